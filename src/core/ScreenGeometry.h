@@ -1,0 +1,23 @@
+#pragma once
+// Window placement arithmetic in screen pixels, kept apart from the windowing code so the
+// order of the clamps (which decides the result when a window is larger than the area) is tested.
+
+namespace zemplo {
+
+// A rectangle with exclusive right and bottom edges, as the system reports work areas.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+struct ScreenPoint {
+    int left = 0, top = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
+// A dialog of width x height centred on `owner`, then clamped into `workArea`: top, bottom,
+// left, right in that order, so a dialog larger than the area ends flush with its bottom/right.
+ScreenPoint PlaceMessageDialog(ScreenRect owner, int width, int height, ScreenRect workArea);
+
+}  // namespace zemplo

@@ -1,0 +1,67 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <clocale>
+
+#include "DataIn.h"
+#include "Dialogs.h"
+#include "Edit.h"
+#include "Main.h"
+
+namespace zemplo::ui {
+
+TFormMain* FormMain = nullptr;
+TFormDataIn* FormDataIn = nullptr;
+TFormEdit* FormEdit = nullptr;
+
+void InstallFontSubstitutes()
+{
+    const QStringList proportional = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),
+                                      QStringLiteral("IPAPGothic")};
+    const QStringList monospaced = {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic")};
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), proportional);
+    QFont::insertSubstitutions(QString::fromUtf8("メイリオ"), proportional);
+    QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), monospaced);
+}
+
+void PrepareApplication()
+{
+    // QApplication adopts the environment's number locale; our notation never depends on it,
+    // but keep the C library's conversions predictable for everything else.
+    std::setlocale(LC_NUMERIC, "C");
+    InstallFontSubstitutes();
+}
+
+void CreateWindows()
+{
+    FormMain = new TFormMain;
+    SetApplicationMainWindow(FormMain);
+    FormDataIn = new TFormDataIn;
+    FormEdit = new TFormEdit;
+}
+
+void DestroyWindows()
+{
+    delete FormEdit;
+    delete FormDataIn;
+    SetApplicationMainWindow(nullptr);
+    delete FormMain;
+    FormEdit = nullptr;
+    FormDataIn = nullptr;
+    FormMain = nullptr;
+}
+
+int RunProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    PrepareApplication();
+    CreateWindows();
+    FormMain->show();
+    FormMain->activateWindow();  // without a window manager a new window is not activated
+    const int result = app.exec();
+    DestroyWindows();
+    return result;
+}
+
+}  // namespace zemplo::ui

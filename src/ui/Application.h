@@ -1,0 +1,32 @@
+#pragma once
+// Program start-up: the fonts, the three windows, the message loop.
+
+#include <memory>
+
+class QApplication;
+
+namespace zemplo::ui {
+
+class TFormMain;
+class TFormDataIn;
+class TFormEdit;
+
+// The program's windows, created in this order at start-up and alive until it ends.
+extern TFormMain* FormMain;
+extern TFormDataIn* FormDataIn;
+extern TFormEdit* FormEdit;
+
+// Maps the window fonts the layout asks for to installed fonts that hold Japanese glyphs.
+void InstallFontSubstitutes();
+
+// Prepares a QApplication the way the program needs it (number locale, fonts).
+void PrepareApplication();
+
+// Creates FormMain, FormDataIn and FormEdit (the last two hidden). DestroyWindows frees them.
+void CreateWindows();
+void DestroyWindows();
+
+// The program: creates the windows, shows the main window, runs until it closes.
+int RunProgram(int argc, char** argv);
+
+}  // namespace zemplo::ui

@@ -1,0 +1,401 @@
+#include "Main.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <algorithm>
+#include <limits>
+
+#include "Circuits.h"
+#include "Diagrams.h"
+#include "ElementTable.h"
+#include "Notation.h"
+#include "Dialogs.h"
+#include "FpFault.h"
+#include "Version.h"
+
+namespace zemplo::ui {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect place,
+                  Qt::Alignment alignment)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* MakeRangeEdit(QWidget* parent, const char* name, const char* text, const char* hint,
+                         QRect place)
+{
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(place);
+    edit->setToolTip(QString::fromUtf8(hint));
+    return edit;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, QRect place)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    return box;
+}
+
+TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption,
+                              const char* text, QRect place)
+{
+    auto* edit = new TLabeledEdit(parent, QString::fromLatin1(name), QString::fromUtf8(caption), place);
+    edit->setText(QString::fromUtf8(text));
+    return edit;
+}
+
+QString ToQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    CreateControls();
+    FormCreate();
+}
+
+void TFormMain::CreateControls()
+{
+    // A fixed single border with system menu and minimise box, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setAcceptDrops(true);
+
+    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, 497, 332});
+    QImage blank(497, 332, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ImageGraph->SetPicture(blank);
+
+    LabelFreq = MakeLabel(this, "LabelFreq", "", {432, 346, 273, 13}, Qt::AlignHCenter);
+    LabelLebel = MakeLabel(this, "LabelLebel", "振幅(dB)", {338, 363, 65, 13}, Qt::AlignHCenter);
+    LabelFrequ = MakeLabel(this, "LabelFrequ", "周波数(Hz)", {486, 363, 70, 13}, Qt::AlignHCenter);
+    LabelUpper = MakeLabel(this, "LabelUpper", "上限", {315, 383, 24, 13}, Qt::AlignRight);
+    LabelLower = MakeLabel(this, "LabelLower", "下限", {315, 405, 24, 13}, Qt::AlignRight);
+    Label1 = MakeLabel(this, "Label1", "上限", {461, 383, 24, 13}, Qt::AlignRight);
+    Label2 = MakeLabel(this, "Label2", "下限", {461, 405, 24, 13}, Qt::AlignRight);
+
+    EditMaxL = MakeRangeEdit(this, "EditMaxL", "20", "単位(dB)", {343, 379, 55, 21});
+    EditMinL = MakeRangeEdit(this, "EditMinL", "-60", "単位(dB)", {343, 401, 55, 21});
+    EditEf = MakeRangeEdit(this, "EditEf", "10k", "単位(Hz)", {489, 379, 65, 21});
+    EditSf = MakeRangeEdit(this, "EditSf", "100", "単位(Hz)", {489, 401, 65, 21});
+
+    CheckBoxLog = MakeCheckBox(this, "CheckBoxLog", "Log目盛", {629, 381, 80, 17});
+    CheckBoxLog->setChecked(true);
+
+    static constexpr ArrowGlyph levelGlyphs[] = {ArrowGlyph::Up, ArrowGlyph::Down,
+                                                 ArrowGlyph::ApartVertical, ArrowGlyph::TogetherVertical};
+    static constexpr ArrowGlyph freqGlyphs[] = {ArrowGlyph::Right, ArrowGlyph::Left,
+                                                ArrowGlyph::ApartHorizontal,
+                                                ArrowGlyph::TogetherHorizontal};
+    static constexpr QPoint levelPlaces[] = {{404, 378}, {404, 400}, {424, 378}, {424, 400}};
+    static constexpr QPoint freqPlaces[] = {{560, 378}, {560, 400}, {584, 378}, {584, 400}};
+    for (int i = 0; i < 4; ++i) {
+        BitBtnL[i] = new TBitBtn(this, QStringLiteral("BitBtnL%1").arg(i + 1),
+                                 QRect(levelPlaces[i], QSize(20, 23)),
+                                 ArrowGlyphImage(levelGlyphs[i]), i + 1);
+        BitBtnF[i] = new TBitBtn(this, QStringLiteral("BitBtnF%1").arg(i + 1),
+                                 QRect(freqPlaces[i], QSize(24, 23)),
+                                 ArrowGlyphImage(freqGlyphs[i]), i + 1);
+    }
+
+    CheckBoxRev = MakeCheckBox(this, "CheckBoxRev", "逆方向移動", {629, 403, 90, 17});
+    CheckBoxRev->setToolTip(QString::fromUtf8("上下左右を視点移動"));
+
+    ButtonExit = new QPushButton(QStringLiteral("Exit"), this);
+    ButtonExit->setObjectName(QStringLiteral("ButtonExit"));
+    ButtonExit->setGeometry(752, 399, 58, 25);
+    ButtonExit->setToolTip(QString::fromUtf8("終了"));
+
+    GroupBox1 = new QGroupBox(QString::fromUtf8(" 入力データ"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 16, 289, 289);
+
+    Label3 = MakeLabel(GroupBox1, "Label3", "フィルタの種類", {15, 30, 67, 13}, Qt::AlignRight);
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(87, 24, 105, 26);
+    QFont comboFont(QString::fromUtf8("メイリオ"));
+    comboFont.setPixelSize(12);
+    ComboBox1->setFont(comboFont);
+    for (const CircuitInfo& circuit : Circuits)
+        ComboBox1->addItem(ToQString(circuit.itemText));
+    ComboBox1->setCurrentIndex(-1);  // no selection until the settings choose one
+
+    Button1 = new QPushButton(QString::fromUtf8("計算実行"), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(205, 24, 65, 25);
+
+    LabeledEditR1 = MakeLabeledEdit(GroupBox1, "LabeledEditR1", "R1", "1k", {40, 58, 90, 21});
+    LabeledEditR2 = MakeLabeledEdit(GroupBox1, "LabeledEditR2", "R2", "", {40, 83, 90, 21});
+    LabeledEditR3 = MakeLabeledEdit(GroupBox1, "LabeledEditR3", "R3", "", {40, 108, 90, 21});
+    LabeledEditC1 = MakeLabeledEdit(GroupBox1, "LabeledEditC1", "C1", "0.1u", {180, 58, 90, 21});
+    LabeledEditC2 = MakeLabeledEdit(GroupBox1, "LabeledEditC2", "C2", "", {180, 83, 90, 21});
+    LabeledEditC3 = MakeLabeledEdit(GroupBox1, "LabeledEditC3", "C3", "", {180, 108, 90, 21});
+    LabeledEditK = MakeLabeledEdit(GroupBox1, "LabeledEditK", "k", "1.0", {40, 133, 90, 21});
+    LabeledEditR3->hide();
+    LabeledEditC2->hide();
+    LabeledEditC3->hide();
+    LabeledEditK->hide();
+    valueFields_ = {LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
+                    LabeledEditC2, LabeledEditC3, LabeledEditK};
+
+    for (int i = 0; i < DiagramCount; ++i) {
+        Images[i] = new TImage(GroupBox1, QStringLiteral("Image%1").arg(i), {4, 160, 280, 120});
+        Images[i]->SetPicture(CircuitDiagram(i));
+        Images[i]->setVisible(i == 0);
+    }
+
+    GroupBox2 = new QGroupBox(QString::fromUtf8(" 計算結果 "), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(8, 324, 289, 100);
+    LabeledEditH = MakeLabeledEdit(GroupBox2, "LabeledEditH", "H", "", {40, 32, 90, 21});
+    LabeledEditFaFo = MakeLabeledEdit(GroupBox2, "LabeledEditFaFo", "fa/fo", "", {40, 59, 90, 21});
+    LabeledEditQ = MakeLabeledEdit(GroupBox2, "LabeledEditQ", "Q", "", {167, 29, 90, 21});
+    LabeledEditFn = MakeLabeledEdit(GroupBox2, "LabeledEditFn", "fn", "", {167, 56, 90, 21});
+    LabeledEditQ->hide();
+    LabeledEditFn->hide();
+
+    for (QLineEdit* edit : {EditMaxL, EditMinL, EditEf, EditSf})
+        edit->installEventFilter(this);
+    for (TLabeledEdit* edit : {LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
+                               LabeledEditC2, LabeledEditC3, LabeledEditK, LabeledEditH,
+                               LabeledEditFaFo, LabeledEditQ, LabeledEditFn})
+        edit->installEventFilter(this);
+
+    connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(ButtonExit, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonExitClick(); }); });
+
+    SetTabOrder();
+}
+
+void TFormMain::SetTabOrder()
+{
+    // The window's order, then each group box's own; glyph buttons and labels take no focus.
+    const QWidget* chain[] = {
+        EditMaxL, EditMinL, EditEf, EditSf, CheckBoxLog, CheckBoxRev, ButtonExit,
+        ComboBox1, Button1, LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
+        LabeledEditC2, LabeledEditC3, LabeledEditK,
+        LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn,
+    };
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
+}
+
+void TFormMain::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Zemplo Ver") + QString::fromStdString(VersionText()));
+
+    // The client size follows from the Exit button, the bottom-right control.
+    const QRect exit = ButtonExit->geometry();
+    setFixedSize(exit.left() + exit.width() + 11, exit.top() + exit.height() + 10);
+
+    const QRect graph = ImageGraph->geometry();
+    LabelFreq->move(graph.left() + graph.width() / 2 - LabelFreq->width() / 2,
+                    graph.top() + graph.height() + 3);
+
+    ComboBox1Change();
+
+    // From here on an invalid operation, a division by zero or an overflow is an error.
+    SetArithmeticFaults(true);
+}
+
+void TFormMain::FormActivate()
+{
+    setAcceptDrops(true);
+    ButtonExit->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TFormMain::FormClose() {}
+
+void TFormMain::ButtonExitClick() { close(); }
+
+int TFormMain::ShowInvalidInput()
+{
+    return ShowMessageAt(QString::fromUtf8("入力データが不正または不足です"), MsgDlgType::Error,
+                         MsgDlgBtn::OK, 0, this);
+}
+
+void TFormMain::ComboBox1Change()
+{
+    for (TImage* image : Images)
+        image->hide();
+    LabeledEditQ->hide();
+    LabeledEditFn->hide();
+    LabeledEditK->hide();
+    for (TLabeledEdit* result : {LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn})
+        result->clear();
+    for (TLabeledEdit* field : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3})
+        field->setReadOnly(false);
+
+    const int index = CircuitIndex();
+    if (index < 0 || index >= CircuitCount)
+        return;
+    const CircuitInfo& circuit = Circuits[index];
+
+    for (int field = 0; field < FieldCount; ++field) {
+        const Field* shownEnd = circuit.shown.begin() + circuit.shownCount;
+        const bool shown = std::find(circuit.shown.begin(), shownEnd, Field(field)) != shownEnd;
+        if (Field(field) != Field::K || shown)
+            valueFields_[field]->setVisible(shown);
+    }
+    for (int i = 0; i < circuit.inputTextCount; ++i)
+        valueFields_[int(circuit.remembered[i])]->setText(
+            ToQString(InputTexts[circuit.firstInputText + i]));
+    if (circuit.twinT) {
+        for (TLabeledEdit* derived : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3}) {
+            derived->setText(QStringLiteral("--"));
+            derived->setReadOnly(true);
+        }
+    }
+    Images[index]->show();
+    LabeledEditQ->setVisible(circuit.secondOrder);
+    LabeledEditFn->setVisible(circuit.twinT);
+    LabeledEditFaFo->EditLabel()->setText(circuit.secondOrder ? QStringLiteral("fo")
+                                                              : QStringLiteral("fa"));
+}
+
+void TFormMain::ShowResult(TLabeledEdit* field, double value)
+{
+    field->setText(QString::fromStdString(FormatEng(value, 6, 3)));
+}
+
+void TFormMain::Button1Click()
+{
+    ElementTable.ClearHeader();
+    ElementTable.ElementCountValue() = 1;
+    resultInvalid_ = false;
+
+    const int index = CircuitIndex();
+    if (index < 0 || index >= CircuitCount)
+        return;  // nothing selected: nothing to compute
+    const CircuitInfo& circuit = Circuits[index];
+
+    CircuitValues values;
+    values.fill(std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < circuit.shownCount; ++i) {
+        const int field = int(circuit.shown[i]);
+        values[field] = ParseValue(valueFields_[field]->text().toStdU16String());
+    }
+
+    CircuitResult result;
+    if (!CheckCircuitValues(index, values)) {
+        resultInvalid_ = true;
+        if (circuit.twinT) {
+            for (TLabeledEdit* derived : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3})
+                derived->clear();
+        }
+    } else {
+        if (circuit.twinT) {
+            const TwinTComponents parts = ComputeTwinTComponents(values);
+            ShowResult(LabeledEditR2, parts.R2);
+            ShowResult(LabeledEditR3, parts.R3);
+            ShowResult(LabeledEditC2, parts.C2);
+            ShowResult(LabeledEditC3, parts.C3);
+        }
+        result = ComputeCircuit(index, values);
+        WriteCircuitElement(index, result);
+        if (circuit.secondOrder)
+            ShowResult(LabeledEditQ, result.Q);
+        if (circuit.twinT)
+            ShowResult(LabeledEditFn, result.Fn);
+    }
+
+    if (resultInvalid_) {
+        for (TLabeledEdit* field : {LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn})
+            field->clear();
+        ShowInvalidInput();
+        return;
+    }
+
+    ShowResult(LabeledEditH, result.H);
+    ShowResult(LabeledEditFaFo, result.F);
+    for (int i = 0; i < circuit.inputTextCount; ++i)
+        InputTexts[circuit.firstInputText + i] =
+            valueFields_[int(circuit.remembered[i])]->text().toStdU16String();
+}
+
+bool TFormMain::LabeledEditR1KeyPress(int key)
+{
+    // Enter does nothing in these fields (and must not beep or trigger a default button).
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool TFormMain::EditMaxLKeyDown(int key) { return MoveFocus(key); }
+
+bool TFormMain::MoveFocus(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return true;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    bool handled = false;
+    Guarded([&] {
+        if (watched == EditMaxL || watched == EditMinL || watched == EditEf || watched == EditSf)
+            handled = EditMaxLKeyDown(key);
+        else
+            handled = LabeledEditR1KeyPress(key);
+    });
+    return handled;
+}
+
+void TFormMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guarded([this] { FormActivate(); });
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    Guarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();  // files are accepted and nothing is done with them
+}
+
+}  // namespace zemplo::ui

@@ -1,0 +1,94 @@
+#pragma once
+// The main window: the circuit panel, the results, the plot with its range fields and
+// navigation buttons, and the Exit button. Handlers keep the names of their controls and events.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+#include "Widgets.h"
+
+namespace zemplo::ui {
+
+class TFormMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget* parent = nullptr);  // runs FormCreate
+
+    // Controls, named as in the window's layout.
+    TImage* ImageGraph;
+    QLabel* LabelFreq;
+    QLabel* LabelLebel;
+    QLabel* LabelFrequ;
+    QLabel* LabelUpper;
+    QLabel* LabelLower;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* EditMaxL;
+    QLineEdit* EditMinL;
+    QLineEdit* EditEf;
+    QLineEdit* EditSf;
+    QCheckBox* CheckBoxLog;
+    std::array<TBitBtn*, 4> BitBtnL;  // BitBtnL1 ... BitBtnL4
+    std::array<TBitBtn*, 4> BitBtnF;  // BitBtnF1 ... BitBtnF4
+    QCheckBox* CheckBoxRev;
+    QPushButton* ButtonExit;
+
+    QGroupBox* GroupBox1;
+    QLabel* Label3;
+    QComboBox* ComboBox1;
+    QPushButton* Button1;
+    TLabeledEdit* LabeledEditR1;
+    TLabeledEdit* LabeledEditR2;
+    TLabeledEdit* LabeledEditR3;
+    TLabeledEdit* LabeledEditC1;
+    TLabeledEdit* LabeledEditC2;
+    TLabeledEdit* LabeledEditC3;
+    TLabeledEdit* LabeledEditK;
+    std::array<TImage*, 7> Images;  // Image0 ... Image6
+
+    QGroupBox* GroupBox2;
+    TLabeledEdit* LabeledEditH;
+    TLabeledEdit* LabeledEditFaFo;
+    TLabeledEdit* LabeledEditQ;
+    TLabeledEdit* LabeledEditFn;
+
+    // The selected circuit, 0..6, or -1 when none.
+    int CircuitIndex() const { return ComboBox1->currentIndex(); }
+
+    // The value field of the circuit panel that shows `field`.
+    TLabeledEdit* ValueField(int field) const { return valueFields_[field]; }
+
+    void ComboBox1Change();
+    void Button1Click();
+    void ButtonExitClick();
+    int ShowInvalidInput();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    bool LabeledEditR1KeyPress(int key);
+    bool EditMaxLKeyDown(int key);
+    bool MoveFocus(int key);
+    void CreateControls();
+    void ShowResult(TLabeledEdit* field, double value);
+    void SetTabOrder();
+
+    std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
+    bool resultInvalid_ = true;
+};
+
+}  // namespace zemplo::ui

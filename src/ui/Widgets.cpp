@@ -1,0 +1,66 @@
+#include "Widgets.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace zemplo::ui {
+
+namespace {
+constexpr int LabelSpacing = 3;  // between the caption's right edge and the edit
+constexpr int LabelHeight = 21;
+}  // namespace
+
+TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& objectName, const QString& caption,
+                           QRect place)
+    : QLineEdit(parent), label_(new QLabel(caption, parent))
+{
+    setObjectName(objectName);
+    setGeometry(place);
+    label_->setObjectName(objectName + QStringLiteral("Label"));
+    label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The caption may change ("fa/fo" -> "fa"); give it room up to the group box's edge.
+    const int width = std::min(place.left() - LabelSpacing, 40);
+    label_->setGeometry(place.left() - LabelSpacing - width, place.top(), width, LabelHeight);
+    label_->setBuddy(this);
+}
+
+void TLabeledEdit::setVisible(bool visible)
+{
+    QLineEdit::setVisible(visible);
+    label_->setVisible(visible);
+}
+
+TImage::TImage(QWidget* parent, const QString& objectName, QRect place) : QWidget(parent)
+{
+    setObjectName(objectName);
+    setGeometry(place);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TImage::SetPicture(QImage picture)
+{
+    picture_ = std::move(picture);
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+TBitBtn::TBitBtn(QWidget* parent, const QString& objectName, QRect place, const QImage& glyph,
+                 int tag)
+    : QToolButton(parent), tag_(tag)
+{
+    setObjectName(objectName);
+    setGeometry(place);
+    setFocusPolicy(Qt::NoFocus);
+    setIcon(QIcon(QPixmap::fromImage(glyph)));
+    setIconSize(glyph.size());
+    setAutoRaise(false);
+}
+
+}  // namespace zemplo::ui

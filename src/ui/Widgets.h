@@ -1,0 +1,55 @@
+#pragma once
+// Small controls the windows are built from: an edit with its caption label on the left,
+// a picture control that shows (and owns) an image, and a glyph button that takes no focus.
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+
+namespace zemplo::ui {
+
+// An edit box with its caption label on its left. The label follows the edit's
+// visibility and place; it belongs to the edit's parent.
+class TLabeledEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TLabeledEdit(QWidget* parent, const QString& objectName, const QString& caption, QRect place);
+
+    QLabel* EditLabel() const { return label_; }
+    void setVisible(bool visible) override;
+
+private:
+    QLabel* label_;
+};
+
+// A picture control: paints its image at its top-left corner, nothing else.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    TImage(QWidget* parent, const QString& objectName, QRect place);
+
+    QImage& Picture() { return picture_; }
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(QImage picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+// A button showing a glyph; reached by the mouse only, told apart by its Tag (1-4).
+class TBitBtn : public QToolButton {
+    Q_OBJECT
+public:
+    TBitBtn(QWidget* parent, const QString& objectName, QRect place, const QImage& glyph, int tag);
+    int Tag() const { return tag_; }
+
+private:
+    int tag_;
+};
+
+}  // namespace zemplo::ui
