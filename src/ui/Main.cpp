@@ -11,7 +11,11 @@
 #include "Circuits.h"
 #include "Diagrams.h"
 #include "ElementTable.h"
+#include "AutoRange.h"
 #include "Notation.h"
+#include "Plot.h"
+#include "PlotMath.h"
+#include "QtCanvas.h"
 #include "Dialogs.h"
 #include "FpFault.h"
 #include "Version.h"
@@ -25,6 +29,18 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect pla
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QString::fromLatin1(name));
+    // Labels size themselves to their text and grow away from their anchored edge,
+    // so a caption wider than its design box is never clipped.
+    const int needed = label->sizeHint().width();
+    if (needed > place.width()) {
+        const int extra = needed - place.width();
+        if (alignment & Qt::AlignRight)
+            place.adjust(-extra, 0, 0, 0);
+        else if (alignment & Qt::AlignHCenter)
+            place.adjust(-extra / 2, 0, extra - extra / 2, 0);
+        else
+            place.adjust(0, 0, extra, 0);
+    }
     label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
@@ -82,9 +98,7 @@ void TFormMain::CreateControls()
     setAcceptDrops(true);
 
     ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, 497, 332});
-    QImage blank(497, 332, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    ImageGraph->SetPicture(blank);
+    ImageGraph->SetPicture(QImage(497, 332, QImage::Format_RGB32));
 
     LabelFreq = MakeLabel(this, "LabelFreq", "", {432, 346, 273, 13}, Qt::AlignHCenter);
     LabelLebel = MakeLabel(this, "LabelLebel", "振幅(dB)", {338, 363, 65, 13}, Qt::AlignHCenter);
@@ -126,7 +140,13 @@ void TFormMain::CreateControls()
     ButtonExit->setGeometry(752, 399, 58, 25);
     ButtonExit->setToolTip(QString::fromUtf8("終了"));
 
+    // Group box captions sit on the frame line, as the layout's coordinates expect.
+    const QString groupStyle = QStringLiteral(
+        "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 1px; }");
     GroupBox1 = new QGroupBox(QString::fromUtf8(" 入力データ"), this);
+    GroupBox1->setStyleSheet(groupStyle);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 16, 289, 289);
 
@@ -168,6 +188,7 @@ void TFormMain::CreateControls()
     GroupBox2 = new QGroupBox(QString::fromUtf8(" 計算結果 "), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 324, 289, 100);
+    GroupBox2->setStyleSheet(groupStyle);
     LabeledEditH = MakeLabeledEdit(GroupBox2, "LabeledEditH", "H", "", {40, 32, 90, 21});
     LabeledEditFaFo = MakeLabeledEdit(GroupBox2, "LabeledEditFaFo", "fa/fo", "", {40, 59, 90, 21});
     LabeledEditQ = MakeLabeledEdit(GroupBox2, "LabeledEditQ", "Q", "", {167, 29, 90, 21});
@@ -210,6 +231,9 @@ void TFormMain::FormCreate()
     const QRect exit = ButtonExit->geometry();
     setFixedSize(exit.left() + exit.width() + 11, exit.top() + exit.height() + 10);
 
+    PlotState.ResultInvalid = true;
+    ResetPlot();
+
     const QRect graph = ImageGraph->geometry();
     LabelFreq->move(graph.left() + graph.width() / 2 - LabelFreq->width() / 2,
                     graph.top() + graph.height() + 3);
@@ -238,6 +262,8 @@ int TFormMain::ShowInvalidInput()
 
 void TFormMain::ComboBox1Change()
 {
+    PlotState.ResultInvalid = true;
+    ResetPlot();
     for (TImage* image : Images)
         image->hide();
     LabeledEditQ->hide();
@@ -284,7 +310,7 @@ void TFormMain::Button1Click()
 {
     ElementTable.ClearHeader();
     ElementTable.ElementCountValue() = 1;
-    resultInvalid_ = false;
+    PlotState.ResultInvalid = false;
 
     const int index = CircuitIndex();
     if (index < 0 || index >= CircuitCount)
@@ -300,7 +326,7 @@ void TFormMain::Button1Click()
 
     CircuitResult result;
     if (!CheckCircuitValues(index, values)) {
-        resultInvalid_ = true;
+        PlotState.ResultInvalid = true;
         if (circuit.twinT) {
             for (TLabeledEdit* derived : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3})
                 derived->clear();
@@ -321,7 +347,8 @@ void TFormMain::Button1Click()
             ShowResult(LabeledEditFn, result.Fn);
     }
 
-    if (resultInvalid_) {
+    if (PlotState.ResultInvalid) {
+        ResetPlot();
         for (TLabeledEdit* field : {LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn})
             field->clear();
         ShowInvalidInput();
@@ -330,9 +357,64 @@ void TFormMain::Button1Click()
 
     ShowResult(LabeledEditH, result.H);
     ShowResult(LabeledEditFaFo, result.F);
+
+    // The range fields are the plot's single source of truth: write them, then redraw.
+    const PlotRange range = AutoRange();
+    const auto write = [](QLineEdit* field, double value) {
+        field->setText(QString::fromStdString(FormatEng(value, 8, 4)));
+    };
+    write(EditSf, range.freqMin);
+    write(EditEf, range.freqMax);
+    write(EditMinL, range.levelMin);
+    write(EditMaxL, range.levelMax);
+    RedrawPlot();
+
     for (int i = 0; i < circuit.inputTextCount; ++i)
         InputTexts[circuit.firstInputText + i] =
             valueFields_[int(circuit.remembered[i])]->text().toStdU16String();
+}
+
+template <class Draw>
+void TFormMain::DrawPlot(Draw&& draw)
+{
+    const std::u16string levelMin = EditMinL->text().toStdU16String();
+    const std::u16string levelMax = EditMaxL->text().toStdU16String();
+    const std::u16string freqMin = EditSf->text().toStdU16String();
+    const std::u16string freqMax = EditEf->text().toStdU16String();
+    const PlotRangeTexts ranges{levelMin, levelMax, freqMin, freqMax, CheckBoxLog->isChecked()};
+    bool warned = false;
+    const auto showWarning = [&] {
+        if (warned)
+            ShowMessageAt(QString::fromLatin1(ZeroFrequencyMessage.data(), qsizetype(ZeroFrequencyMessage.size())),
+                          MsgDlgType::Error, MsgDlgBtn::OK, 0, this);
+    };
+    try {
+        {
+            QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+            draw(canvas, ranges, [&] { warned = true; });
+        }
+        ImageGraph->update();
+    } catch (...) {
+        // What was drawn before a fault stays; the warning still precedes the fault report.
+        ImageGraph->update();
+        showWarning();
+        throw;
+    }
+    showWarning();
+}
+
+void TFormMain::ResetPlot()
+{
+    DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
+        zemplo::ResetPlot(canvas, ranges, warn);
+    });
+}
+
+void TFormMain::RedrawPlot()
+{
+    DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
+        zemplo::RedrawPlot(canvas, ranges, warn);
+    });
 }
 
 bool TFormMain::LabeledEditR1KeyPress(int key)

@@ -66,6 +66,8 @@ public:
 
     void ComboBox1Change();
     void Button1Click();
+    void ResetPlot();
+    void RedrawPlot();
     void ButtonExitClick();
     int ShowInvalidInput();
 
@@ -87,8 +89,12 @@ private:
     void ShowResult(TLabeledEdit* field, double value);
     void SetTabOrder();
 
+    // Draws on the plot image through a canvas; a zero-frequency warning raised while
+    // drawing is shown once the image is no longer being painted.
+    template <class Draw>
+    void DrawPlot(Draw&& draw);
+
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
-    bool resultInvalid_ = true;
 };
 
 }  // namespace zemplo::ui

@@ -1,0 +1,259 @@
+#include "Plot.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "ElementTable.h"
+#include "FpFault.h"
+#include "Notation.h"
+#include "PlotMath.h"
+#include "Response.h"
+
+namespace zemplo {
+
+namespace {
+
+// The formatters pad to their width while PadNumbers is set; labels must not be padded.
+class UnpaddedNumbers {
+public:
+    UnpaddedNumbers() { PadNumbers = false; }
+    ~UnpaddedNumbers() { PadNumbers = true; }
+    UnpaddedNumbers(const UnpaddedNumbers&) = delete;
+    UnpaddedNumbers& operator=(const UnpaddedNumbers&) = delete;
+};
+
+// 1-based position of the first '.', 0 when there is none.
+int PointPosition(const std::string& text)
+{
+    const auto at = text.find('.');
+    return at == std::string::npos ? 0 : int(at) + 1;
+}
+
+// Four significant digits and the prefix character: 100 -> "100.0 ", 1000 -> "1.000k".
+std::string FrequencyLabelText(double value)
+{
+    const UnpaddedNumbers unpadded;
+    const int p = PointPosition(FormatEng(value, 5, 1));
+    return FormatEng(value, 5, 5 - p);
+}
+
+std::string LevelLabelText(double v)
+{
+    const UnpaddedNumbers unpadded;
+    const std::string t = FormatEng(v, 5, 3);
+    int p = PointPosition(t);
+    if (t.find('-') != std::string::npos)
+        p -= 1;
+    return FormatEng(v, 5, 5 - p);
+}
+
+struct FrequencyLabels {
+    Canvas& canvas;
+    int lastLabelRight = 0;  // labels of one pass never overlap
+
+    void Draw(int x, int y, double value)
+    {
+        const std::string text = FrequencyLabelText(value);
+        canvas.SetBrushColor(White);
+        const int half = canvas.TextWidth(text) / 2;
+        const int left = x - half;
+        if (left > lastLabelRight) {
+            canvas.TextOut(left, y, text);
+            lastLabelRight = x + half;
+        }
+    }
+};
+
+void DrawLevelLine(Canvas& canvas, double v)
+{
+    const std::int64_t y = LevelToY(v);
+    const std::string text = LevelLabelText(v);
+    canvas.SetBrushColor(White);
+    canvas.TextOut(48 - canvas.TextWidth(text), int(y - canvas.TextHeight(text) / 2), text);
+    const int plotBottom = PlotState.PlotHeight + PlotTop;
+    if (y > PlotTop && y < plotBottom) {
+        canvas.MoveTo(PlotLeft, int(y));
+        canvas.LineTo(PlotState.PlotWidth + PlotLeft, int(y));
+    }
+}
+
+// base to the power |e| by repeated multiplication, as exact as the decades a double holds.
+// Stops once the product is infinite: further factors change nothing.
+double RepeatedProduct(double base, std::int64_t e)
+{
+    double product = 1.0;
+    std::uint64_t n = e < 0 ? std::uint64_t(-(e + 1)) + 1 : std::uint64_t(e);
+    for (; n > 0 && std::isfinite(product); --n)
+        product = Mul(product, base);
+    return product;
+}
+
+void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
+{
+    const TPlotState& s = PlotState;
+    const Real min = s.FreqMin, max = s.FreqMax;
+    const int labelTop = s.PlotHeight + 24;
+    const int rightEdge = s.PlotWidth + PlotLeft;
+
+    double f = 0.0, step = 0.0;
+    std::int64_t d = 0;
+    if (s.LogScale) {
+        const std::int64_t e = TruncToInt(SafeLog10(min) + 0.0001);
+        f = RepeatedProduct(10.0, e);
+        if (e < 0)
+            f = Div(1.0, f);
+        if (f > s.FreqMin)
+            f = Div(f, 10.0);
+        d = TruncToInt(SafeLog10(max / min) + 0.0001);
+        if (d > 0) {
+            step = f;
+        } else {
+            const Real span = max - min;
+            const std::int64_t g = RoundToInt(SafeLog10(span) / SafeLog10(5.0));
+            Real st = RepeatedProduct(5.0, g);
+            while (span / st < 5.0 && st / 5.0 != st)
+                st = st / 5.0;
+            while (span / st > 10.0 && st * 2.0 != st)
+                st = st * 2.0;
+            step = st;
+            // The lines fall on the decade plus multiples of the step; start at the last
+            // one at or below the lower bound instead of walking up from the decade.
+            const double skipped = std::floor(Div(s.FreqMin - f, step));
+            if (skipped > 0.0)
+                f = Add(f, Mul(skipped, step));
+        }
+    } else {
+        step = NiceStep(max - min);
+        // Lines fall on multiples of the step from 0 Hz; start at the last one at or
+        // below the lower bound.
+        if (s.FreqMin > 0.0)
+            f = Mul(std::floor(Div(s.FreqMin, step)), step);
+    }
+
+    canvas.SetPenColor(GridGrey);
+    if (!s.LogScale)
+        labels.Draw(PlotLeft, labelTop, s.FreqMin);
+
+    while (s.FreqMax > f) {
+        for (int k = 1; k <= 9; ++k) {
+            const std::int64_t x = FreqToPixel(f) + PlotLeft;
+            if (x >= PlotLeft && x < rightEdge) {
+                if (x > PlotLeft) {
+                    canvas.MoveTo(int(x), PlotTop);
+                    canvas.LineTo(int(x), s.PlotHeight + PlotTop);
+                }
+                if (k == 1 || d <= 0 || !s.LogScale)
+                    labels.Draw(int(x), labelTop, f);
+            }
+            const double next = Add(f, step);
+            if (!(next > f))
+                return;  // the step is lost in f's rounding (or not positive): no progress
+            f = next;
+        }
+        if (s.LogScale && d > 0)
+            step = Mul(step, 10.0);
+    }
+}
+
+}  // namespace
+
+void DrawFrequencyGrid(Canvas& canvas)
+{
+    FrequencyLabels labels{canvas};
+    try {
+        DrawFrequencyGridUnguarded(canvas, labels);
+        labels.Draw(PlotState.PlotWidth + PlotLeft, PlotState.PlotHeight + 24, PlotState.FreqMax);
+    } catch (const std::exception&) {
+        // A range the grid cannot divide ends the frequency grid quietly.
+    }
+    canvas.SetPenColor(Black);
+}
+
+void DrawLevelGrid(Canvas& canvas)
+{
+    const TPlotState& s = PlotState;
+    canvas.SetPenColor(GridGrey);
+    const double step = NiceStep(Real(s.LevelMax) - s.LevelMin);
+    for (double v = s.LevelMin; v <= s.LevelMax;) {
+        DrawLevelLine(canvas, v);
+        const double next = Add(v, step);
+        if (!(next > v))
+            break;  // the step is lost in v's rounding: every further line is this one
+        v = next;
+    }
+    canvas.SetPenColor(Black);
+}
+
+void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn)
+{
+    TPlotState& s = PlotState;
+    s.CursorX = 0;
+    s.CursorY = 0;
+    s.LogScale = ranges.logScale;
+
+    const int width = canvas.Width(), height = canvas.Height();
+    canvas.SetPenMode(PenMode::Copy);
+    canvas.SetPenWidth(1);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenColor(Black);
+    canvas.SetBrushColor(White);
+    canvas.Rectangle(0, 0, width, height);
+    canvas.SetPenColor(Black);
+    canvas.SetBrushColor(Black);
+    canvas.FrameRect(PlotLeft - 1, PlotTop - 1, width - 19, height - 29);
+
+    s.LastPointY.fill(0);
+
+    s.LevelMin = ParseValue(ranges.levelMin);
+    s.LevelMax = ParseValue(ranges.levelMax);
+    if (s.LevelMin > s.LevelMax) {
+        // Negated, not swapped: "60" over "0" reads as -60 ... 0 dB.
+        s.LevelMin = -s.LevelMin;
+        s.LevelMax = -s.LevelMax;
+    }
+    s.FreqMin = ParseValue(ranges.freqMin);
+    s.FreqMax = ParseValue(ranges.freqMax);
+    s.PlotWidth = width - 70;
+    s.PlotHeight = height - 50;
+
+    if (s.LogScale && (s.FreqMin <= 0.0 || s.FreqMax <= 0.0) && warn)
+        warn();
+
+    DrawFrequencyGrid(canvas);
+    DrawLevelGrid(canvas);
+}
+
+void DrawSegment(Canvas& canvas, int x, std::int64_t y, int curve)
+{
+    int& last = PlotState.LastPointY[curve];
+    if (y < PlotTop || y > PlotState.PlotHeight + PlotTop) {
+        last = 0;
+        return;
+    }
+    if (last > 0)
+        canvas.MoveTo(x - 1, last);
+    else
+        canvas.MoveTo(x, int(y));
+    canvas.LineTo(x, int(y));
+    last = int(y);
+}
+
+void DrawColumn(Canvas& canvas, int i, double f)
+{
+    const double level = TotalLevel(f);
+    const std::int64_t y = LevelToY(level);
+    canvas.SetPenWidth(2);
+    canvas.SetPenColor(Black);
+    DrawSegment(canvas, PlotLeft + i, y, 0);
+}
+
+void RedrawPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn)
+{
+    ResetPlot(canvas, ranges, warn);
+    PrepareDerivedTables();
+    for (int i = 0; i <= PlotState.PlotWidth; ++i)
+        DrawColumn(canvas, i, PixelToFreq(i));
+}
+
+}  // namespace zemplo

@@ -1,0 +1,58 @@
+#include "PlotMath.h"
+
+#include "FpFault.h"
+
+namespace zemplo {
+
+TPlotState PlotState;
+
+double PixelToFreq(int i)
+{
+    const TPlotState& s = PlotState;
+    if (s.PlotWidth <= 0)
+        return 0.0;
+    const Real min = s.FreqMin, max = s.FreqMax;
+    if (s.LogScale)
+        return Exp(Real(Ln(max / min)) * double(i) / double(s.PlotWidth) + Ln(min));
+    return (max - min) * double(i) / double(s.PlotWidth) + min;
+}
+
+std::int64_t FreqToPixel(double f)
+{
+    const TPlotState& s = PlotState;
+    const Real min = s.FreqMin, max = s.FreqMax;
+    if (s.LogScale) {
+        const Real offset = Real(Ln(f)) - Ln(min);
+        return RoundToInt(offset / Ln(max / min) * double(s.PlotWidth));
+    }
+    return RoundToInt((Real(f) - min) / (max - min) * double(s.PlotWidth));
+}
+
+std::int64_t LevelToY(double v)
+{
+    const TPlotState& s = PlotState;
+    const Real height = double(s.PlotHeight);
+    const Real scale = height / (Real(s.LevelMax) - s.LevelMin);
+    return RoundToInt((height + double(PlotTop)) - scale * (Real(v) - s.LevelMin));
+}
+
+double NiceStep(double span)
+{
+    const Real s = span;
+    const Real y = span < 1.0 ? 1.0 / s : s;
+    Real p = 1.0;
+    while (y > p)
+        p = p * 10.0;
+    if (span < 1.0)
+        p = 10.0 / p;
+    const Real r = s / p;
+    if (r > 0.5)
+        return p / 10.0;
+    if (r > 0.2)
+        return p / 20.0;
+    if (r > 0.1)
+        return p / 50.0;
+    return p / 100.0;
+}
+
+}  // namespace zemplo
