@@ -11,7 +11,7 @@
 #include "Circuits.h"
 #include "Diagrams.h"
 #include "ElementTable.h"
-#include "AutoRange.h"
+#include "Calculation.h"
 #include "Notation.h"
 #include "Plot.h"
 #include "PlotMath.h"
@@ -306,69 +306,71 @@ void TFormMain::ShowResult(TLabeledEdit* field, double value)
     field->setText(QString::fromStdString(FormatEng(value, 6, 3)));
 }
 
-void TFormMain::Button1Click()
-{
-    ElementTable.ClearHeader();
-    ElementTable.ElementCountValue() = 1;
-    PlotState.ResultInvalid = false;
-
-    const int index = CircuitIndex();
-    if (index < 0 || index >= CircuitCount)
-        return;  // nothing selected: nothing to compute
-    const CircuitInfo& circuit = Circuits[index];
-
-    CircuitValues values;
-    values.fill(std::numeric_limits<double>::quiet_NaN());
-    for (int i = 0; i < circuit.shownCount; ++i) {
-        const int field = int(circuit.shown[i]);
-        values[field] = ParseValue(valueFields_[field]->text().toStdU16String());
+// Shows one calculation in the window's fields and plot.
+class TFormMain::FieldSink : public CalculationSink {
+public:
+    explicit FieldSink(TFormMain& form) : form_(form) {}
+    void ShowDerived(const TwinTComponents& parts) override
+    {
+        form_.ShowResult(form_.LabeledEditR2, parts.R2);
+        form_.ShowResult(form_.LabeledEditR3, parts.R3);
+        form_.ShowResult(form_.LabeledEditC2, parts.C2);
+        form_.ShowResult(form_.LabeledEditC3, parts.C3);
     }
-
-    CircuitResult result;
-    if (!CheckCircuitValues(index, values)) {
-        PlotState.ResultInvalid = true;
-        if (circuit.twinT) {
-            for (TLabeledEdit* derived : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3})
+    void ShowQ(double q) override { form_.ShowResult(form_.LabeledEditQ, q); }
+    void ShowFn(double fn) override { form_.ShowResult(form_.LabeledEditFn, fn); }
+    void ShowInvalid(bool twinT) override
+    {
+        if (twinT) {
+            for (TLabeledEdit* derived : {form_.LabeledEditR2, form_.LabeledEditR3,
+                                          form_.LabeledEditC2, form_.LabeledEditC3})
                 derived->clear();
         }
-    } else {
-        if (circuit.twinT) {
-            const TwinTComponents parts = ComputeTwinTComponents(values);
-            ShowResult(LabeledEditR2, parts.R2);
-            ShowResult(LabeledEditR3, parts.R3);
-            ShowResult(LabeledEditC2, parts.C2);
-            ShowResult(LabeledEditC3, parts.C3);
-        }
-        result = ComputeCircuit(index, values);
-        WriteCircuitElement(index, result);
-        if (circuit.secondOrder)
-            ShowResult(LabeledEditQ, result.Q);
-        if (circuit.twinT)
-            ShowResult(LabeledEditFn, result.Fn);
-    }
-
-    if (PlotState.ResultInvalid) {
-        ResetPlot();
-        for (TLabeledEdit* field : {LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn})
+        form_.ResetPlot();
+        for (TLabeledEdit* field : {form_.LabeledEditH, form_.LabeledEditFaFo, form_.LabeledEditQ,
+                                    form_.LabeledEditFn})
             field->clear();
-        ShowInvalidInput();
-        return;
+        form_.ShowInvalidInput();
+    }
+    void ShowMain(double h, double f) override
+    {
+        form_.ShowResult(form_.LabeledEditH, h);
+        form_.ShowResult(form_.LabeledEditFaFo, f);
+    }
+    void ApplyRange(const PlotRange& range) override
+    {
+        // The range fields are the plot's single source of truth: write them, then redraw.
+        const auto write = [](QLineEdit* field, double value) {
+            field->setText(QString::fromStdString(FormatEng(value, 8, 4)));
+        };
+        write(form_.EditSf, range.freqMin);
+        write(form_.EditEf, range.freqMax);
+        write(form_.EditMinL, range.levelMin);
+        write(form_.EditMaxL, range.levelMax);
+        form_.RedrawPlot();
     }
 
-    ShowResult(LabeledEditH, result.H);
-    ShowResult(LabeledEditFaFo, result.F);
+private:
+    TFormMain& form_;
+};
 
-    // The range fields are the plot's single source of truth: write them, then redraw.
-    const PlotRange range = AutoRange();
-    const auto write = [](QLineEdit* field, double value) {
-        field->setText(QString::fromStdString(FormatEng(value, 8, 4)));
-    };
-    write(EditSf, range.freqMin);
-    write(EditEf, range.freqMax);
-    write(EditMinL, range.levelMin);
-    write(EditMaxL, range.levelMax);
-    RedrawPlot();
-
+void TFormMain::Button1Click()
+{
+    const int index = CircuitIndex();
+    CircuitValues values;
+    values.fill(std::numeric_limits<double>::quiet_NaN());
+    if (index >= 0 && index < CircuitCount) {
+        const CircuitInfo& circuit = Circuits[index];
+        for (int i = 0; i < circuit.shownCount; ++i) {
+            const int field = int(circuit.shown[i]);
+            values[field] = ParseValue(valueFields_[field]->text().toStdU16String());
+        }
+    }
+    FieldSink sink(*this);
+    if (!Calculate(index, values, sink))
+        return;
+    // Only a successful calculation makes the typed texts the remembered ones.
+    const CircuitInfo& circuit = Circuits[index];
     for (int i = 0; i < circuit.inputTextCount; ++i)
         InputTexts[circuit.firstInputText + i] =
             valueFields_[int(circuit.remembered[i])]->text().toStdU16String();

@@ -79,6 +79,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    class FieldSink;
     void FormCreate();
     void FormActivate();
     void FormClose();
