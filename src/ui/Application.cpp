@@ -8,12 +8,26 @@
 #include "Dialogs.h"
 #include "Edit.h"
 #include "Main.h"
+#include "Settings.h"
 
 namespace zemplo::ui {
 
 TFormMain* FormMain = nullptr;
 TFormDataIn* FormDataIn = nullptr;
 TFormEdit* FormEdit = nullptr;
+
+namespace {
+std::filesystem::path iniPathOverride;
+}
+
+std::filesystem::path IniPath()
+{
+    if (!iniPathOverride.empty())
+        return iniPathOverride;
+    return IniPathFor(QCoreApplication::applicationFilePath().toStdU16String());
+}
+
+void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }
 
 void InstallFontSubstitutes()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Program start-up: the fonts, the three windows, the message loop.
 
-#include <memory>
+#include <filesystem>
 
 class QApplication;
 
@@ -15,6 +15,11 @@ class TFormEdit;
 extern TFormMain* FormMain;
 extern TFormDataIn* FormDataIn;
 extern TFormEdit* FormEdit;
+
+// The settings file: beside the executable, named after it with ".ini". Tests point it
+// elsewhere so that they never read or write a file of the program's.
+std::filesystem::path IniPath();
+void SetIniPath(std::filesystem::path path);
 
 // Maps the window fonts the layout asks for to installed fonts that hold Japanese glyphs.
 void InstallFontSubstitutes();

@@ -11,11 +11,13 @@
 #include "Circuits.h"
 #include "Diagrams.h"
 #include "ElementTable.h"
+#include "Application.h"
 #include "Calculation.h"
 #include "Notation.h"
 #include "Plot.h"
 #include "PlotMath.h"
 #include "QtCanvas.h"
+#include "Settings.h"
 #include "Dialogs.h"
 #include "FpFault.h"
 #include "Version.h"
@@ -238,6 +240,7 @@ void TFormMain::FormCreate()
     LabelFreq->move(graph.left() + graph.width() / 2 - LabelFreq->width() / 2,
                     graph.top() + graph.height() + 3);
 
+    LoadSettings();
     ComboBox1Change();
 
     // From here on an invalid operation, a division by zero or an overflow is an error.
@@ -250,7 +253,41 @@ void TFormMain::FormActivate()
     ButtonExit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TFormMain::FormClose() {}
+void TFormMain::FormClose() { SaveSettings(); }
+
+bool TFormMain::LoadSettings()
+{
+    const std::optional<StoredSettings> stored = LoadSettingsFile(IniPath(), CheckBoxRev->isChecked());
+    if (!stored)
+        return false;  // the file could not even be created: apply nothing
+    CheckBoxRev->setChecked(stored->reverse);
+    std::copy(stored->inputTexts.begin(), stored->inputTexts.end(), InputTexts.begin());
+    // Selecting by program fills nothing; the caller runs ComboBox1Change next.
+    const bool known = stored->itemIndex >= 0 && stored->itemIndex < CircuitCount;
+    ComboBox1->setCurrentIndex(known ? stored->itemIndex : -1);
+
+    const QSize size = frameGeometry().size();
+    const ScreenPoint place = ClampFormPos(
+        stored->top, stored->left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
+            if (at)
+                move(at->left, at->top);  // so that the monitor is the one at the stored place
+            const QRect area = GetWorkArea(this);
+            return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
+        });
+    move(place.left, place.top);
+    return true;
+}
+
+void TFormMain::SaveSettings()
+{
+    StoredSettings settings;
+    settings.reverse = CheckBoxRev->isChecked();
+    std::copy(InputTexts.begin(), InputTexts.end(), settings.inputTexts.begin());
+    settings.itemIndex = ComboBox1->currentIndex();
+    settings.top = y();
+    settings.left = x();
+    SaveSettingsFile(IniPath(), settings);
+}
 
 void TFormMain::ButtonExitClick() { close(); }
 

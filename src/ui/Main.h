@@ -64,6 +64,8 @@ public:
     // The value field of the circuit panel that shows `field`.
     TLabeledEdit* ValueField(int field) const { return valueFields_[field]; }
 
+    bool LoadSettings();
+    void SaveSettings();
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();

@@ -21,10 +21,11 @@ protected:
     void SetUp() override
     {
         PrepareApplication();
-        for (int i = 0; i < InputTextCount; ++i)
-            InputTexts[i] = std::u16string{u't', char16_t(u'A' + i)};
         CreateWindows();
         form = FormMain;
+        // Texts that name their entry: "tA" for entry 0, "tB" for 1, ...
+        for (int i = 0; i < InputTextCount; ++i)
+            InputTexts[i] = std::u16string{u't', char16_t(u'A' + i)};
     }
     void TearDown() override
     {
@@ -191,12 +192,6 @@ TEST_F(MainWindowTest, NoCircuitSelectedLeavesTheValueFieldsAlone)
     EXPECT_EQ(form->LabeledEditFaFo->EditLabel()->text(), QStringLiteral("fo"));
     for (TImage* image : form->Images)
         EXPECT_TRUE(image->isHidden());
-}
-
-TEST_F(MainWindowTest, StartsWithNothingSelectedUntilTheSettingsChoose)
-{
-    EXPECT_EQ(form->CircuitIndex(), -1);
-    EXPECT_EQ(form->LabeledEditFaFo->EditLabel()->text(), QStringLiteral("fa/fo"));
 }
 
 TEST_F(MainWindowTest, EnterAndArrowsWalkTheTabOrder)

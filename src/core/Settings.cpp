@@ -1,0 +1,142 @@
+#include "Settings.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "IniFile.h"
+
+namespace zemplo {
+
+namespace {
+
+constexpr std::u16string_view OptionSection = u"Option";
+
+constexpr std::u16string_view InputDefaults[InputTextCount] = {
+    u"1k", u"∞", u"0.1u",                         // 1st LPF
+    u"1k", u"∞", u"0.1u",                         // 1st HPF
+    u"1k", u"1k", u"∞", u"0.1u", u"0.1u",         // 2nd LPF
+    u"1k", u"1k", u"∞", u"0.1u", u"0.1u",         // 2nd HPF
+    u"1k", u"100k", u"∞", u"0.0033u", u"0.022u",  // 2nd BPF
+    u"1k", u"100k", u"∞", u"0.022u", u"0.0047u",  // 2nd BPF2
+    u"1k", u"100n", u"1.0",                       // 2nd BEF
+};
+
+// A decimal integer, blanks around it allowed; anything else is unreadable.
+std::optional<int> ParseInteger(std::u16string_view text)
+{
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 32)
+        return std::nullopt;
+    std::string ascii;
+    for (char16_t c : text) {
+        if (c > 0x7F)
+            return std::nullopt;
+        ascii.push_back(char(c));
+    }
+    const char* first = ascii.data();
+    if (*first == '+')
+        ++first;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.data() + ascii.size())
+        return std::nullopt;
+    return value;
+}
+
+int ReadInteger(const IniFile& ini, std::u16string_view key, int fallback)
+{
+    const auto text = ini.Read(OptionSection, key);
+    return text ? ParseInteger(*text).value_or(fallback) : fallback;
+}
+
+std::u16string IntegerText(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::filesystem::path IniPathFor(const std::filesystem::path& executable)
+{
+    std::filesystem::path path = executable;
+    path.replace_extension(".ini");
+    return path;
+}
+
+InputTextEntry InputTextSetting(int index)
+{
+    for (const CircuitInfo& circuit : Circuits) {
+        const int i = index - circuit.firstInputText;
+        if (i >= 0 && i < circuit.inputTextCount) {
+            const Field field = circuit.remembered[i];
+            return {circuit.section, field == Field::K ? u"K1" : FieldLabel(field), InputDefaults[index]};
+        }
+    }
+    return {};
+}
+
+std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path, bool currentReverse)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !CreateEmptyTextFile(path))
+        return std::nullopt;
+    // An unreadable file reads as an empty one: every value takes its default.
+    const IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+
+    StoredSettings settings;
+    settings.reverse = ReadInteger(ini, u"Reverse", currentReverse ? 1 : 0) != 0;
+    for (int i = 0; i < InputTextCount; ++i) {
+        const InputTextEntry entry = InputTextSetting(i);
+        settings.inputTexts[i] = ini.Read(entry.section, entry.key).value_or(std::u16string(entry.defaultText));
+    }
+    settings.itemIndex = ReadInteger(ini, u"ItemIndex", 0);
+    settings.top = ReadInteger(ini, u"MainTop", UnsetPosition);
+    settings.left = ReadInteger(ini, u"MainLeft", UnsetPosition);
+    return settings;
+}
+
+void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings)
+{
+    try {
+        IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+        ini.Write(OptionSection, u"Reverse", settings.reverse ? u"1" : u"0");
+        for (int i = 0; i < InputTextCount; ++i) {
+            const InputTextEntry entry = InputTextSetting(i);
+            ini.Write(entry.section, entry.key, settings.inputTexts[i]);
+        }
+        ini.Write(OptionSection, u"ItemIndex", IntegerText(settings.itemIndex));
+        ini.Write(OptionSection, u"MainTop", IntegerText(settings.top));
+        ini.Write(OptionSection, u"MainLeft", IntegerText(settings.left));
+        WriteTextFileAtomically(path, ini.Text());
+    } catch (...) {
+        // Settings are a convenience: a failed save must never stop the program closing.
+    }
+}
+
+ScreenPoint ClampFormPos(int top, int left, int formWidth, int formHeight, const WorkAreaAt& workArea)
+{
+    ScreenRect area;
+    if (top == UnsetPosition || left == UnsetPosition) {
+        area = workArea(std::nullopt);
+        top = area.top + (area.Height() - formHeight) / 2;
+        left = area.left + (area.Width() - formWidth) / 2;
+    } else {
+        area = workArea(ScreenPoint{left, top});
+    }
+    if (left < area.left)
+        left = area.left;
+    if (top > area.bottom - formHeight)
+        top = area.bottom - formHeight;
+    if (left > area.right - formWidth)
+        left = area.right - formWidth;
+    if (top < area.top)
+        top = area.top;
+    return {left, top};
+}
+
+}  // namespace zemplo

@@ -1,0 +1,53 @@
+#pragma once
+// What the program keeps between runs, in an INI file beside the executable: the remembered
+// field texts of every circuit, the selected circuit, the reverse-movement option and the
+// main window's position.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Circuits.h"
+#include "ScreenGeometry.h"
+
+namespace zemplo {
+
+// The executable's path with its extension replaced by ".ini" (appended where it has none).
+std::filesystem::path IniPathFor(const std::filesystem::path& executable);
+
+// A window position that was never stored.
+inline constexpr int UnsetPosition = 2147483647;
+
+struct StoredSettings {
+    bool reverse = false;
+    std::array<std::u16string, InputTextCount> inputTexts{};
+    int itemIndex = 0;
+    int top = UnsetPosition, left = UnsetPosition;
+};
+
+// Section, key and default text of InputTexts entry `index` (0..28).
+struct InputTextEntry {
+    std::u16string_view section, key, defaultText;
+};
+InputTextEntry InputTextSetting(int index);
+
+// Reads the file at `path`, creating it (just a byte-order mark) when it is missing. Missing
+// keys and unreadable numbers take their defaults; `currentReverse` is Reverse's default.
+// Nothing when the missing file cannot be created: then nothing is to be applied.
+std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path, bool currentReverse);
+
+// Writes every value, keeping whatever else the file holds. Fails silently; the previous
+// file stays whole when the write cannot complete.
+void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings);
+
+// The monitor work area of the form where it stands now (nullopt) or at a given top-left.
+using WorkAreaAt = std::function<ScreenRect(std::optional<ScreenPoint> topLeft)>;
+
+// A restored position kept on screen: unset centres the form in its monitor's work area;
+// otherwise the position is clamped into the work area of the monitor it lands on, left,
+// bottom, right, top in that order (too wide: right edges meet; too tall: top edges meet).
+ScreenPoint ClampFormPos(int top, int left, int formWidth, int formHeight, const WorkAreaAt& workArea);
+
+}  // namespace zemplo

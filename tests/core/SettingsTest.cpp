@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "IniFile.h"
+#include "Settings.h"
+
+namespace zemplo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Utf16(std::u16string_view text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(char(c & 0xFF));
+        bytes.push_back(char(c >> 8));
+    }
+    return bytes;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("zemplo-settings-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = folder / "zemplo.ini";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder, path;
+};
+
+TEST(IniFile, WritesInPlaceAppendsToSectionsAndKeepsUnknownLines)
+{
+    IniFile ini = IniFile::Parse(u"; note\r\n[Option]\r\nreverse=1\r\nOther=x\r\n\r\n[Keep]\r\nA=b\r\n");
+    ini.Write(u"OPTION", u"Reverse", u"0");      // replaced in place, whatever the case
+    ini.Write(u"Option", u"ItemIndex", u"3");    // appended to its section, before the blank line
+    ini.Write(u"New", u"R1", u"4.7 k");          // a new section at the end
+    EXPECT_EQ(ini.Text(), u"; note\r\n[Option]\r\nReverse=0\r\nOther=x\r\nItemIndex=3\r\n\r\n"
+                          u"[Keep]\r\nA=b\r\n[New]\r\nR1=4.7 k\r\n");
+    EXPECT_EQ(ini.Read(u"new", u"r1"), u"4.7 k");
+    EXPECT_EQ(ini.Read(u"Keep", u"a"), u"b");
+    EXPECT_FALSE(ini.Read(u"Keep", u"B").has_value());
+    EXPECT_FALSE(ini.Read(u"Missing", u"A").has_value());
+}
+
+TEST_F(SettingsFileTest, FirstStartCreatesAByteOrderMarkAndTakesTheDefaults)
+{
+    const std::optional<StoredSettings> loaded = LoadSettingsFile(path, false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Bytes(path), "\xFF\xFE");
+    EXPECT_FALSE(loaded->reverse);
+    EXPECT_EQ(loaded->itemIndex, 0);
+    EXPECT_EQ(loaded->top, UnsetPosition);
+    EXPECT_EQ(loaded->left, UnsetPosition);
+    EXPECT_EQ(loaded->inputTexts[0], u"1k");
+    EXPECT_EQ(loaded->inputTexts[1], u"∞");
+    EXPECT_EQ(loaded->inputTexts[19], u"0.0033u");
+    EXPECT_EQ(loaded->inputTexts[28], u"1.0");
+    EXPECT_TRUE(LoadSettingsFile(path, true)->reverse);  // Reverse defaults to the box's state
+}
+
+TEST_F(SettingsFileTest, FirstSaveWritesEverySectionInOrder)
+{
+    StoredSettings settings = *LoadSettingsFile(path, false);
+    settings.top = 295;
+    settings.left = 229;
+    SaveSettingsFile(path, settings);
+    const std::u16string expected =
+        u"[Option]\r\nReverse=0\r\nItemIndex=0\r\nMainTop=295\r\nMainLeft=229\r\n"
+        u"[1st LPF]\r\nR1=1k\r\nR2=∞\r\nC1=0.1u\r\n"
+        u"[1st HPF]\r\nR1=1k\r\nR2=∞\r\nC1=0.1u\r\n"
+        u"[2nd LPF]\r\nR1=1k\r\nR2=1k\r\nR3=∞\r\nC1=0.1u\r\nC2=0.1u\r\n"
+        u"[2nd HPF]\r\nR1=1k\r\nR2=1k\r\nR3=∞\r\nC1=0.1u\r\nC2=0.1u\r\n"
+        u"[2nd BPF]\r\nR1=1k\r\nR2=100k\r\nR3=∞\r\nC1=0.0033u\r\nC2=0.022u\r\n"
+        u"[2nd BPF2]\r\nR1=1k\r\nR2=100k\r\nR3=∞\r\nC1=0.022u\r\nC2=0.0047u\r\n"
+        u"[2nd BEF]\r\nR1=1k\r\nC1=100n\r\nK1=1.0\r\n";
+    const std::string bytes = Bytes(path);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\xFF\xFE[\0O\0p\0", 8));
+    EXPECT_EQ(bytes, Utf16(expected));
+}
+
+TEST_F(SettingsFileTest, EveryValueReadsBackUnchanged)
+{
+    StoredSettings settings;
+    settings.reverse = true;
+    for (int i = 0; i < InputTextCount; ++i)
+        settings.inputTexts[i] = u" 4.7 k Ω∞ #" + std::u16string(1, char16_t(u'a' + i)) + u" ";
+    settings.inputTexts[5] = u"";
+    settings.inputTexts[6] = u"=[x]=";
+    settings.itemIndex = 6;
+    settings.top = -1200;
+    settings.left = 2500;
+    SaveSettingsFile(path, settings);
+    const StoredSettings loaded = *LoadSettingsFile(path, false);
+    EXPECT_EQ(loaded.reverse, true);
+    EXPECT_EQ(loaded.inputTexts, settings.inputTexts);
+    EXPECT_EQ(loaded.itemIndex, 6);
+    EXPECT_EQ(loaded.top, -1200);
+    EXPECT_EQ(loaded.left, 2500);
+}
+
+TEST_F(SettingsFileTest, MissingKeysAndUnreadableNumbersTakeTheirDefaults)
+{
+    WriteBytes(path, Utf16(u"[option]\r\nREVERSE=7\r\nItemIndex=12abc\r\nMainTop= 40 \r\n[1st lpf]\r\nr1=2k2\r\n"));
+    const StoredSettings loaded = *LoadSettingsFile(path, false);
+    EXPECT_TRUE(loaded.reverse);  // any integer other than 0
+    EXPECT_EQ(loaded.itemIndex, 0);
+    EXPECT_EQ(loaded.top, 40);
+    EXPECT_EQ(loaded.left, UnsetPosition);
+    EXPECT_EQ(loaded.inputTexts[0], u"2k2");
+    EXPECT_EQ(loaded.inputTexts[2], u"0.1u");
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeCreatedAppliesNothing)
+{
+    EXPECT_FALSE(LoadSettingsFile(folder / "missing-folder" / "zemplo.ini", false));
+    EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+    // Saving there fails quietly.
+    SaveSettingsFile(folder / "missing-folder" / "zemplo.ini", StoredSettings{});
+    EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+}
+
+TEST_F(SettingsFileTest, HostileFilesLoadWhatCanBeReadAndDefaultTheRest)
+{
+    std::string hugeLine = Utf16(u"[Option]\r\nItemIndex=3\r\nJunk=");
+    hugeLine += std::string(2 << 20, 'x');
+    std::string manySections = "\xFF\xFE";
+    {
+        std::u16string text;
+        for (int i = 0; i < 100000; ++i)
+            text += u"[S" + std::u16string(1, char16_t(u'0' + i % 10)) + u"]\r\nk=v\r\n";
+        text += u"[Option]\r\nItemIndex=3\r\n";
+        manySections = Utf16(text);
+    }
+    struct Row { const char* name; std::string bytes; int itemIndex; std::u16string r1; };
+    const Row rows[] = {
+        {"no byte-order mark (ASCII)", "[Option]\r\nItemIndex=3\r\n[1st LPF]\r\nR1=2k\r\n", 3, u"2k"},
+        {"UTF-8", "\xEF\xBB\xBF[Option]\nItemIndex=3\n[1st LPF]\nR1=2\xE2\x88\x9E\n", 3, u"2∞"},
+        {"ANSI bytes", "[Option]\r\nItemIndex=3\r\n[1st LPF]\r\nR1=2\xB5\r\n", 3, u"2\u00B5"},
+        {"odd byte count", Utf16(u"[Option]\r\nItemIndex=3\r\n") + "x", 3, u"1k"},
+        {"unpaired surrogates", Utf16(u"[1st LPF]\r\nR1=\xD800x\xDC00\r\n[Option]\r\nItemIndex=3\r\n"), 3, u"\xD800x\xDC00"},
+        {"a NUL", Utf16(std::u16string(u"[Option]\r\nItemIndex=3\r\n[1st LPF]\r\nR1=a\0b\r\n", 40)), 3, std::u16string(u"a\0b", 3)},
+        {"a 2-MB line", hugeLine, 3, u"1k"},
+        {"100 000 sections", manySections, 3, u"1k"},
+        {"only a byte-order mark and garbage", "\xFF\xFE\x00\xD8\x00\xD8", 0, u"1k"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(path, row.bytes);
+        const std::optional<StoredSettings> loaded = LoadSettingsFile(path, false);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->itemIndex, row.itemIndex);
+        EXPECT_EQ(loaded->inputTexts[0], row.r1);
+        EXPECT_EQ(loaded->inputTexts[28], u"1.0");
+    }
+    // A folder where the file should be: read as nothing, defaults everywhere.
+    fs::remove(path);
+    fs::create_directory(path);
+    const std::optional<StoredSettings> loaded = LoadSettingsFile(path, false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->inputTexts[0], u"1k");
+    SaveSettingsFile(path, *loaded);  // cannot replace a folder: silently nothing
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(SettingsFileTest, SaveKeepsWhatElseTheFileHolds)
+{
+    WriteBytes(path, Utf16(u"; my notes\r\n[Option]\r\nItemIndex=2\r\nExtra=yes\r\n"));
+    StoredSettings settings = *LoadSettingsFile(path, false);
+    settings.itemIndex = 4;
+    SaveSettingsFile(path, settings);
+    const IniFile ini = IniFile::Parse(*ReadTextFile(path));
+    EXPECT_EQ(ini.Read(u"Option", u"Extra"), u"yes");
+    EXPECT_EQ(ini.Read(u"Option", u"ItemIndex"), u"4");
+    EXPECT_EQ(ini.Text().substr(0, 12), u"; my notes\r\n");
+}
+
+TEST_F(SettingsFileTest, AKilledSaveLeavesTheOldFileOrTheNewOneNeverAMix)
+{
+    // Two large settings states; a child saves them alternately until it is killed.
+    StoredSettings first, second;
+    for (int i = 0; i < InputTextCount; ++i) {
+        first.inputTexts[i] = std::u16string(20000, u'a');
+        second.inputTexts[i] = std::u16string(20000, u'b');
+    }
+    SaveSettingsFile(path, first);
+    const std::string firstBytes = Bytes(path);
+    SaveSettingsFile(path, second);
+    const std::string secondBytes = Bytes(path);
+
+    std::mt19937 random(12345);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n)
+                SaveSettingsFile(path, n % 2 ? second : first);
+        }
+        ::usleep(2000 + random() % 20000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string bytes = Bytes(path);
+        ASSERT_TRUE(bytes == firstBytes || bytes == secondBytes) << "round " << round;
+    }
+}
+
+TEST(ClampFormPos, CentresOrKeepsTheFormInsideItsMonitor)
+{
+    // Two monitors side by side, each with a taskbar at the bottom.
+    const ScreenRect left{0, 0, 1280, 984}, right{1280, 0, 3200, 1040};
+    const WorkAreaAt areaAt = [&](std::optional<ScreenPoint> at) {
+        return at && at->left >= 1280 ? right : left;
+    };
+    struct Row { const char* name; int top, left, width, height; ScreenPoint expected; };
+    const Row rows[] = {
+        {"unset: centred", UnsetPosition, UnsetPosition, 821, 434, {229, 275}},
+        {"only the top stored: centred", 100, UnsetPosition, 821, 434, {229, 275}},
+        {"inside: unchanged", 100, 200, 821, 434, {200, 100}},
+        {"off the right and bottom edges", 800, 900, 821, 434, {459, 550}},
+        {"off the left and top edges", -50, -300, 821, 434, {0, 0}},
+        {"on the second monitor: unchanged", 300, 2000, 821, 434, {2000, 300}},
+        {"off the second monitor's right edge", 300, 2900, 821, 434, {2379, 300}},
+        {"wider than the area: right edges meet", 10, 10, 1400, 434, {1280 - 1400, 10}},
+        {"taller than the area: top edges meet", 500, 10, 821, 1100, {10, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ClampFormPos(row.top, row.left, row.width, row.height, areaAt), row.expected);
+    }
+}
+
+TEST(IniPathFor, ReplacesOrAppendsTheExtension)
+{
+    EXPECT_EQ(IniPathFor("/opt/zemplo/zemplo"), fs::path("/opt/zemplo/zemplo.ini"));
+    EXPECT_EQ(IniPathFor("C:/Tools/Zemplo.exe"), fs::path("C:/Tools/Zemplo.ini"));
+    EXPECT_EQ(IniPathFor("/a.b/zemplo-1.2"), fs::path("/a.b/zemplo-1.ini"));
+}
+
+}  // namespace
+}  // namespace zemplo
