@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileBytes.h"
 #include "IniFile.h"
 #include "Settings.h"
 
@@ -17,27 +18,9 @@ namespace zemplo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Utf16(std::u16string_view text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(char(c & 0xFF));
-        bytes.push_back(char(c >> 8));
-    }
-    return bytes;
-}
+using testing::Bytes;
+using testing::Utf16;
+using testing::WriteBytes;
 
 class SettingsFileTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "Circuits.h"
 #include "ElementTable.h"
+#include "FileBytes.h"
 #include "FpFault.h"
 #include "Main.h"
 #include "ModalRecorder.h"
@@ -15,21 +16,8 @@
 namespace zemplo::ui {
 namespace {
 
-std::string Utf16(std::u16string_view text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(char(c & 0xFF));
-        bytes.push_back(char(c >> 8));
-    }
-    return bytes;
-}
-
-std::string Bytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using zemplo::testing::Bytes;
+using zemplo::testing::Utf16;
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -85,7 +73,7 @@ TEST_F(SettingsWindowTest, OnlyACalculationMakesTypedTextsRemembered)
     form->LabeledEditR1->setText(QStringLiteral("2.2 k"));
     form->CheckBoxRev->setChecked(true);
     {
-        testing::ModalRecorder quiet;
+        ui::testing::ModalRecorder quiet;
         form->Button1Click();
         EXPECT_TRUE(quiet.dialogs().empty());
     }
