@@ -128,6 +128,17 @@ TEST_F(SettingsFileTest, AFileThatCannotBeCreatedAppliesNothing)
     EXPECT_FALSE(fs::exists(folder / "missing-folder"));
 }
 
+TEST_F(SettingsFileTest, AReadOnlyFolderAppliesNothingAndSavesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(LoadSettingsFile(path, false));
+    SaveSettingsFile(path, StoredSettings{});
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(SettingsFileTest, HostileFilesLoadWhatCanBeReadAndDefaultTheRest)
 {
     std::string hugeLine = Utf16(u"[Option]\r\nItemIndex=3\r\nJunk=");

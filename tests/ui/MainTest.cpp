@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 
 #include "Application.h"
@@ -262,6 +265,21 @@ TEST_F(MainWindowTest, InvalidInputMessage)
     ASSERT_EQ(recorder.dialogs().size(), 1u);
     EXPECT_EQ(recorder.dialogs()[0].text, QString::fromUtf8("入力データが不正または不足です"));
     EXPECT_EQ(recorder.dialogs()[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(MainWindowTest, ADroppedFileIsAcceptedAndChangesNothing)
+{
+    Select(0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some.ini"))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(form->CircuitIndex(), 0);
+    EXPECT_EQ(form->LabeledEditR1->text(), QStringLiteral("tA"));
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow)
