@@ -78,17 +78,6 @@ void DrawLevelLine(Canvas& canvas, double v)
     }
 }
 
-// base to the power |e| by repeated multiplication, as exact as the decades a double holds.
-// Stops once the product is infinite: further factors change nothing.
-double RepeatedProduct(double base, std::int64_t e)
-{
-    double product = 1.0;
-    std::uint64_t n = e < 0 ? std::uint64_t(-(e + 1)) + 1 : std::uint64_t(e);
-    for (; n > 0 && std::isfinite(product); --n)
-        product = Mul(product, base);
-    return product;
-}
-
 void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
 {
     const TPlotState& s = PlotState;
@@ -99,12 +88,7 @@ void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
     double f = 0.0, step = 0.0;
     std::int64_t d = 0;
     if (s.LogScale) {
-        const std::int64_t e = TruncToInt(SafeLog10(min) + 0.0001);
-        f = RepeatedProduct(10.0, e);
-        if (e < 0)
-            f = Div(1.0, f);
-        if (f > s.FreqMin)
-            f = Div(f, 10.0);
+        f = DecadeAtOrBelow(min);
         d = TruncToInt(SafeLog10(max / min) + 0.0001);
         if (d > 0) {
             step = f;

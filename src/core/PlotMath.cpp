@@ -1,6 +1,9 @@
 #include "PlotMath.h"
 
+#include <cmath>
+
 #include "FpFault.h"
+#include "Response.h"
 
 namespace zemplo {
 
@@ -53,6 +56,25 @@ double NiceStep(double span)
     if (r > 0.1)
         return p / 50.0;
     return p / 100.0;
+}
+
+double RepeatedProduct(double base, std::int64_t n)
+{
+    double product = 1.0;
+    for (std::uint64_t k = n < 0 ? std::uint64_t(-(n + 1)) + 1 : std::uint64_t(n); k > 0 && std::isfinite(product); --k)
+        product = Mul(product, base);
+    return product;
+}
+
+double DecadeAtOrBelow(double value)
+{
+    const std::int64_t n = TruncToInt(SafeLog10(value) + 0.0001);
+    double decade = RepeatedProduct(10.0, n);
+    if (n < 0)
+        decade = Div(1.0, decade);
+    if (decade > value)
+        decade = Div(decade, 10.0);
+    return decade;
 }
 
 }  // namespace zemplo

@@ -38,4 +38,12 @@ std::int64_t LevelToY(double v);
 // A grid step that divides a span into 4 to 10 steps (80 -> 10, 9900 -> 1000, 0.05 -> 0.005).
 double NiceStep(double span);
 
+// base multiplied |n| times into 1 (the sign of n is not applied); exact for the powers
+// a double holds, and it stops once the product is infinite.
+double RepeatedProduct(double base, std::int64_t n);
+
+// The decade 10^n at or below a positive value (n from its decimal logarithm + 0.0001,
+// truncated). Faults where the logarithm is NaN (value <= 0 or NaN).
+double DecadeAtOrBelow(double value);
+
 }  // namespace zemplo

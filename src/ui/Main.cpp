@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "Circuits.h"
@@ -13,6 +14,7 @@
 #include "ElementTable.h"
 #include "Application.h"
 #include "Calculation.h"
+#include "Navigation.h"
 #include "Notation.h"
 #include "Plot.h"
 #include "PlotMath.h"
@@ -206,6 +208,16 @@ void TFormMain::CreateControls()
         edit->installEventFilter(this);
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
+    for (TBitBtn* button : BitBtnF)
+        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { BitBtnF1Click(button); }); });
+    for (TBitBtn* button : BitBtnL)
+        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { BitBtnL1Click(button); }); });
+    connect(CheckBoxLog, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBoxLogClick(); }); });
+    connect(ImageGraph, &TImage::MouseEnter, this, [this] { Guarded([this] { ImageGraphMouseEnter(); }); });
+    connect(ImageGraph, &TImage::MouseLeave, this, [this] { Guarded([this] { ImageGraphMouseLeave(); }); });
+    connect(ImageGraph, &TImage::MouseMove, this,
+            [this](QPoint p) { Guarded([&] { ImageGraphMouseMove(p.x(), p.y()); }); });
+    connect(ImageGraph, &TImage::Click, this, [this] { Guarded([this] { ImageGraphClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonExitClick(); }); });
 
@@ -464,6 +476,91 @@ bool TFormMain::LabeledEditR1KeyPress(int key)
 
 bool TFormMain::EditMaxLKeyDown(int key) { return MoveFocus(key); }
 
+bool TFormMain::EditSfKeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    RedrawPlot();  // Enter makes the typed range current
+    return true;
+}
+
+void TFormMain::BitBtnF1Click(const TBitBtn* sender)
+{
+    const FrequencyRange range = FrequencyButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
+    EditEf->setText(QString::fromStdString(FormatEng(range.max, 8, 4)));
+    EditSf->setText(QString::fromStdString(FormatEng(range.min, 8, 4)));
+    RedrawPlot();
+}
+
+void TFormMain::BitBtnL1Click(const TBitBtn* sender)
+{
+    const LevelRange range = LevelButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
+    EditMaxL->setText(QString::fromStdString(FormatEng(range.max, 8, 3)));
+    EditMinL->setText(QString::fromStdString(FormatEng(range.min, 8, 3)));
+    RedrawPlot();
+}
+
+void TFormMain::CheckBoxLogClick()
+{
+    if (CheckBoxLog->isChecked() && PlotState.FreqMin <= 0.0) {
+        PlotState.FreqMin = 1.0;
+        EditSf->setText(QStringLiteral("1.0"));
+    }
+    RedrawPlot();
+}
+
+void TFormMain::ImageGraphMouseEnter() { ImageGraph->setCursor(Qt::CrossCursor); }
+
+void TFormMain::ImageGraphMouseLeave()
+{
+    ImageGraph->unsetCursor();
+    {
+        QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+        EraseCrossHair(canvas);
+    }
+    ImageGraph->update();
+    LabelFreq->clear();
+}
+
+bool TFormMain::FaultedRange::operator==(const FaultedRange& other) const
+{
+    return std::memcmp(bounds.data(), other.bounds.data(), sizeof bounds) == 0 && logScale == other.logScale;
+}
+
+void TFormMain::ImageGraphMouseMove(int x, int y)
+{
+    TPlotState& s = PlotState;
+    s.MouseX = x;
+    s.MouseY = y;
+    ImageGraph->setCursor(InRightStrip(x, y, ImageGraph->width()) ? Qt::ArrowCursor : Qt::CrossCursor);
+    if (ElementCount() <= 0 || x == s.CursorX || s.ReadoutBusy)
+        return;
+
+    const FaultedRange range{{s.FreqMin, s.FreqMax, s.LevelMin, s.LevelMax}, s.LogScale};
+    try {
+        std::optional<std::string> text;
+        {
+            QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+            text = MoveCrossHair(canvas, x);
+        }
+        ImageGraph->update();
+        LabelFreq->setText(text ? QString::fromStdString(*text) : QString());
+        readoutFaultRange_.reset();
+    } catch (const ArithmeticFault&) {
+        ImageGraph->update();
+        if (readoutFaultRange_ == range)
+            return;  // already reported for this range
+        readoutFaultRange_ = range;
+        throw;
+    }
+}
+
+void TFormMain::ImageGraphClick()
+{
+    if (InRightStrip(PlotState.MouseX, PlotState.MouseY, ImageGraph->width()))
+        RedrawPlot();
+}
+
 bool TFormMain::MoveFocus(int key)
 {
     switch (key) {
@@ -487,8 +584,11 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     bool handled = false;
     Guarded([&] {
-        if (watched == EditMaxL || watched == EditMinL || watched == EditEf || watched == EditSf)
+        if (watched == EditMaxL || watched == EditMinL || watched == EditEf || watched == EditSf) {
+            // Enter moves the focus on and also redraws: both happen, the move first.
             handled = EditMaxLKeyDown(key);
+            handled = EditSfKeyPress(key) || handled;
+        }
         else
             handled = LabeledEditR1KeyPress(key);
     });

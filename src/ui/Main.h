@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "Widgets.h"
 
@@ -64,6 +65,13 @@ public:
     // The value field of the circuit panel that shows `field`.
     TLabeledEdit* ValueField(int field) const { return valueFields_[field]; }
 
+    void BitBtnF1Click(const TBitBtn* sender);
+    void BitBtnL1Click(const TBitBtn* sender);
+    void CheckBoxLogClick();
+    void ImageGraphMouseEnter();
+    void ImageGraphMouseLeave();
+    void ImageGraphMouseMove(int x, int y);
+    void ImageGraphClick();
     bool LoadSettings();
     void SaveSettings();
     void ComboBox1Change();
@@ -86,6 +94,7 @@ private:
     void FormActivate();
     void FormClose();
     bool LabeledEditR1KeyPress(int key);
+    bool EditSfKeyPress(int key);
     bool EditMaxLKeyDown(int key);
     bool MoveFocus(int key);
     void CreateControls();
@@ -98,6 +107,15 @@ private:
     void DrawPlot(Draw&& draw);
 
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
+
+    // The range a readout fault was last reported for: a degenerate range reports once,
+    // not on every mouse move, until the range changes.
+    struct FaultedRange {
+        std::array<double, 4> bounds;  // compared bit for bit, so NaN bounds match too
+        bool logScale;
+        bool operator==(const FaultedRange& other) const;
+    };
+    std::optional<FaultedRange> readoutFaultRange_;
 };
 
 }  // namespace zemplo::ui

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -34,7 +35,17 @@ TImage::TImage(QWidget* parent, const QString& objectName, QRect place) : QWidge
 {
     setObjectName(objectName);
     setGeometry(place);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(true);  // moves without a button held drive the plot's readout
+}
+
+void TImage::enterEvent(QEnterEvent*) { emit MouseEnter(); }
+void TImage::leaveEvent(QEvent*) { emit MouseLeave(); }
+void TImage::mouseMoveEvent(QMouseEvent* event) { emit MouseMove(event->position().toPoint()); }
+
+void TImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
 }
 
 void TImage::SetPicture(QImage picture)

@@ -34,8 +34,18 @@ public:
     const QImage& Picture() const { return picture_; }
     void SetPicture(QImage picture);
 
+signals:
+    void MouseEnter();
+    void MouseLeave();
+    void MouseMove(QPoint position);
+    void Click();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage picture_;

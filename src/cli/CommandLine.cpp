@@ -1,0 +1,191 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+
+#include "Exit.h"
+#include "Text.h"
+
+namespace zemplo::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, CircuitCount> CommandNames{
+    "1st-lpf", "1st-hpf", "2nd-lpf", "2nd-hpf", "2nd-bpf", "2nd-bpf2", "2nd-bef",
+};
+
+// Options followed by a file name.
+bool TakesFile(std::string_view option)
+{
+    return option == "--freqs" || option == "--plot" || option == "--svg" || option == "--elements";
+}
+
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+// The command names and the window's item texts, whatever the case of their letters.
+int FindCircuit(std::string_view name)
+{
+    const std::string wanted = LowerAscii(name);
+    for (int i = 0; i < CircuitCount; ++i) {
+        if (wanted == CommandNames[i] || wanted == LowerAscii(ToUtf8(Circuits[i].itemText)))
+            return i;
+    }
+    return -1;
+}
+
+std::string ValueNames(int circuit)
+{
+    std::string names;
+    for (const Field field : InputFields(circuit))
+        names += (names.empty() ? "" : " ") + ToUtf8(FieldLabel(field));
+    return names;
+}
+
+// Whether --elements is among the options: it decides how --sweep reads its arguments.
+bool ElementMode(const std::vector<std::string>& args)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--elements")
+            return true;
+        if (TakesFile(args[i]))
+            ++i;
+    }
+    return false;
+}
+
+void SetOnce(std::optional<std::string>& slot, std::string_view option, const std::string& value)
+{
+    if (slot)
+        throw UsageError(std::string(option) + " given twice");
+    slot = value;
+}
+
+}  // namespace
+
+const std::string_view UsageText =
+    "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
+    "                   [--plot FILE.png] [--svg FILE.svg]\n"
+    "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+    "       zemplo-calc --help | --version\n"
+    "CIRCUIT: 1st-lpf 1st-hpf 2nd-lpf 2nd-hpf 2nd-bpf 2nd-bpf2 2nd-bef\n";
+
+std::string_view CircuitCommandName(int circuit)
+{
+    return circuit >= 0 && circuit < CircuitCount ? CommandNames[circuit] : std::string_view();
+}
+
+std::vector<Field> InputFields(int circuit)
+{
+    // The remembered fields are exactly those the user types: the twin-T derives the rest.
+    const CircuitInfo& info = Circuits[circuit];
+    return {info.remembered.begin(), info.remembered.begin() + info.inputTextCount};
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine line;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            line.mode = Mode::Help;
+            return line;
+        }
+    }
+    for (const std::string& arg : args) {
+        if (arg == "--version") {
+            line.mode = Mode::Version;
+            return line;
+        }
+    }
+
+    const bool elements = ElementMode(args);
+    line.mode = elements ? Mode::Elements : Mode::Circuit;
+    std::vector<std::string> assignments;
+    bool circuitGiven = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (TakesFile(arg)) {
+            if (i + 1 >= args.size())
+                throw UsageError(arg + " needs a file name");
+            const std::string& file = args[++i];
+            if (arg == "--freqs")
+                SetOnce(line.freqsPath, arg, file);
+            else if (arg == "--plot")
+                SetOnce(line.plotPath, arg, file);
+            else if (arg == "--svg")
+                SetOnce(line.svgPath, arg, file);
+            else
+                SetOnce(line.elementsPath, arg, file);
+        } else if (arg == "--sweep") {
+            if (!elements) {
+                line.sweep = true;
+                continue;
+            }
+            // Taken as they are: a linear sweep may start at a negative frequency.
+            if (i + 3 >= args.size())
+                throw UsageError("--sweep needs FMIN FMAX N with --elements");
+            if (line.sweepRange)
+                throw UsageError("--sweep given twice");
+            line.sweepRange = SweepTexts{args[i + 1], args[i + 2], args[i + 3]};
+            i += 3;
+        } else if (arg == "--json") {
+            line.json = true;
+        } else if (arg == "--lin") {
+            line.linear = true;
+        } else if (IsOption(arg)) {
+            throw UsageError("unknown option " + Quoted(arg));
+        } else if (arg.find('=') != std::string::npos) {
+            assignments.push_back(arg);
+        } else {
+            if (elements)
+                throw UsageError("a circuit is not calculated with --elements");
+            if (circuitGiven)
+                throw UsageError("one circuit at a time (" + Quoted(arg) + " is a second)");
+            line.circuit = FindCircuit(arg);
+            if (line.circuit < 0)
+                throw UsageError("unknown circuit " + Quoted(arg));
+            circuitGiven = true;
+        }
+    }
+
+    if (elements) {
+        if (!assignments.empty())
+            throw UsageError("values are given to a circuit, not with --elements");
+        if (line.json || line.plotPath || line.svgPath)
+            throw UsageError("--json, --plot and --svg show a circuit, not --elements");
+        if (line.freqsPath.has_value() == line.sweepRange.has_value())
+            throw UsageError("--elements needs either --freqs FILE or --sweep FMIN FMAX N");
+        if (line.linear && !line.sweepRange)
+            throw UsageError("--lin belongs to --sweep");
+        if (*line.elementsPath == "-" && line.freqsPath == "-")
+            throw UsageError("standard input can hold only one of the files");
+        return line;
+    }
+
+    if (!circuitGiven)
+        throw UsageError("no circuit given");
+    if (line.linear)
+        throw UsageError("--lin belongs to --sweep of --elements");
+    if (line.freqsPath && line.sweep)
+        throw UsageError("--freqs and --sweep both choose the frequencies: give one");
+    if (line.json && (line.freqsPath || line.sweep))
+        throw UsageError("--json and a level table both write standard output: give one");
+
+    const std::vector<Field> inputs = InputFields(line.circuit);
+    for (const std::string& assignment : assignments) {
+        const std::size_t eq = assignment.find('=');
+        const std::string name = assignment.substr(0, eq);
+        const auto field = std::find_if(inputs.begin(), inputs.end(), [&](Field f) {
+            return LowerAscii(name) == LowerAscii(ToUtf8(FieldLabel(f)));
+        });
+        if (field == inputs.end())
+            throw UsageError(std::string(CommandNames[line.circuit]) + " has no value " + Quoted(name) +
+                             " (its values: " + ValueNames(line.circuit) + ")");
+        auto& slot = line.values[static_cast<int>(*field)];
+        if (slot)
+            throw UsageError(ToUtf8(FieldLabel(*field)) + " given twice");
+        slot = assignment.substr(eq + 1);
+    }
+    return line;
+}
+
+}  // namespace zemplo::cli

@@ -1,0 +1,53 @@
+#pragma once
+// The command line of zemplo-calc, read into what to do. Only its shape is checked here
+// (options, circuit, value names); values and files are read later, where a bad one is
+// invalid input rather than wrong usage.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Circuits.h"
+
+namespace zemplo::cli {
+
+enum class Mode { Help, Version, Circuit, Elements };
+
+// --sweep FMIN FMAX N of the element mode, as typed.
+struct SweepTexts {
+    std::string fmin, fmax, count;
+};
+
+struct CommandLine {
+    Mode mode = Mode::Circuit;
+
+    // Circuit mode: the circuit (0..6) and the typed text of each value named, by Field.
+    int circuit = -1;
+    std::array<std::optional<std::string>, FieldCount> values;
+    bool json = false;
+    bool sweep = false;  // the plot's columns over the automatic range
+    std::optional<std::string> plotPath, svgPath;
+
+    // Element mode: the cascade file and a sweep of it, or the frequencies of --freqs.
+    std::optional<std::string> elementsPath;
+    std::optional<SweepTexts> sweepRange;
+    bool linear = false;
+
+    std::optional<std::string> freqsPath;  // either mode
+};
+
+// Throws UsageError with a one-line reason.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The circuit's name on the command line ("1st-lpf" ... "2nd-bef"), in catalogue order.
+std::string_view CircuitCommandName(int circuit);
+
+// The fields a circuit reads from its user, in the panel's order (the twin-T: R1, C1, k).
+std::vector<Field> InputFields(int circuit);
+
+// The usage lines, for --help and for usage errors.
+extern const std::string_view UsageText;
+
+}  // namespace zemplo::cli

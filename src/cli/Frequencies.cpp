@@ -1,0 +1,96 @@
+#include "Frequencies.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "Exit.h"
+#include "Notation.h"
+#include "Plot.h"
+#include "PlotMath.h"
+#include "Text.h"
+#include "TextLines.h"
+
+namespace zemplo::cli {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool StartsWithNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i < text.size() && IsDigit(text[i]);
+}
+
+double ReadBound(const std::string& text, const char* name)
+{
+    const double value = ParseValue(ToUtf16(text));
+    if (std::isnan(value))
+        throw InputError(std::string("--sweep ") + name + " = " + Quoted(text) + " is not a number");
+    return value;
+}
+
+}  // namespace
+
+std::vector<double> ReadFrequencyFile(const std::string& path)
+{
+    TextLines file(path);
+    std::vector<double> frequencies;
+    std::string line;
+    while (file.Next(line)) {
+        const std::string_view column = std::string_view(line).substr(0, line.find_first_of(",;\t"));
+        if (!StartsWithNumber(column))
+            continue;
+        const double f = ParseValue(ToUtf16(column));
+        if (std::isnan(f))
+            file.Fail(Quoted(column) + " is not a frequency");
+        frequencies.push_back(f);
+    }
+    if (frequencies.empty())
+        file.FailFile("no frequency");
+    return frequencies;
+}
+
+std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)
+{
+    const double fmin = ReadBound(texts.fmin, "FMIN");
+    const double fmax = ReadBound(texts.fmax, "FMAX");
+    int count = 0;
+    const auto [end, ec] = std::from_chars(texts.count.data(), texts.count.data() + texts.count.size(), count);
+    if (ec != std::errc() || end != texts.count.data() + texts.count.size() || count < 2 ||
+        count > MaxSweepPoints)
+        throw InputError("--sweep N = " + Quoted(texts.count) + " is not a whole number from 2 to " +
+                         std::to_string(MaxSweepPoints));
+    if (!linear && (fmin <= 0.0 || fmax <= 0.0)) {
+        std::string_view message = ZeroFrequencyMessage;
+        message.remove_prefix(message.find_first_not_of(' '));
+        throw InputError("--sweep " + Quoted(texts.fmin) + " " + Quoted(texts.fmax) + ": " +
+                         std::string(message) + " (use --lin)");
+    }
+
+    PlotState.FreqMin = fmin;
+    PlotState.FreqMax = fmax;
+    PlotState.PlotWidth = count - 1;
+    PlotState.LogScale = !linear;
+    return PlotColumnFrequencies();
+}
+
+std::vector<double> PlotColumnFrequencies()
+{
+    std::vector<double> frequencies;
+    if (PlotState.PlotWidth < 0)
+        return frequencies;
+    frequencies.reserve(std::size_t(PlotState.PlotWidth) + 1);
+    for (int i = 0; i <= PlotState.PlotWidth; ++i)
+        frequencies.push_back(PixelToFreq(i));
+    return frequencies;
+}
+
+}  // namespace zemplo::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What zemplo-calc writes on standard output: the result fields, the JSON record of a
+// calculation, the level table.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CircuitRun.h"
+
+namespace zemplo::cli {
+
+// 17 significant digits, "." as separator whatever the locale: reads back to the same bits.
+std::string Number17(double value);
+
+// One "name=text" a line, texts as the window's result fields show them.
+std::string ResultText(const CircuitOutcome& outcome);
+
+// The calculation as one JSON object: circuit, inputs (typed and read), results (number
+// and text), the element written into the table, and the automatic range.
+std::string ResultJson(const CircuitOutcome& outcome);
+
+// CSV "f_Hz,level_dB": the element table's total level at each frequency. The derived
+// tables must be prepared. Returns false when `out` could not be written.
+bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies);
+
+}  // namespace zemplo::cli

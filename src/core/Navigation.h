@@ -1,0 +1,45 @@
+#pragma once
+// Pan and zoom of both plot axes, and the cross-hair readout over the plot.
+
+#include <optional>
+#include <string>
+
+#include "Canvas.h"
+
+namespace zemplo {
+
+// The button's direction: its Tag (1..4), pans swapped when the reverse option is on.
+int DirectionCode(int tag, bool reverse);
+
+// The frequency step that sets a logarithmic button's factor 1 + step / lo: the decade at or
+// below lo when the range spans a decade, else the power of ten g with 10 <= (hi - lo)/g <= 100.
+double LogStep(double hi, double lo);
+
+struct FrequencyRange {
+    double min, max;
+};
+struct LevelRange {
+    double min, max;
+};
+
+// The range after a frequency button with direction d, from PlotState's range and scale.
+// Faults (a range the step cannot be computed for) come before anything changes.
+FrequencyRange FrequencyButton(int d);
+LevelRange LevelButton(int d);
+
+// Whether the mouse is in the strip right of the plot, which grows 10 px per element.
+bool InRightStrip(int mouseX, int mouseY, int imageWidth);
+
+// The readout text of frequency f and total level v: "  1.000kHz     -3.010dB".
+std::string ReadoutText(double f, double v);
+
+// Removes the cross-hair lines now on the canvas (drawn again in XOR, they vanish).
+void EraseCrossHair(Canvas& canvas);
+
+// Moves the cross-hair to column x: erases the old lines and, when x is inside the plot and a
+// result is on show, draws the vertical line at x and the horizontal one at the total level
+// there, returning the readout text. Nothing (no text, no lines) elsewhere. The pen is left in
+// copy mode and black, and ReadoutBusy cleared, however the update ends.
+std::optional<std::string> MoveCrossHair(Canvas& canvas, int x);
+
+}  // namespace zemplo
