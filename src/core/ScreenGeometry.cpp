@@ -19,3 +19,26 @@ ScreenPoint PlaceMessageDialog(ScreenRect owner, int width, int height, ScreenRe
 }
 
 }  // namespace zemplo
+
+#include <cmath>
+
+#include "FpFault.h"
+
+namespace zemplo {
+
+ScreenRect PrintPlacement(double pixelsPerInch, int offsetX, int offsetY, int pageWidth, int pageHeight,
+                          int imageWidth, int imageHeight)
+{
+    const Real ppmm = Real(pixelsPerInch) / 25.4;
+    const int top = int(RoundToInt(PrintMarginTop * ppmm)) - offsetY;
+    const int left = int(RoundToInt(PrintMarginLeft * ppmm)) - offsetX;
+    // The integer terms first, then the 3 mm allowance in floating point.
+    const Real scaleX = (double(pageWidth - left - 2 * offsetX) - 3.0 * ppmm) / double(imageWidth);
+    const Real scaleY = (double(pageHeight - top - 2 * offsetY) - 3.0 * ppmm) / double(imageHeight);
+    const Real scale = scaleX > scaleY ? scaleY : scaleX;
+    const int width = int(TruncToInt(double(imageWidth) * scale));
+    const int height = int(TruncToInt(double(imageHeight) * scale));
+    return {left, top, left + width, top + height};
+}
+
+}  // namespace zemplo

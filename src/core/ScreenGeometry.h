@@ -21,3 +21,17 @@ struct ScreenPoint {
 ScreenPoint PlaceMessageDialog(ScreenRect owner, int width, int height, ScreenRect workArea);
 
 }  // namespace zemplo
+
+namespace zemplo {
+
+// The print margins, in millimetres from the paper's edge.
+inline constexpr double PrintMarginTop = 20.0;
+inline constexpr double PrintMarginLeft = 18.0;
+
+// Where a captured window image goes on the page: from the margin corner, uniformly scaled to
+// the printable area's far edges (page less twice the physical offset) less 3 mm, on whichever
+// axis runs out first. All in printer pixels; coordinates relative to the printable area.
+ScreenRect PrintPlacement(double pixelsPerInch, int offsetX, int offsetY, int pageWidth, int pageHeight,
+                          int imageWidth, int imageHeight);
+
+}  // namespace zemplo

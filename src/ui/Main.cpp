@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include "ElementTable.h"
 #include "Application.h"
 #include "Calculation.h"
+#include "Capture.h"
 #include "Navigation.h"
 #include "Notation.h"
 #include "Plot.h"
@@ -221,8 +223,25 @@ void TFormMain::CreateControls()
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonExitClick(); }); });
 
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Cm1 = PopupMenu1->addAction(QString::fromUtf8("フォームをコピー(&C)"));
+    Cm1->setObjectName(QStringLiteral("Cm1"));
+    Pm1 = PopupMenu1->addAction(QString::fromUtf8("フォームを印刷(&P)"));
+    Pm1->setObjectName(QStringLiteral("Pm1"));
+    connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
+    connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
+
     SetTabOrder();
 }
+
+void TFormMain::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+void TFormMain::Cm1Click() { CopyOrPrintWindow(this, true); }
+void TFormMain::Pm1Click() { CopyOrPrintWindow(this, false); }
 
 void TFormMain::SetTabOrder()
 {

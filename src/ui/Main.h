@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -74,6 +75,12 @@ public:
     void ImageGraphClick();
     bool LoadSettings();
     void SaveSettings();
+    void Cm1Click();
+    void Pm1Click();
+
+    QMenu* PopupMenu1;
+    QAction* Cm1;
+    QAction* Pm1;
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();
@@ -85,6 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -34,3 +34,25 @@ TEST(PlaceMessageDialog, SecondMonitorUsesItsOwnArea)
 
 }  // namespace
 }  // namespace zemplo
+
+namespace zemplo {
+namespace {
+
+TEST(PrintPlacement, ScalesTheImageUniformlyFromTheMarginCorner)
+{
+    // 600 dpi, an A4 page with 100-pixel unprintable edges, the captured 847 x 476 window.
+    const ScreenRect rect = PrintPlacement(600, 100, 100, 4960, 7016, 847, 476);
+    EXPECT_EQ(rect.left, 325);
+    EXPECT_EQ(rect.top, 372);
+    EXPECT_EQ(rect.right, 4689);
+    EXPECT_EQ(rect.bottom, 2824);
+    // Landscape: the height runs out first.
+    const ScreenRect wide = PrintPlacement(300, 0, 0, 3508, 2480, 847, 476);
+    EXPECT_EQ(wide.top, 236);  // 20 mm at 300 dpi
+    EXPECT_EQ(wide.left, 213);
+    EXPECT_NEAR(double(wide.right - wide.left) / (wide.bottom - wide.top), 847.0 / 476.0, 0.01);
+    EXPECT_LE(wide.bottom, 2480 - 35);
+}
+
+}  // namespace
+}  // namespace zemplo
