@@ -10,20 +10,20 @@
 #include <cstring>
 #include <limits>
 
-#include "Circuits.h"
-#include "Diagrams.h"
-#include "ElementTable.h"
 #include "Application.h"
 #include "Calculation.h"
 #include "Capture.h"
+#include "Circuits.h"
+#include "Diagrams.h"
+#include "Dialogs.h"
+#include "ElementTable.h"
+#include "FpFault.h"
 #include "Navigation.h"
 #include "Notation.h"
 #include "Plot.h"
 #include "PlotMath.h"
 #include "QtCanvas.h"
 #include "Settings.h"
-#include "Dialogs.h"
-#include "FpFault.h"
 #include "Version.h"
 
 namespace zemplo::ui {
