@@ -19,8 +19,8 @@ namespace {
 // exactly where the window's would: no fault depends on what the canvas measures.
 class NullCanvas : public Canvas {
 public:
-    int Width() const override { return PlotImageWidth; }
-    int Height() const override { return PlotImageHeight; }
+    int Width() const override { return ui::PlotImageWidth; }
+    int Height() const override { return ui::PlotImageHeight; }
     void SetPenColor(Rgb) override {}
     void SetPenWidth(int) override {}
     void SetPenStyle(PenStyle) override {}
@@ -114,8 +114,11 @@ std::string DescribeCheckFailure(const CircuitOutcome& outcome)
         const int i = static_cast<int>(field);
         CircuitValues probe = sound;
         probe[i] = outcome.values[i];
-        if (!CheckCircuitValues(outcome.circuit, probe))
-            description += (description.empty() ? "" : "\n") + Describe(field, outcome.texts[i], outcome.values[i]);
+        if (CheckCircuitValues(outcome.circuit, probe))
+            continue;
+        if (!description.empty())
+            description += '\n';
+        description += Describe(field, outcome.texts[i], outcome.values[i]);
     }
     return description.empty() ? "the values do not go together" : description;
 }

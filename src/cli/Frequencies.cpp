@@ -69,10 +69,8 @@ std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)
         throw InputError("--sweep N = " + Quoted(texts.count) + " is not a whole number from 2 to " +
                          std::to_string(MaxSweepPoints));
     if (!linear && (fmin <= 0.0 || fmax <= 0.0)) {
-        std::string_view message = ZeroFrequencyMessage;
-        message.remove_prefix(message.find_first_not_of(' '));
         throw InputError("--sweep " + Quoted(texts.fmin) + " " + Quoted(texts.fmax) + ": " +
-                         std::string(message) + " (use --lin)");
+                         std::string(TrimLeadingBlanks(ZeroFrequencyMessage)) + " (use --lin)");
     }
 
     PlotState.FreqMin = fmin;

@@ -6,7 +6,6 @@
 #include <QImageWriter>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "Application.h"
@@ -35,16 +34,23 @@ void WriteFile(const std::string& path, const char* data, std::size_t size)
 
 }  // namespace
 
-QFont PlotFont()
+namespace {
+
+// Qt's notes about the session (no XDG_RUNTIME_DIR, and the like) would only clutter a
+// script's standard error; its errors still get there.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    return font;
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "zemplo-calc: Qt: %s\n", message.toLocal8Bit().constData());
 }
+
+}  // namespace
 
 std::unique_ptr<QGuiApplication> StartGui()
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QtMessages);
     // Qt must not see our arguments: it would take options such as -platform from them.
     static int argc = 1;
     static char name[] = "zemplo-calc";
@@ -56,10 +62,10 @@ std::unique_ptr<QGuiApplication> StartGui()
 
 void WritePlotPng(const std::string& path, const PlotRangeTexts& ranges)
 {
-    QImage image(PlotImageWidth, PlotImageHeight, QImage::Format_RGB32);
+    QImage image = ui::NewPlotImage();
     image.fill(Qt::white);
     {
-        ui::QtCanvas canvas(image, PlotFont());
+        ui::QtCanvas canvas(image, ui::WindowFont());
         RedrawPlot(canvas, ranges, {});
     }
     QByteArray png;
@@ -73,7 +79,7 @@ void WritePlotPng(const std::string& path, const PlotRangeTexts& ranges)
 
 void WritePlotSvg(const std::string& path, const PlotRangeTexts& ranges)
 {
-    SvgCanvas canvas(PlotImageWidth, PlotImageHeight, PlotFont());
+    SvgCanvas canvas(ui::PlotImageWidth, ui::PlotImageHeight, ui::WindowFont());
     RedrawPlot(canvas, ranges, {});
     const std::string document = canvas.Document();
     WriteFile(path, document.data(), document.size());

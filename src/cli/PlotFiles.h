@@ -8,13 +8,9 @@
 #include <string>
 
 #include "Plot.h"
+#include "PlotImage.h"
 
 namespace zemplo::cli {
-
-// The window's plot image and its font (the main window builds them so).
-inline constexpr int PlotImageWidth = 497;
-inline constexpr int PlotImageHeight = 332;
-QFont PlotFont();
 
 // The Qt application that fonts and images need: on the offscreen platform unless
 // QT_QPA_PLATFORM names another, so no display is needed; fonts prepared as the

@@ -157,9 +157,14 @@ void SvgCanvas::LineTo(int x, int y)
     const double offset = penWidth_ % 2 ? 0.5 : 0.0;
     if (path_.empty() || pathEndX_ != fromX || pathEndY_ != fromY) {
         ClosePath();
-        path_ = "M" + Number(fromX + offset) + " " + Number(fromY + offset);
+        path_ = 'M' + Number(fromX + offset);
+        path_ += ' ';
+        path_ += Number(fromY + offset);
     }
-    path_ += " L" + Number(x + offset) + " " + Number(y + offset);
+    path_ += " L";
+    path_ += Number(x + offset);
+    path_ += ' ';
+    path_ += Number(y + offset);
     pathEndX_ = x;
     pathEndY_ = y;
 }

@@ -23,6 +23,13 @@ std::string LowerAscii(std::string_view text)
     return lower;
 }
 
+std::string_view TrimLeadingBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
 std::string Quoted(std::string_view text)
 {
     // Messages go to a terminal: control characters of a binary file are shown as '?',

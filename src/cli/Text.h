@@ -14,6 +14,9 @@ std::string ToUtf8(std::u16string_view utf16);
 // ASCII letters lowered, everything else kept: names match whatever their case.
 std::string LowerAscii(std::string_view text);
 
+// `text` without blanks at its start.
+std::string_view TrimLeadingBlanks(std::string_view text);
+
 // `text` within double quotes, for messages.
 std::string Quoted(std::string_view text);
 

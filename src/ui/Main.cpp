@@ -21,6 +21,7 @@
 #include "Navigation.h"
 #include "Notation.h"
 #include "Plot.h"
+#include "PlotImage.h"
 #include "PlotMath.h"
 #include "QtCanvas.h"
 #include "Settings.h"
@@ -98,13 +99,11 @@ void TFormMain::CreateControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     setAcceptDrops(true);
 
-    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, 497, 332});
-    ImageGraph->SetPicture(QImage(497, 332, QImage::Format_RGB32));
+    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, PlotImageWidth, PlotImageHeight});
+    ImageGraph->SetPicture(NewPlotImage());
 
     LabelFreq = MakeLabel(this, "LabelFreq", "", {432, 346, 273, 13}, Qt::AlignHCenter);
     LabelLebel = MakeLabel(this, "LabelLebel", "振幅(dB)", {338, 363, 65, 13}, Qt::AlignHCenter);

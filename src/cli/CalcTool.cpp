@@ -1,0 +1,166 @@
+#include "CalcTool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "CircuitRun.h"
+#include "CommandLine.h"
+#include "ElementFile.h"
+#include "ElementTable.h"
+#include "Exit.h"
+#include "FpFault.h"
+#include "Frequencies.h"
+#include "PlotFiles.h"
+#include "Reports.h"
+#include "Text.h"
+#include "Version.h"
+
+namespace zemplo::cli {
+
+namespace {
+
+// The window's message for values it cannot calculate.
+constexpr std::string_view InvalidInputMessage = "入力データが不正または不足です";
+
+constexpr std::string_view HelpText =
+    "\n"
+    "Calculates one of the seven RC filter circuits as the Zemplo window does, or the\n"
+    "level of a cascade of filter elements.\n"
+    "\n"
+    "  CIRCUIT        1st-lpf 1st-hpf 2nd-lpf 2nd-hpf 2nd-bpf 2nd-bpf2 2nd-bef, or the\n"
+    "                 window's item text (\"2次のBEF\")\n"
+    "  NAME=VALUE     a value field of the circuit by its label (R1 R2 R3 C1 C2 k; the\n"
+    "                 2nd-bef takes R1 C1 k) in engineering notation: 1k, 0.1u, 100n.\n"
+    "                 A field not given is empty: an optional load is then absent.\n"
+    "  (no option)    the result fields, one name=text a line, as the window shows them\n"
+    "  --json         the calculation as one JSON object\n"
+    "  --freqs FILE   CSV f_Hz,level_dB at the frequencies of FILE (- is standard input):\n"
+    "                 the first column of each line, in engineering notation; lines that\n"
+    "                 do not start with a number are skipped\n"
+    "  --sweep        CSV at the plot's columns over the automatic range\n"
+    "  --plot FILE    the window's plot image as PNG (497 x 332)\n"
+    "  --svg FILE     the same plot as SVG\n"
+    "  --elements FILE\n"
+    "                 a cascade, one element a line: KIND H FO [Q [FN]], KIND 1-8 or a\n"
+    "                 name such as \"2nd-Ord LPF\"; # starts a comment; up to 30 elements\n"
+    "  --sweep FMIN FMAX N [--lin]\n"
+    "                 N frequencies from FMIN to FMAX, logarithmic unless --lin\n"
+    "\n"
+    "Exit status: 0 done, 2 invalid input, 3 arithmetic fault, 64 wrong usage,\n"
+    "70 out of memory, 73 an output could not be written.\n";
+
+void Report(std::string_view text) { std::fprintf(stderr, "zemplo-calc: %.*s\n", int(text.size()), text.data()); }
+
+// Standard error gets each line of `detail` indented under the headline.
+void ReportInputError(const std::string& detail)
+{
+    Report(InvalidInputMessage);
+    std::size_t start = 0;
+    while (start <= detail.size()) {
+        const std::size_t end = std::min(detail.find('\n', start), detail.size());
+        std::fprintf(stderr, "  %.*s\n", int(end - start), detail.data() + start);
+        start = end + 1;
+    }
+}
+
+void WarnZeroFrequency()
+{
+    Report(TrimLeadingBlanks(ZeroFrequencyMessage));
+}
+
+void WriteOut(std::string_view text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw OutputError("cannot write standard output");
+}
+
+void WriteLevels(const std::vector<double>& frequencies)
+{
+    PrepareDerivedTables();
+    if (!WriteLevelTable(stdout, frequencies))
+        throw OutputError("cannot write standard output");
+}
+
+void RunCircuit(const CommandLine& line)
+{
+    SetArithmeticFaults(true);
+    const CircuitOutcome outcome = CalculateCircuit(line, WarnZeroFrequency);
+
+    // Everything that can fail is read or drawn before standard output gets a byte.
+    std::vector<double> frequencies;
+    if (line.freqsPath)
+        frequencies = ReadFrequencyFile(*line.freqsPath);
+    else if (line.sweep)
+        frequencies = PlotColumnFrequencies();
+
+    if (line.plotPath || line.svgPath) {
+        const std::unique_ptr<QGuiApplication> gui = StartGui();
+        if (line.plotPath)
+            WritePlotPng(*line.plotPath, outcome.PlotTexts());
+        if (line.svgPath)
+            WritePlotSvg(*line.svgPath, outcome.PlotTexts());
+    }
+
+    if (line.freqsPath || line.sweep)
+        WriteLevels(frequencies);
+    else
+        WriteOut(line.json ? ResultJson(outcome) : ResultText(outcome));
+}
+
+void RunElements(const CommandLine& line)
+{
+    LoadElementTable(ReadElementFile(*line.elementsPath));
+    SetArithmeticFaults(true);
+    const std::vector<double> frequencies =
+        line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweepRange, line.linear);
+    WriteLevels(frequencies);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args)
+{
+    try {
+        const CommandLine line = ParseCommandLine(args);
+        switch (line.mode) {
+        case Mode::Help:
+            WriteOut(UsageText);
+            WriteOut(HelpText);
+            break;
+        case Mode::Version:
+            WriteOut("zemplo-calc " + VersionText() + "\n");
+            break;
+        case Mode::Circuit:
+            RunCircuit(line);
+            break;
+        case Mode::Elements:
+            RunElements(line);
+            break;
+        }
+        return ExitSuccess;
+    } catch (const UsageError& e) {
+        Report(e.what());
+        std::fwrite(UsageText.data(), 1, UsageText.size(), stderr);
+        return ExitUsage;
+    } catch (const InputError& e) {
+        ReportInputError(e.what());
+        return ExitInvalidInput;
+    } catch (const ArithmeticFault& e) {
+        Report(std::string("arithmetic fault: ") + e.what());
+        return ExitFault;
+    } catch (const OutputError& e) {
+        Report(e.what());
+        return ExitCannotWrite;
+    } catch (const std::bad_alloc&) {
+        Report("out of memory");
+        return ExitInternal;
+    } catch (const std::exception& e) {
+        Report(std::string("internal error: ") + e.what());
+        return ExitInternal;
+    }
+}
+
+}  // namespace zemplo::cli

@@ -1,0 +1,154 @@
+// The plot files: the PNG is the window's image, the SVG puts its labels where the PNG has them.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QXmlStreamReader>
+
+#include "Application.h"
+#include "CalcProgram.h"
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "ElementTable.h"
+#include "FpFault.h"
+#include "Main.h"
+#include "ModalRecorder.h"
+#include "PlotMath.h"
+#include "QtCanvas.h"
+
+namespace zemplo::cli::testing {
+namespace {
+
+class CalcPlotFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ElementTable = {};
+        // The program finds its platform without being told and without a display.
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+    }
+    void TearDown() override
+    {
+        ElementTable = {};
+        PlotState = {};
+        SetArithmeticFaults(false);
+    }
+    QImage RunPlot(const CircuitCase& c)
+    {
+        const QString path = files.Path(QStringLiteral("%1.png").arg(QString::fromLatin1(c.name)));
+        const Outcome run = RunCalc(c.Args() << "--plot" << path, {}, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    TempFiles files;
+};
+
+TEST_F(CalcPlotFilesTest, PngIsThePlotDrawnTheWindowsWay)
+{
+    for (const CircuitCase& c : SevenCircuits()) {
+        SCOPED_TRACE(c.name);
+        const QImage png = RunPlot(c);
+        ElementTable = {};
+        const HereCalculation here(c);
+        ASSERT_TRUE(here.ok);
+        const QImage expected = DrawPlotHere(here.Ranges());
+        ASSERT_EQ(png.size(), expected.size());
+        EXPECT_TRUE(png == expected);
+    }
+}
+
+TEST_F(CalcPlotFilesTest, PngIsTheWindowsPictureAfterTheComputeButton)
+{
+    const CircuitCase& c = SevenCircuits()[3];
+    const QImage png = RunPlot(c);
+
+    ui::SetIniPath(files.Path(QStringLiteral("zemplo.ini")).toStdString());
+    ui::testing::ModalRecorder recorder;
+    ui::CreateWindows();
+    ui::TFormMain* form = ui::FormMain;
+    form->ComboBox1->setCurrentIndex(c.circuit);
+    form->ComboBox1Change();
+    // Every field the user types, so no remembered text stays in one left empty here.
+    const CircuitInfo& info = Circuits[c.circuit];
+    for (int i = 0; i < info.inputTextCount; ++i)
+        form->ValueField(static_cast<int>(info.remembered[i]))->clear();
+    for (const auto& [field, text] : c.typed)
+        form->ValueField(static_cast<int>(field))->setText(QString::fromStdU16String(text));
+    ui::Guarded([&] { form->Button1Click(); });
+    EXPECT_TRUE(recorder.dialogs().empty());
+    const QImage picture = form->ImageGraph->Picture().convertToFormat(QImage::Format_RGB32);
+    ui::DestroyWindows();
+    ASSERT_EQ(png.size(), picture.size());
+    EXPECT_TRUE(png == picture);
+}
+
+// Records where text is drawn while an image canvas measures and draws it.
+class TextRecorder : public ui::QtCanvas {
+public:
+    using QtCanvas::QtCanvas;
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        texts.push_back({x, y, text});
+        QtCanvas::TextOut(x, y, text);
+    }
+    struct Text {
+        int x, y;
+        std::string text;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> texts;
+};
+
+TEST_F(CalcPlotFilesTest, SvgPutsEveryLabelWhereThePngHasIt)
+{
+    const CircuitCase& c = SevenCircuits()[5];
+    const QString svg = files.Path(QStringLiteral("plot.svg"));
+    const Outcome run = RunCalc(c.Args() << "--svg" << svg, {}, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    ElementTable = {};
+    const HereCalculation here(c);
+    ASSERT_TRUE(here.ok);
+    QImage image(497, 332, QImage::Format_RGB32);
+    std::vector<TextRecorder::Text> expected;
+    {
+        TextRecorder canvas(image, WindowPlotFont());
+        RedrawPlot(canvas, here.Ranges(), {});
+        expected = canvas.texts;
+    }
+    // SVG places text by its baseline.
+    const int ascent = QFontMetrics(WindowPlotFont()).ascent();
+    for (auto& text : expected)
+        text.y += ascent;
+
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<TextRecorder::Text> texts;
+    int paths = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (name == QLatin1String("svg")) {
+            EXPECT_EQ(a.value("width"), QLatin1String("497"));
+            EXPECT_EQ(a.value("height"), QLatin1String("332"));
+        } else if (name == QLatin1String("text")) {
+            const int x = a.value("x").toInt(), y = a.value("y").toInt();
+            texts.push_back({x, y, xml.readElementText().toStdString()});
+        } else if (name == QLatin1String("path")) {
+            ++paths;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(texts, expected);
+    EXPECT_GE(paths, 1);  // the curve
+}
+
+}  // namespace
+}  // namespace zemplo::cli::testing
