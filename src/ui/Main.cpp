@@ -145,13 +145,7 @@ void TFormMain::CreateControls()
     ButtonExit->setGeometry(752, 399, 58, 25);
     ButtonExit->setToolTip(QString::fromUtf8("終了"));
 
-    // Group box captions sit on the frame line, as the layout's coordinates expect.
-    const QString groupStyle = QStringLiteral(
-        "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 1px; }");
     GroupBox1 = new QGroupBox(QString::fromUtf8(" 入力データ"), this);
-    GroupBox1->setStyleSheet(groupStyle);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 16, 289, 289);
 
@@ -193,7 +187,6 @@ void TFormMain::CreateControls()
     GroupBox2 = new QGroupBox(QString::fromUtf8(" 計算結果 "), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 324, 289, 100);
-    GroupBox2->setStyleSheet(groupStyle);
     LabeledEditH = MakeLabeledEdit(GroupBox2, "LabeledEditH", "H", "", {40, 32, 90, 21});
     LabeledEditFaFo = MakeLabeledEdit(GroupBox2, "LabeledEditFaFo", "fa/fo", "", {40, 59, 90, 21});
     LabeledEditQ = MakeLabeledEdit(GroupBox2, "LabeledEditQ", "Q", "", {167, 29, 90, 21});
@@ -221,6 +214,15 @@ void TFormMain::CreateControls()
     connect(ImageGraph, &TImage::Click, this, [this] { Guarded([this] { ImageGraphClick(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonExitClick(); }); });
+
+    // Group box captions sit on the frame line, as the layout's coordinates expect. Styled
+    // once their controls exist: a style sheet set earlier would hand them Qt's default font.
+    const QString groupStyle = QStringLiteral(
+        "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 1px; }");
+    GroupBox1->setStyleSheet(groupStyle);
+    GroupBox2->setStyleSheet(groupStyle);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

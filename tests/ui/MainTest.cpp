@@ -111,6 +111,12 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(form->ComboBox1->itemText(5), QString::fromUtf8("2次のBPF 2"));
     for (TBitBtn* button : form->BitBtnL)
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    // Every control but the circuit selector writes in the window's 11-pixel font.
+    for (QWidget* widget : {static_cast<QWidget*>(form->LabeledEditR1), static_cast<QWidget*>(form->Label3),
+                            static_cast<QWidget*>(form->LabeledEditH), static_cast<QWidget*>(form->Button1),
+                            static_cast<QWidget*>(form->EditMaxL)})
+        EXPECT_EQ(widget->font().pixelSize(), 11) << widget->objectName().toStdString();
+    EXPECT_EQ(form->ComboBox1->font().pixelSize(), 12);
 }
 
 TEST_F(MainWindowTest, CircuitChangeShowsThePanelOfTheCircuit)
