@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ElementGrid.h"
 #include "ElementTable.h"
 #include "Exit.h"
 #include "Notation.h"
@@ -46,11 +47,8 @@ std::vector<std::string> Words(const std::string& line, const TextLines& file)
 
 std::optional<int> KindByName(const std::string& name)
 {
-    const std::string wanted = LowerAscii(name);
-    for (int kind = 1; kind <= ElementKindCount; ++kind)
-        if (wanted == LowerAscii(ElementKindName(kind)))
-            return kind;
-    return std::nullopt;
+    const int kind = ElementKindOf(ToUtf16(name));  // the entry window's reading of a kind
+    return kind > 0 ? std::optional<int>(kind) : std::nullopt;
 }
 
 // The kind at the start of the words, and how many words it took.
@@ -75,7 +73,7 @@ std::pair<int, std::size_t> ReadKind(const std::vector<std::string>& words, cons
 ElementLine ReadElement(const std::vector<std::string>& words, const TextLines& file)
 {
     const auto [kind, used] = ReadKind(words, file);
-    const std::string name(ElementKindName(kind));
+    const std::string name = ToUtf8(ElementKindName(kind));
     const std::size_t count = words.size() - used;
     const bool needsQ = ElementKindOrder(kind) == 2;
     const bool needsFn = kind == SecondOrderNotch;

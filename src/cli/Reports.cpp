@@ -89,7 +89,7 @@ std::string ResultJson(const CircuitOutcome& outcome)
     const int kind = RoundedCode(ElementTable.Type[s]);
     const std::vector<std::pair<std::string, std::string>> element{
         {"kind", std::to_string(kind)},
-        {"kindName", JsonString(ElementKindName(kind))},
+        {"kindName", JsonString(ToUtf8(ElementKindName(kind)))},
         {"H", JsonNumber(ElementTable.H[s])},
         {"Fo", JsonNumber(ElementTable.Fo[s])},
         {"Q", JsonNumber(ElementTable.Q[s])},

@@ -12,25 +12,22 @@ TElementTable ElementTableBackup;
 SlotColumn GainSquared{};
 SlotColumn NotchRatioSquared{};
 
-namespace {
-struct KindInfo {
-    std::string_view name;
-    int order;
-};
-constexpr KindInfo Kinds[ElementKindCount] = {
-    {"1st-Ord LPF", 1}, {"1st-Ord HPF", 1}, {"2nd-Ord LPF", 2}, {"2nd-Ord HPF", 2},
-    {"2nd-Ord BPF", 2}, {"2nd-Ord TZF", 2}, {"1st-Ord APF", 1}, {"2nd-Ord APF", 2},
-};
-}  // namespace
+const std::array<std::u16string_view, ElementKindCount> ElementKindItems = {
+    u"1st-Ord LPF", u"1st-Ord HPF", u"2nd-Ord LPF", u"2nd-Ord HPF",
+    u"2nd-Ord BPF", u"2nd-Ord TZF", u"1st-Ord APF", u"2nd-Ord APF"};
 
-std::string_view ElementKindName(int kind)
+namespace {
+constexpr int KindOrders[ElementKindCount] = {1, 1, 2, 2, 2, 2, 1, 2};
+}
+
+std::u16string_view ElementKindName(int kind)
 {
-    return kind >= 1 && kind <= ElementKindCount ? Kinds[kind - 1].name : std::string_view();
+    return kind >= 1 && kind <= ElementKindCount ? ElementKindItems[kind - 1] : std::u16string_view();
 }
 
 int ElementKindOrder(int kind)
 {
-    return kind >= 1 && kind <= ElementKindCount ? Kinds[kind - 1].order : 0;
+    return kind >= 1 && kind <= ElementKindCount ? KindOrders[kind - 1] : 0;
 }
 
 void TElementTable::ClearHeader()

@@ -20,8 +20,10 @@ enum ElementKind {
 };
 inline constexpr int ElementKindCount = 8;
 
-// "1st-Ord LPF" ... "2nd-Ord APF"; empty for codes outside 1..8.
-std::string_view ElementKindName(int kind);
+// The kind names in code order, "1st-Ord LPF" ... "2nd-Ord APF" (also the entry window's list).
+extern const std::array<std::u16string_view, ElementKindCount> ElementKindItems;
+// The name of kind 1..8; empty for codes outside.
+std::u16string_view ElementKindName(int kind);
 // The order of a kind (1 or 2); 0 for codes outside 1..8.
 int ElementKindOrder(int kind);
 

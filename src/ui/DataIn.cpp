@@ -1,10 +1,293 @@
 #include "DataIn.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShowEvent>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "Edit.h"
+#include "ElementGrid.h"
+#include "ElementTable.h"
+#include "Main.h"
+
 namespace zemplo::ui {
+
+namespace {
+
+QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+
+std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+
+TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption, QRect place)
+{
+    auto* edit = new TLabeledEdit(parent, QString::fromLatin1(name), QString::fromUtf8(caption), place);
+    edit->PlaceLabelAbove();
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint, QRect place)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setToolTip(QString::fromUtf8(hint));
+    return button;
+}
+
+void RedrawPlot()
+{
+    if (FormMain)
+        FormMain->RedrawPlot();
+}
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
 
 TFormDataIn::TFormDataIn(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormDataIn"));
+    CreateControls();
+    FormCreate();
+}
+
+TFormDataIn::~TFormDataIn()
+{
+    // The controls outlive this part of the window while QWidget deletes them, and some signal
+    // on the way (a combo box's text is cleared); no handler may run then.
+    for (QObject* control : findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+void TFormDataIn::CreateControls()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Data modify"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    GroupBoxData = new QGroupBox(QString::fromUtf8(" 伝達関数 "), this);
+    GroupBoxData->setObjectName(QStringLiteral("GroupBoxData"));
+    GroupBoxData->setGeometry(8, 8, 425, 65);
+
+    Label1 = new QLabel(QStringLiteral("Type"), GroupBoxData);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(QRect(QPoint(48, 17), QSize(Label1->sizeHint().width(), 13)));
+
+    ComboBoxType = new QComboBox(GroupBoxData);
+    ComboBoxType->setObjectName(QStringLiteral("ComboBoxType"));
+    ComboBoxType->setEditable(true);
+    ComboBoxType->setInsertPolicy(QComboBox::NoInsert);  // a typed text is a choice, never a new item
+    for (std::u16string_view kind : ElementKindItems)
+        ComboBoxType->addItem(ToQString(kind));
+    ComboBoxType->setCurrentIndex(0);
+    ComboBoxType->setGeometry(24, 32, 95, 21);
+
+    LabeledEditH = MakeLabeledEdit(GroupBoxData, "LabeledEditH", "     H", {120, 32, 70, 21});
+    LabeledEditFo = MakeLabeledEdit(GroupBoxData, "LabeledEditFo", "     fo", {192, 32, 70, 21});
+    LabeledEditQ = MakeLabeledEdit(GroupBoxData, "LabeledEditQ", "     Q", {264, 32, 70, 21});
+    LabeledEditFn = MakeLabeledEdit(GroupBoxData, "LabeledEditFn", "     fn", {336, 32, 70, 21});
+
+    Button1 = MakeButton(this, "Button1", "Draw", "グラフを更新", {32, 88, 50, 25});
+    ButtonOK = MakeButton(this, "ButtonOK", "OK", "データを確定して閉じる", {264, 88, 50, 25});
+    ButtonDel = MakeButton(this, "ButtonDel", "Delete", "このエレメントを削除する", {324, 88, 50, 25});
+    ButtonCan = MakeButton(this, "ButtonCan", "Cancel", "変更取り消し", {384, 88, 50, 25});
+
+    // The caption sits on the frame line, as the layout's coordinates expect. Set once the
+    // box's controls exist: they then keep the window's font.
+    GroupBoxData->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 1px; }"));
+
+    for (QObject* watched : {static_cast<QObject*>(LabeledEditH), static_cast<QObject*>(LabeledEditFo),
+                             static_cast<QObject*>(LabeledEditQ), static_cast<QObject*>(LabeledEditFn),
+                             static_cast<QObject*>(ComboBoxType),
+                             static_cast<QObject*>(ComboBoxType->lineEdit())})
+        watched->installEventFilter(this);
+
+    connect(ComboBoxType, &QComboBox::editTextChanged, this,
+            [this] { Guarded([this] { ComboBoxTypeChange(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOKClick(); }); });
+    connect(ButtonDel, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDelClick(); }); });
+    connect(ButtonCan, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCanClick(); }); });
+
+    SetTabOrder();
+}
+
+void TFormDataIn::SetTabOrder()
+{
+    QWidget* const chain[] = {ComboBoxType, LabeledEditH, LabeledEditFo, LabeledEditQ, LabeledEditFn,
+                              ButtonOK,     ButtonCan,    ButtonDel,     Button1};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
+void TFormDataIn::FormCreate()
+{
+    const QRect cancel = ButtonCan->geometry();
+    setFixedSize(cancel.left() + cancel.width() + 10, cancel.top() + cancel.height() + 10);
+}
+
+void TFormDataIn::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+}
+
+void TFormDataIn::FormShow()
+{
+    // Centred on the list window, wherever that puts it.
+    if (!FormEdit)
+        return;
+    const QRect list = FormEdit->frameGeometry();
+    const QRect own = frameGeometry();
+    move(list.left() + list.width() / 2 - own.width() / 2, list.top() + list.height() / 2 - own.height() / 2);
+}
+
+void TFormDataIn::LoadElementEntry(int row)
+{
+    const TElementGrid& grid = FormEdit->StringGrid1->Cells();
+    GroupBoxData->setTitle(ToQString(ElementEntryCaption(grid, row)));
+    const ElementEntryTexts entry = zemplo::LoadElementEntry(grid, row);
+    ComboBoxType->setCurrentIndex(ElementKindOf(entry.Type) - 1);  // the list opens at the row's kind
+    ComboBoxType->setEditText(ToQString(entry.Type));
+    LabeledEditH->setText(ToQString(entry.H));
+    LabeledEditFo->setText(ToQString(entry.Fo));
+    LabeledEditQ->setText(ToQString(entry.Q));
+    LabeledEditFn->setText(ToQString(entry.Fn));
+    ShowEntryFields();
+}
+
+void TFormDataIn::ShowEntryFields()
+{
+    const auto look = EntryFieldsFor(ToU16(ComboBoxType->currentText()));
+    if (!look)
+        return;  // no kind name: the fields stay as they are
+    LabeledEditQ->setVisible(look->qShown);
+    LabeledEditFn->setVisible(look->fnShown);
+    LabeledEditFo->EditLabel()->setText(ToQString(look->foCaption));
+}
+
+bool TFormDataIn::StoreElementEntry()
+{
+    const ElementEntryTexts entry{ToU16(ComboBoxType->currentText()), ToU16(LabeledEditH->text()),
+                                  ToU16(LabeledEditFo->text()), ToU16(LabeledEditQ->text()),
+                                  ToU16(LabeledEditFn->text())};
+    const EntryCheck check = zemplo::StoreElementEntry(FormEdit->StringGrid1->Cells(), CurrentRow, entry);
+    FormEdit->StringGrid1->CellsChanged();
+    const std::u16string_view warning = EntryCheckMessage(check);
+    if (!warning.empty())
+        ShowMessageAt(ToQString(warning), MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
+    return check == EntryCheck::Stored;
+}
+
+void TFormDataIn::ApplyElementEntry()
+{
+    StoreElementEntry();  // a failed check still draws what was written
+    FormEdit->ReadElementList();
+    RedrawPlot();
+}
+
+void TFormDataIn::RemoveGridRow(int row)
+{
+    zemplo::RemoveGridRow(FormEdit->StringGrid1->Cells(), row);
+    FormEdit->StringGrid1->CellsChanged();
+}
+
+void TFormDataIn::CompactGridRows()
+{
+    zemplo::CompactGridRows(FormEdit->StringGrid1->Cells());
+    FormEdit->StringGrid1->CellsChanged();
+}
+
+void TFormDataIn::ComboBoxTypeChange() { ShowEntryFields(); }
+
+void TFormDataIn::Button1Click() { ApplyElementEntry(); }
+
+void TFormDataIn::ButtonOKClick()
+{
+    StoreElementEntry();  // closes after a failed check too; the warning has been shown
+    close();
+}
+
+void TFormDataIn::ButtonDelClick()
+{
+    const int answer = ShowMessageAt(ToQString(DeleteConfirmMessage), MsgDlgType::Confirmation,
+                                     MsgDlgBtn::Yes | MsgDlgBtn::No, 0, this);
+    if (answer != mrYes)
+        return;
+    RemoveGridRow(CurrentRow);
+    close();
+}
+
+void TFormDataIn::ButtonCanClick()
+{
+    // Every change read into the table since the list window was loaded goes, not only this entry.
+    RestoreElementTable();
+    FormEdit->FillElementList(false);
+    RedrawPlot();
+    close();
+}
+
+bool TFormDataIn::ComboBoxTypeKeyPress(int key) { return IsEnter(key); }
+
+bool TFormDataIn::MoveFocus(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        focusNextPrevChild(true);  // hidden fields are passed over
+        return true;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFormDataIn::LabeledEditHKeyDown(const QObject* sender, int key)
+{
+    // No field before the first one and none after the last.
+    if (sender == LabeledEditH && key == Qt::Key_Up)
+        return true;
+    if (sender == LabeledEditFn && (key == Qt::Key_Down || IsEnter(key)))
+        return true;
+    return MoveFocus(key);
+}
+
+bool TFormDataIn::LabeledEditHKeyPress(int key)
+{
+    if (!IsEnter(key))
+        return false;
+    ApplyElementEntry();
+    return true;
+}
+
+bool TFormDataIn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    bool handled = false;
+    // Enter both moves the focus on and applies the entry: the move first.
+    Guarded([&] {
+        // The box passes its keys on to its edit line; either may be the one that gets them.
+        if (watched == ComboBoxType || watched == ComboBoxType->lineEdit()) {
+            handled = ComboBoxTypeKeyPress(key);
+        } else {
+            handled = LabeledEditHKeyDown(watched, key);
+            handled = LabeledEditHKeyPress(key) || handled;
+        }
+    });
+    return handled;
 }
 
 }  // namespace zemplo::ui

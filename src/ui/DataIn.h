@@ -1,14 +1,68 @@
 #pragma once
-// The element entry window. Created hidden at start-up; nothing in the main window opens it.
+// The element entry window: edits the list window's grid row named by CurrentRow (kind, H,
+// fo or fa, Q, fn), keeps the grid's element rows free of gaps, and can draw the list at once.
+// Created hidden at start-up; the list window's double click opens it, without modality.
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
+
+#include "Widgets.h"
 
 namespace zemplo::ui {
 
 class TFormDataIn : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormDataIn(QWidget* parent = nullptr);
+    explicit TFormDataIn(QWidget* parent = nullptr);  // runs FormCreate
+    ~TFormDataIn() override;
+
+    // Controls, named as in the window's layout.
+    QGroupBox* GroupBoxData;
+    QLabel* Label1;
+    QComboBox* ComboBoxType;
+    TLabeledEdit* LabeledEditH;
+    TLabeledEdit* LabeledEditFo;
+    TLabeledEdit* LabeledEditQ;
+    TLabeledEdit* LabeledEditFn;
+    QPushButton* Button1;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonDel;
+    QPushButton* ButtonCan;
+
+    // Fills the window from grid row `row` of the list window.
+    void LoadElementEntry(int row);
+    // Shows the value fields of the kind typed or chosen.
+    void ShowEntryFields();
+    // Checks the fields and writes them into grid row CurrentRow; false when a check failed
+    // (after its warning).
+    bool StoreElementEntry();
+    // StoreElementEntry, then the list window into ElementTable, then the plot.
+    void ApplyElementEntry();
+    void RemoveGridRow(int row);
+    void CompactGridRows();
+
+    void ComboBoxTypeChange();
+    void Button1Click();
+    void ButtonOKClick();
+    void ButtonDelClick();
+    void ButtonCanClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTabOrder();
+    void FormCreate();
+    void FormShow();
+    bool ComboBoxTypeKeyPress(int key);
+    bool LabeledEditHKeyDown(const QObject* sender, int key);
+    bool LabeledEditHKeyPress(int key);
+    bool MoveFocus(int key);
 };
 
 }  // namespace zemplo::ui

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace zemplo::ui {
 
@@ -23,6 +24,16 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& objectName, const QSt
     const int width = std::min(place.left() - LabelSpacing, 40);
     label_->setGeometry(place.left() - LabelSpacing - width, place.top(), width, LabelHeight);
     label_->setBuddy(this);
+}
+
+void TLabeledEdit::PlaceLabelAbove()
+{
+    // Tall enough for the font's line, bottom edge LabelSpacing above the edit; as wide as the
+    // edit so that a caption that changes later still fits.
+    const int height = std::max(13, label_->fontMetrics().height());
+    const int width = std::max(this->width(), label_->sizeHint().width());
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    label_->setGeometry(x(), y() - LabelSpacing - height, width, height);
 }
 
 void TLabeledEdit::setVisible(bool visible)

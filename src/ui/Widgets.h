@@ -10,7 +10,7 @@
 
 namespace zemplo::ui {
 
-// An edit box with its caption label on its left. The label follows the edit's
+// An edit box with its caption label on its left (or above it). The label follows the edit's
 // visibility and place; it belongs to the edit's parent.
 class TLabeledEdit : public QLineEdit {
     Q_OBJECT
@@ -19,6 +19,9 @@ public:
 
     QLabel* EditLabel() const { return label_; }
     void setVisible(bool visible) override;
+
+    // Puts the caption above the edit instead, starting at its left edge.
+    void PlaceLabelAbove();
 
 private:
     QLabel* label_;

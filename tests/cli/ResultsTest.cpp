@@ -104,7 +104,7 @@ TEST_F(CalcResultsTest, JsonIsTheCoreCalculationToTheBit)
         const QJsonObject element = json["element"].toObject();
         const int kind = RoundedCode(ElementTable.Type[FirstElementSlot]);
         EXPECT_EQ(element["kind"].toInt(), kind);
-        EXPECT_EQ(element["kindName"].toString().toStdString(), ElementKindName(kind));
+        EXPECT_EQ(element["kindName"].toString().toStdU16String(), ElementKindName(kind));
         EXPECT_EQ(Bits(element["H"]), ElementTable.H[FirstElementSlot]);
         EXPECT_EQ(Bits(element["Fo"]), ElementTable.Fo[FirstElementSlot]);
         EXPECT_EQ(Bits(element["Q"]), ElementTable.Q[FirstElementSlot]);
