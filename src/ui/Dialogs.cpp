@@ -83,13 +83,13 @@ void BuildMessageBox(QMessageBox& box, const QString& text, MsgDlgType type, Msg
     box.setIcon(look.icon);
     box.setWindowTitle(QString::fromUtf8(look.title));
     box.setText(text);
-    for (const ButtonSpec& spec : ButtonSpecs) {
-        if (!buttons.testFlag(spec.button))
+    for (const ButtonSpec& entry : ButtonSpecs) {
+        if (!buttons.testFlag(entry.button))
             continue;
-        QAbstractButton* button = spec.standard != QMessageBox::NoButton
-            ? static_cast<QAbstractButton*>(box.addButton(spec.standard))
+        QAbstractButton* button = entry.standard != QMessageBox::NoButton
+            ? static_cast<QAbstractButton*>(box.addButton(entry.standard))
             : box.addButton(QStringLiteral("すべて"), QMessageBox::AcceptRole);
-        button->setProperty(ModalResultProperty, int(spec.result));
+        button->setProperty(ModalResultProperty, int(entry.result));
     }
     if (box.buttons().isEmpty())  // a dialog without a button could never be closed
         box.addButton(QMessageBox::Ok)->setProperty(ModalResultProperty, int(mrOk));
