@@ -45,7 +45,7 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-TFormDataIn::TFormDataIn(QWidget* parent) : QWidget(parent)
+TFormDataIn::TFormDataIn(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("FormDataIn"));
     CreateControls();
@@ -121,10 +121,8 @@ void TFormDataIn::CreateControls()
 
 void TFormDataIn::SetTabOrder()
 {
-    QWidget* const chain[] = {ComboBoxType, LabeledEditH, LabeledEditFo, LabeledEditQ, LabeledEditFn,
-                              ButtonOK,     ButtonCan,    ButtonDel,     Button1};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
+    SetTabChain({ComboBoxType, LabeledEditH, LabeledEditFo, LabeledEditQ, LabeledEditFn, ButtonOK,
+                 ButtonCan, ButtonDel, Button1});
 }
 
 void TFormDataIn::FormCreate()
@@ -145,9 +143,7 @@ void TFormDataIn::FormShow()
     // Centred on the list window, wherever that puts it.
     if (!FormEdit)
         return;
-    const QRect list = FormEdit->frameGeometry();
-    const QRect own = frameGeometry();
-    move(list.left() + list.width() / 2 - own.width() / 2, list.top() + list.height() / 2 - own.height() / 2);
+    CentreOn(*FormEdit);
 }
 
 void TFormDataIn::LoadElementEntry(int row)
@@ -236,22 +232,6 @@ void TFormDataIn::ButtonCanClick()
 }
 
 bool TFormDataIn::ComboBoxTypeKeyPress(int key) { return IsEnter(key); }
-
-bool TFormDataIn::MoveFocus(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextPrevChild(true);  // hidden fields are passed over
-        return true;
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool TFormDataIn::LabeledEditHKeyDown(const QObject* sender, int key)
 {

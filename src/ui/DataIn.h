@@ -13,7 +13,7 @@
 
 namespace zemplo::ui {
 
-class TFormDataIn : public QWidget {
+class TFormDataIn : public TForm {
     Q_OBJECT
 public:
     explicit TFormDataIn(QWidget* parent = nullptr);  // runs FormCreate
@@ -62,7 +62,6 @@ private:
     bool ComboBoxTypeKeyPress(int key);
     bool LabeledEditHKeyDown(const QObject* sender, int key);
     bool LabeledEditHKeyPress(int key);
-    bool MoveFocus(int key);
 };
 
 }  // namespace zemplo::ui

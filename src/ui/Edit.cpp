@@ -259,7 +259,7 @@ void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rec
 
 // ---- The window ---------------------------------------------------------------------------
 
-TFormEdit::TFormEdit(QWidget* parent) : QWidget(parent)
+TFormEdit::TFormEdit(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("FormEdit"));
     CreateControls();
@@ -336,11 +336,8 @@ void TFormEdit::CreateControls()
 void TFormEdit::SetTabOrder()
 {
     // The grid is reached by the mouse only.
-    QWidget* const chain[] = {LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb,
-                              ComboBoxFtype, ComboBoxAt,    ButtonOK,      ButtonCan,     ButtonUp,
-                              ButtonDown};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
+    SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb,
+                 ComboBoxFtype, ComboBoxAt, ButtonOK, ButtonCan, ButtonUp, ButtonDown});
 }
 
 void TFormEdit::FormCreate()
@@ -361,9 +358,7 @@ void TFormEdit::FormShow()
     // Centred on the main window, wherever that puts it.
     if (!FormMain)
         return;
-    const QRect main = FormMain->frameGeometry();
-    const QRect own = frameGeometry();
-    move(main.left() + main.width() / 2 - own.width() / 2, main.top() + main.height() / 2 - own.height() / 2);
+    CentreOn(*FormMain);
 }
 
 void TFormEdit::FillElementList(bool KeepFilterType)
@@ -476,22 +471,6 @@ void TFormEdit::FollowMovedElement(int row)
     StringGrid1->SetCurrentCell(row, 1);  // a change of the current cell chooses its row
     StringGrid1->setFocus();
     RedrawPlot();
-}
-
-bool TFormEdit::MoveFocus(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextPrevChild(true);
-        return true;
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool TFormEdit::LabeledEditApKeyDown(const QObject* sender, int key)

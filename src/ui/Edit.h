@@ -61,7 +61,7 @@ private:
     DrawCellHandler onDrawCell_;
 };
 
-class TFormEdit : public QWidget {
+class TFormEdit : public TForm {
     Q_OBJECT
 public:
     explicit TFormEdit(QWidget* parent = nullptr);  // runs FormCreate
@@ -111,7 +111,6 @@ private:
     bool ComboBoxFtypeKeyPress(int key);
     bool LabeledEditApKeyDown(const QObject* sender, int key);
     bool LabeledEditApKeyPress(int key);
-    bool MoveFocus(int key);
     // Puts the current cell on the moved element and redraws; shared by both arrows.
     void FollowMovedElement(int row);
 };

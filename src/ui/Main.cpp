@@ -86,7 +86,7 @@ QString ToQString(std::u16string_view text)
 
 }  // namespace
 
-TFormMain::TFormMain(QWidget* parent) : QWidget(parent)
+TFormMain::TFormMain(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     CreateControls();
@@ -247,14 +247,10 @@ void TFormMain::Pm1Click() { CopyOrPrintWindow(this, false); }
 void TFormMain::SetTabOrder()
 {
     // The window's order, then each group box's own; glyph buttons and labels take no focus.
-    const QWidget* chain[] = {
-        EditMaxL, EditMinL, EditEf, EditSf, CheckBoxLog, CheckBoxRev, ButtonExit,
-        ComboBox1, Button1, LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
-        LabeledEditC2, LabeledEditC3, LabeledEditK,
-        LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn,
-    };
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
+    SetTabChain({EditMaxL, EditMinL, EditEf, EditSf, CheckBoxLog, CheckBoxRev, ButtonExit,
+                 ComboBox1, Button1, LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
+                 LabeledEditC2, LabeledEditC3, LabeledEditK,
+                 LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn});
 }
 
 void TFormMain::FormCreate()
@@ -579,22 +575,6 @@ void TFormMain::ImageGraphClick()
 {
     if (InRightStrip(PlotState.MouseX, PlotState.MouseY, ImageGraph->width()))
         RedrawPlot();
-}
-
-bool TFormMain::MoveFocus(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextPrevChild(true);
-        return true;
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)

@@ -17,7 +17,7 @@
 
 namespace zemplo::ui {
 
-class TFormMain : public QWidget {
+class TFormMain : public TForm {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget* parent = nullptr);  // runs FormCreate
@@ -104,7 +104,6 @@ private:
     bool LabeledEditR1KeyPress(int key);
     bool EditSfKeyPress(int key);
     bool EditMaxLKeyDown(int key);
-    bool MoveFocus(int key);
     void CreateControls();
     void ShowResult(TLabeledEdit* field, double value);
     void SetTabOrder();

@@ -12,6 +12,35 @@ constexpr int LabelSpacing = 3;  // between the caption's right edge and the edi
 constexpr int LabelHeight = 21;
 }  // namespace
 
+bool TForm::MoveFocus(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return true;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm::SetTabChain(std::initializer_list<QWidget*> chain)
+{
+    for (auto it = chain.begin(); it != chain.end() && it + 1 != chain.end(); ++it)
+        QWidget::setTabOrder(*it, *(it + 1));
+}
+
+void TForm::CentreOn(const QWidget& owner)
+{
+    const QRect over = owner.frameGeometry();
+    const QRect own = frameGeometry();
+    move(over.left() + over.width() / 2 - own.width() / 2, over.top() + over.height() / 2 - own.height() / 2);
+}
+
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& objectName, const QString& caption,
                            QRect place)
     : QLineEdit(parent), label_(new QLabel(caption, parent))

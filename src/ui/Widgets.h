@@ -7,8 +7,25 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QWidget>
+#include <initializer_list>
 
 namespace zemplo::ui {
+
+// A window of the program: what every one of its windows does the same way.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    // Enter and arrow-down move the focus to the next control in tab order, arrow-up to the
+    // previous one, wrapping at both ends. True when the key was one of them (and is used up).
+    bool MoveFocus(int key);
+    // Sets the tab order to the given chain of controls.
+    static void SetTabChain(std::initializer_list<QWidget*> chain);
+    // Moves the window so that its centre is on the centre of `owner`.
+    void CentreOn(const QWidget& owner);
+};
 
 // An edit box with its caption label on its left (or above it). The label follows the edit's
 // visibility and place; it belongs to the edit's parent.
