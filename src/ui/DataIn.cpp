@@ -52,22 +52,10 @@ TFormDataIn::TFormDataIn(QWidget* parent) : TForm(parent)
     FormCreate();
 }
 
-TFormDataIn::~TFormDataIn()
-{
-    // The controls outlive this part of the window while QWidget deletes them, and some signal
-    // on the way (a combo box's text is cleared); no handler may run then.
-    for (QObject* control : findChildren<QObject*>())
-        QObject::disconnect(control, nullptr, this, nullptr);
-}
-
 void TFormDataIn::CreateControls()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedWindowStyle(false);
     setWindowTitle(QStringLiteral("Data modify"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
 
     GroupBoxData = new QGroupBox(QString::fromUtf8(" 伝達関数 "), this);
     GroupBoxData->setObjectName(QStringLiteral("GroupBoxData"));

@@ -17,7 +17,6 @@ class TFormDataIn : public TForm {
     Q_OBJECT
 public:
     explicit TFormDataIn(QWidget* parent = nullptr);  // runs FormCreate
-    ~TFormDataIn() override;
 
     // Controls, named as in the window's layout.
     QGroupBox* GroupBoxData;

@@ -266,22 +266,10 @@ TFormEdit::TFormEdit(QWidget* parent) : TForm(parent)
     FormCreate();
 }
 
-TFormEdit::~TFormEdit()
-{
-    // The controls outlive this part of the window while QWidget deletes them, and some signal
-    // on the way (a combo box that loses the focus reports a choice); no handler may run then.
-    for (QObject* control : findChildren<QObject*>())
-        QObject::disconnect(control, nullptr, this, nullptr);
-}
-
 void TFormEdit::CreateControls()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedWindowStyle(false);
     setWindowTitle(QStringLiteral("Edit"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
 
     Label1 = MakeLabel(this, "Label1", "フィルタ形式", {32, 8});
     Label2 = MakeLabel(this, "Label2", "振幅特性", {154, 8});

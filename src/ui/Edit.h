@@ -65,7 +65,6 @@ class TFormEdit : public TForm {
     Q_OBJECT
 public:
     explicit TFormEdit(QWidget* parent = nullptr);  // runs FormCreate
-    ~TFormEdit() override;
 
     // Controls, named as in the window's layout.
     QLabel* Label1;

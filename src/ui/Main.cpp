@@ -96,10 +96,7 @@ TFormMain::TFormMain(QWidget* parent) : TForm(parent)
 void TFormMain::CreateControls()
 {
     // A fixed single border with system menu and minimise box, no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(WindowFont());
+    SetFixedWindowStyle(true);
     setAcceptDrops(true);
 
     ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, PlotImageWidth, PlotImageHeight});

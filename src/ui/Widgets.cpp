@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include "PlotImage.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -11,6 +13,25 @@ namespace {
 constexpr int LabelSpacing = 3;  // between the caption's right edge and the edit
 constexpr int LabelHeight = 21;
 }  // namespace
+
+TForm::~TForm()
+{
+    // The controls outlive the derived window while QWidget deletes them, and some signal on
+    // the way (a combo box that loses the focus reports a choice); no handler may run then.
+    for (QObject* control : findChildren<QObject*>())
+        QObject::disconnect(control, nullptr, this, nullptr);
+}
+
+void TForm::SetFixedWindowStyle(bool minimiseBox)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
+    if (minimiseBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    setFont(WindowFont());
+}
 
 bool TForm::MoveFocus(int key)
 {

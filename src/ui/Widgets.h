@@ -16,8 +16,12 @@ class TForm : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+    ~TForm() override;
 
 protected:
+    // A fixed single border with the system menu (and a minimise box where asked), in the
+    // program's window font.
+    void SetFixedWindowStyle(bool minimiseBox);
     // Enter and arrow-down move the focus to the next control in tab order, arrow-up to the
     // previous one, wrapping at both ends. True when the key was one of them (and is used up).
     bool MoveFocus(int key);
