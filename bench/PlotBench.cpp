@@ -9,26 +9,6 @@ namespace {
 
 using namespace zemplo;
 
-// Counts calls and nothing else: what is measured is the plot's own work.
-class NullCanvas : public Canvas {
-public:
-    int Width() const override { return 497; }
-    int Height() const override { return 332; }
-    void SetPenColor(Rgb) override {}
-    void SetPenWidth(int) override {}
-    void SetPenStyle(PenStyle) override {}
-    void SetPenMode(PenMode) override {}
-    void SetBrushColor(Rgb) override {}
-    void Rectangle(int, int, int, int) override {}
-    void FrameRect(int, int, int, int) override {}
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override { ++lines; }
-    void TextOut(int, int, const std::string&) override {}
-    int TextWidth(const std::string& text) override { return 6 * int(text.size()); }
-    int TextHeight(const std::string&) override { return 12; }
-    long lines = 0;
-};
-
 // A full table: thirty second-order sections of every kind.
 void FillThirtyElements()
 {
@@ -47,11 +27,10 @@ void FillThirtyElements()
 void BM_RedrawThirtyElements(benchmark::State& state)
 {
     FillThirtyElements();
-    NullCanvas canvas;
+    NullCanvas canvas(497, 332);
     const PlotRangeTexts ranges{u"-60", u"20", u"100", u"10k", true};
     for (auto _ : state)
         RedrawPlot(canvas, ranges, {});
-    benchmark::DoNotOptimize(canvas.lines);
 }
 BENCHMARK(BM_RedrawThirtyElements)->Unit(benchmark::kMicrosecond);
 
@@ -72,7 +51,7 @@ BENCHMARK(BM_TotalLevelThirtyElements);
 void BM_NarrowRangeGrids(benchmark::State& state)
 {
     ElementTable = {};
-    NullCanvas canvas;
+    NullCanvas canvas(497, 332);
     const PlotRangeTexts cases[] = {
         {u"-60", u"20", u"999999", u"1000001", false},
         {u"-60", u"20", u"999899999990", u"999900000010", true},

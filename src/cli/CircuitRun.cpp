@@ -15,26 +15,6 @@ namespace zemplo::cli {
 
 namespace {
 
-// Draws nothing. The redraw on it still loads the ranges into the plot state and faults
-// exactly where the window's would: no fault depends on what the canvas measures.
-class NullCanvas : public Canvas {
-public:
-    int Width() const override { return ui::PlotImageWidth; }
-    int Height() const override { return ui::PlotImageHeight; }
-    void SetPenColor(Rgb) override {}
-    void SetPenWidth(int) override {}
-    void SetPenStyle(PenStyle) override {}
-    void SetPenMode(PenMode) override {}
-    void SetBrushColor(Rgb) override {}
-    void Rectangle(int, int, int, int) override {}
-    void FrameRect(int, int, int, int) override {}
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override {}
-    void TextOut(int, int, const std::string&) override {}
-    int TextWidth(const std::string&) override { return 0; }
-    int TextHeight(const std::string&) override { return 0; }
-};
-
 std::u16string RangeText(double value)
 {
     // The window's range fields hold FormatEng(value, 8, 4); the plot reads them back.
@@ -59,7 +39,7 @@ public:
         outcome_.range = range;
         outcome_.rangeTexts = {RangeText(range.levelMin), RangeText(range.levelMax),
                                RangeText(range.freqMin), RangeText(range.freqMax)};
-        NullCanvas canvas;
+        NullCanvas canvas(ui::PlotImageWidth, ui::PlotImageHeight);
         RedrawPlot(canvas, outcome_.PlotTexts(), warn_);
     }
 

@@ -47,4 +47,28 @@ public:
     virtual int TextHeight(const std::string& text) = 0;
 };
 
+// Draws nothing and measures every text as empty: a redraw on it still loads the plot state
+// and faults exactly where a drawn one would, since no fault depends on what is measured.
+class NullCanvas : public Canvas {
+public:
+    NullCanvas(int width, int height) : width_(width), height_(height) {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void SetPenColor(Rgb) override {}
+    void SetPenWidth(int) override {}
+    void SetPenStyle(PenStyle) override {}
+    void SetPenMode(PenMode) override {}
+    void SetBrushColor(Rgb) override {}
+    void Rectangle(int, int, int, int) override {}
+    void FrameRect(int, int, int, int) override {}
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void TextOut(int, int, const std::string&) override {}
+    int TextWidth(const std::string&) override { return 0; }
+    int TextHeight(const std::string&) override { return 0; }
+
+private:
+    int width_, height_;
+};
+
 }  // namespace zemplo

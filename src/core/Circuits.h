@@ -19,7 +19,7 @@ struct CircuitInfo {
     std::u16string_view section;    // settings section of its remembered texts
     int firstInputText;             // its first entry in InputTexts
     int inputTextCount;             // its entries in InputTexts, in `remembered` order
-    std::array<Field, 3 + 2> remembered;  // fields whose texts are remembered (first inputTextCount)
+    std::array<Field, 5> remembered;  // fields whose texts are remembered (first inputTextCount)
     int shownCount;                 // fields shown, the first shownCount of `shown`
     std::array<Field, FieldCount> shown;
     bool secondOrder;               // shows Q; frequency label "fo" rather than "fa"

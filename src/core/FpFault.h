@@ -32,16 +32,20 @@ bool ArithmeticFaultsOn() noexcept;
 // Raises `kind` when faults are on; otherwise returns and the caller keeps the IEEE result.
 void RaiseFault(FaultKind kind);
 
-// Checks one IEEE operation's outcome: a NaN out of non-NaN operands is an invalid
-// operation, an infinity out of finite operands an overflow. Returns `result`.
+// Whether one IEEE operation a op b = result raised an invalid operation (a NaN out of
+// non-NaN operands) or an overflow or division by zero (an infinity out of finite operands).
+inline bool FaultingResult(double result, double a, double b = 0.0)
+{
+    if (std::isnan(result))
+        return !std::isnan(a) && !std::isnan(b);
+    return std::isinf(result) && std::isfinite(a) && std::isfinite(b);
+}
+
+// Raises the fault of one IEEE operation's outcome, if it has one. Returns `result`.
 inline double CheckResult(double result, double a, double b = 0.0)
 {
-    if (std::isnan(result)) {
-        if (!std::isnan(a) && !std::isnan(b))
-            RaiseFault(FaultKind::InvalidOperation);
-    } else if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) {
-        RaiseFault(FaultKind::Overflow);
-    }
+    if (FaultingResult(result, a, b))
+        RaiseFault(std::isnan(result) ? FaultKind::InvalidOperation : FaultKind::Overflow);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ElementTable.h"
+#include "FpFault.h"
 
 namespace zemplo {
 
@@ -10,39 +11,31 @@ namespace {
 
 constexpr double Log10OfE = 0.4342944819032518;
 
-// Whether one IEEE operation a op b = r raised invalid, division by zero or overflow.
-inline bool Faulted(double r, double a, double b)
-{
-    if (std::isnan(r))
-        return !std::isnan(a) && !std::isnan(b);
-    return std::isinf(r) && std::isfinite(a) && std::isfinite(b);
-}
-
 // Checked steps that report a fault instead of throwing; `ok` turns false at the first one.
 struct Steps {
     bool ok = true;
     double Mul(double a, double b)
     {
         const double r = a * b;
-        ok = ok && !Faulted(r, a, b);
+        ok = ok && !FaultingResult(r, a, b);
         return r;
     }
     double Add(double a, double b)
     {
         const double r = a + b;
-        ok = ok && !Faulted(r, a, b);
+        ok = ok && !FaultingResult(r, a, b);
         return r;
     }
     double Sub(double a, double b)
     {
         const double r = a - b;
-        ok = ok && !Faulted(r, a, b);
+        ok = ok && !FaultingResult(r, a, b);
         return r;
     }
     double Div(double a, double b)
     {
         const double r = a / b;
-        ok = ok && !Faulted(r, a, b);  // a finite, non-zero a over 0 gives an infinity: caught here
+        ok = ok && !FaultingResult(r, a, b);  // a finite, non-zero a over 0 gives an infinity: caught here
         return r;
     }
 };

@@ -15,7 +15,6 @@ namespace zemplo::ui {
 
 namespace {
 
-QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
 
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
 

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <span>
 
+#include "PlotImage.h"
+
 namespace zemplo::ui {
 namespace {
 
@@ -131,9 +133,7 @@ class Sketch {
 public:
     explicit Sketch(QPainter& painter) : p_(painter)
     {
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize(11);
-        p_.setFont(font);
+        p_.setFont(WindowFont());
         p_.setRenderHint(QPainter::Antialiasing, true);
         p_.setRenderHint(QPainter::TextAntialiasing, true);
         UseWire();

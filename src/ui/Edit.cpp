@@ -22,7 +22,6 @@ int CurrentRow = 0;
 
 namespace {
 
-QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
 
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
 

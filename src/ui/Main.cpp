@@ -79,11 +79,6 @@ TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* cap
     return edit;
 }
 
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent) : TForm(parent)

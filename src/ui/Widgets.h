@@ -8,8 +8,15 @@
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
+#include <string_view>
 
 namespace zemplo::ui {
+
+// The core's UTF-16 texts as Qt strings.
+inline QString ToQString(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 // A window of the program: what every one of its windows does the same way.
 class TForm : public QWidget {
