@@ -118,13 +118,6 @@ void TFormDataIn::FormCreate()
     setFixedSize(cancel.left() + cancel.width() + 10, cancel.top() + cancel.height() + 10);
 }
 
-void TFormDataIn::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        Guarded([this] { FormShow(); });
-}
-
 void TFormDataIn::FormShow()
 {
     // Centred on the list window, wherever that puts it.

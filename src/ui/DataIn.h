@@ -51,13 +51,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
     void SetTabOrder();
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     bool ComboBoxTypeKeyPress(int key);
     bool LabeledEditHKeyDown(const QObject* sender, int key);
     bool LabeledEditHKeyPress(int key);

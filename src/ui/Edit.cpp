@@ -333,13 +333,6 @@ void TFormEdit::FormCreate()
     setFixedSize(cancel.left() + cancel.width() + 20, cancel.top() + cancel.height() + 10);
 }
 
-void TFormEdit::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        Guarded([this] { FormShow(); });
-}
-
 void TFormEdit::FormShow()
 {
     // Centred on the main window, wherever that puts it.

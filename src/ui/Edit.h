@@ -100,13 +100,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateControls();
     void SetTabOrder();
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     bool ComboBoxFtypeKeyPress(int key);
     bool LabeledEditApKeyDown(const QObject* sender, int key);
     bool LabeledEditApKeyPress(int key);

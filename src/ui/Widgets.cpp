@@ -1,10 +1,12 @@
 #include "Widgets.h"
 
+#include "Dialogs.h"
 #include "PlotImage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QShowEvent>
 #include <algorithm>
 
 namespace zemplo::ui {
@@ -53,6 +55,13 @@ void TForm::SetTabChain(std::initializer_list<QWidget*> chain)
 {
     for (auto it = chain.begin(); it != chain.end() && it + 1 != chain.end(); ++it)
         QWidget::setTabOrder(*it, *(it + 1));
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
 }
 
 void TForm::CentreOn(const QWidget& owner)

@@ -36,6 +36,9 @@ protected:
     static void SetTabChain(std::initializer_list<QWidget*> chain);
     // Moves the window so that its centre is on the centre of `owner`.
     void CentreOn(const QWidget& owner);
+    // Runs (guarded) each time the program shows the window.
+    virtual void FormShow() {}
+    void showEvent(QShowEvent* event) override;
 };
 
 // An edit box with its caption label on its left (or above it). The label follows the edit's
