@@ -11,6 +11,8 @@ namespace zemplo {
 enum class Field { R1, R2, R3, C1, C2, C3, K };
 inline constexpr int FieldCount = 7;
 
+// The seven circuits, in the selector's order (its ItemIndex is the enumerator's value).
+enum class Circuit { LowPass1, HighPass1, LowPass2, HighPass2, BandPass2, BandPass2Alt, TwinTNotch };
 inline constexpr int CircuitCount = 7;
 inline constexpr int InputTextCount = 29;
 
