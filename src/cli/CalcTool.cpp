@@ -94,7 +94,7 @@ void RunCircuit(const CommandLine& line)
     if (line.freqsPath)
         frequencies = ReadFrequencyFile(*line.freqsPath);
     else if (line.sweep)
-        frequencies = PlotColumnFrequencies();
+        frequencies = ColumnFrequencies(outcome.mapping);
 
     if (line.plotPath || line.svgPath) {
         const std::unique_ptr<QGuiApplication> gui = StartGui();
