@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <string_view>
 
@@ -96,13 +95,7 @@ void RunCircuit(const CommandLine& line)
     else if (line.sweep)
         frequencies = ColumnFrequencies(outcome.mapping);
 
-    if (line.plotPath || line.svgPath) {
-        const std::unique_ptr<QGuiApplication> gui = StartGui();
-        if (line.plotPath)
-            WritePlotPng(*line.plotPath, outcome.PlotTexts());
-        if (line.svgPath)
-            WritePlotSvg(*line.svgPath, outcome.PlotTexts());
-    }
+    WritePlotFiles(line.plotPath, line.svgPath, outcome.PlotTexts());
 
     if (line.freqsPath || line.sweep)
         WriteLevels(frequencies);

@@ -95,8 +95,8 @@ void TFormMain::CreateControls()
     SetFixedWindowStyle(true);
     setAcceptDrops(true);
 
-    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, PlotImageWidth, PlotImageHeight});
-    ImageGraph->SetPicture(NewPlotImage());
+    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, render::PlotImageWidth, render::PlotImageHeight});
+    ImageGraph->SetPicture(render::NewPlotImage());
 
     LabelFreq = MakeLabel(this, "LabelFreq", "", {432, 346, 273, 13}, Qt::AlignHCenter);
     LabelLebel = MakeLabel(this, "LabelLebel", "振幅(dB)", {338, 363, 65, 13}, Qt::AlignHCenter);
@@ -447,7 +447,7 @@ void TFormMain::DrawPlot(Draw&& draw)
     };
     try {
         {
-            QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+            render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
             draw(canvas, ranges, [&] { warned = true; });
         }
         ImageGraph->update();
@@ -521,7 +521,7 @@ void TFormMain::ImageGraphMouseLeave()
 {
     ImageGraph->unsetCursor();
     {
-        QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+        render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
         EraseCrossHair(canvas);
     }
     ImageGraph->update();
@@ -546,7 +546,7 @@ void TFormMain::ImageGraphMouseMove(int x, int y)
     try {
         std::optional<std::string> text;
         {
-            QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+            render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
             text = MoveCrossHair(canvas, x);
         }
         ImageGraph->update();
