@@ -93,6 +93,72 @@ void ReverseBessel(int n, LongComplex s, LongComplex& value, LongComplex& deriva
     derivative = currentDerivative;
 }
 
+// Double-double numbers (about 32 digits) for the last Newton steps on the Bessel roots:
+// the roots near the real axis of the higher orders are ill-conditioned, and long double
+// leaves them good to only seven digits at order 25.
+struct DoubleDouble {
+    double hi = 0.0, lo = 0.0;
+};
+
+DoubleDouble Normalised(double hi, double lo)
+{
+    const double sum = hi + lo;
+    return {sum, lo - (sum - hi)};
+}
+
+DoubleDouble operator+(DoubleDouble a, DoubleDouble b)
+{
+    const double sum = a.hi + b.hi;
+    const double back = sum - a.hi;
+    const double error = (a.hi - (sum - back)) + (b.hi - back);
+    return Normalised(sum, error + a.lo + b.lo);
+}
+
+DoubleDouble operator-(DoubleDouble a) { return {-a.hi, -a.lo}; }
+DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + -b; }
+
+DoubleDouble operator*(DoubleDouble a, DoubleDouble b)
+{
+    const double product = a.hi * b.hi;
+    const double error = std::fma(a.hi, b.hi, -product);
+    return Normalised(product, error + (a.hi * b.lo + a.lo * b.hi));
+}
+
+struct ComplexDD {
+    DoubleDouble re, im;
+};
+
+ComplexDD operator+(const ComplexDD& a, const ComplexDD& b) { return {a.re + b.re, a.im + b.im}; }
+ComplexDD operator*(const ComplexDD& a, const ComplexDD& b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+ComplexDD operator*(double a, const ComplexDD& b) { return {DoubleDouble{a} * b.re, DoubleDouble{a} * b.im}; }
+
+// One Newton step on the reverse Bessel polynomial in double-double.
+void NewtonStep(int n, ComplexDD& s)
+{
+    ComplexDD previous{{1.0}, {}}, previousDerivative{};
+    ComplexDD current = s + ComplexDD{{1.0}, {}}, currentDerivative{{1.0}, {}};
+    const ComplexDD s2 = s * s;
+    for (int k = 2; k <= n; ++k) {
+        const double a = 2.0 * k - 1.0;
+        const ComplexDD next = a * current + s2 * previous;
+        const ComplexDD nextDerivative = a * currentDerivative + 2.0 * (s * previous) + s2 * previousDerivative;
+        previous = current;
+        previousDerivative = currentDerivative;
+        current = next;
+        currentDerivative = nextDerivative;
+    }
+    const Complex value(current.re.hi + current.re.lo, current.im.hi + current.im.lo);
+    const Complex derivative(currentDerivative.re.hi, currentDerivative.im.hi);
+    if (derivative == 0.0)
+        return;
+    const Complex step = value / derivative;
+    s.re = s.re - DoubleDouble{step.real()};
+    s.im = s.im - DoubleDouble{step.imag()};
+}
+
 // |H(jw)| of the prototype with H(0) = 1, as a product of its factors.
 double PrototypeMagnitude(const LowPassPrototype& prototype, double w)
 {
@@ -236,7 +302,8 @@ LowPassPrototype EllipticPrototype(int n, double ap, double as)
 std::vector<std::complex<double>> BesselRoots(int n)
 {
     // Aberth's simultaneous iteration in long double from points on a left half circle whose
-    // radius is the roots' geometric mean, then Newton steps on each root alone.
+    // radius is the roots' geometric mean, then Newton steps on each root alone in
+    // double-double.
     long double constant = 1.0L;  // theta_n(0) = (2n - 1)!!
     for (int k = 2; k <= n; ++k)
         constant *= 2.0L * k - 1.0L;
@@ -264,19 +331,14 @@ std::vector<std::complex<double>> BesselRoots(int n)
         if (largestStep < 1e-18L)
             break;
     }
-    for (LongComplex& root : roots) {
-        for (int step = 0; step < 3; ++step) {
-            LongComplex value, derivative;
-            ReverseBessel(n, root, value, derivative);
-            if (value == 0.0L || derivative == 0.0L)
-                break;
-            root -= value / derivative;
-        }
-    }
-
     std::vector<std::complex<double>> result;
     for (const LongComplex& root : roots) {
-        const double re = static_cast<double>(root.real()), im = static_cast<double>(root.imag());
+        const double re0 = static_cast<double>(root.real()), im0 = static_cast<double>(root.imag());
+        ComplexDD polished{Normalised(re0, static_cast<double>(root.real() - re0)),
+                           Normalised(im0, static_cast<double>(root.imag() - im0))};
+        for (int step = 0; step < 4; ++step)
+            NewtonStep(n, polished);
+        const double re = polished.re.hi + polished.re.lo, im = polished.im.hi + polished.im.lo;
         if (std::abs(im) <= 1e-9 * std::abs(re))
             result.emplace_back(re, 0.0);  // the real root of an odd order
         else if (im > 0.0)
