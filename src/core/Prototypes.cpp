@@ -312,6 +312,7 @@ std::vector<std::complex<double>> BesselRoots(int n)
     for (int k = 0; k < n; ++k)
         roots[k] = std::polar(radius, static_cast<long double>(Pi / 2 + (2 * k + 1) * Pi / (2 * n)));
 
+    long double previousStep = 1.0L;
     for (int iteration = 0; iteration < 500; ++iteration) {
         long double largestStep = 0.0L;
         for (int i = 0; i < n; ++i) {
@@ -328,8 +329,11 @@ std::vector<std::complex<double>> BesselRoots(int n)
             roots[i] -= step;
             largestStep = std::max(largestStep, std::abs(step) / std::abs(roots[i]));
         }
-        if (largestStep < 1e-18L)
+        // Converged, or down to the noise of long double near the ill-conditioned roots: the
+        // double-double steps below take it from there.
+        if (largestStep < 1e-12L || (largestStep < 1e-4L && largestStep > 0.5L * previousStep))
             break;
+        previousStep = largestStep;
     }
     std::vector<std::complex<double>> result;
     for (const LongComplex& root : roots) {
