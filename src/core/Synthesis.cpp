@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
 #include <variant>
 
 #include "Circuits.h"
@@ -352,7 +353,7 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     // Each section but the last peaks at 0 dB; the last makes the cascade's gain at the
     // prototype's 0 Hz point (0 Hz, infinity for a high-pass, the centre for a band-pass) the
     // prototype's, whose passband maximum is 1.
-    const double reference = r.type == FilterType::HighPass   ? INFINITY
+    const double reference = r.type == FilterType::HighPass   ? std::numeric_limits<double>::infinity()
                              : r.type == FilterType::BandPass ? frequency
                                                               : 0.0;
     SynthesisCascade cascade;
