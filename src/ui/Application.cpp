@@ -7,11 +7,13 @@
 #include "DataIn.h"
 #include "Dialogs.h"
 #include "Edit.h"
+#include "ElementEditor.h"
 #include "Main.h"
 #include "Settings.h"
 
 namespace zemplo::ui {
 
+TElementEditor* ElementEditor = nullptr;
 TFormMain* FormMain = nullptr;
 TFormDataIn* FormDataIn = nullptr;
 TFormEdit* FormEdit = nullptr;
@@ -49,10 +51,14 @@ void PrepareApplication()
 
 void CreateWindows()
 {
-    FormMain = new TFormMain;
+    ElementEditor = new TElementEditor;
+    FormMain = new TFormMain(*ElementEditor);
     SetApplicationMainWindow(FormMain);
-    FormDataIn = new TFormDataIn;
-    FormEdit = new TFormEdit;
+    FormDataIn = new TFormDataIn(*ElementEditor);
+    FormEdit = new TFormEdit(*ElementEditor);
+    // Each element window opens over the one it is reached from.
+    FormEdit->SetOpener(FormMain);
+    FormDataIn->SetOpener(FormEdit);
 }
 
 void DestroyWindows()
@@ -61,9 +67,11 @@ void DestroyWindows()
     delete FormDataIn;
     SetApplicationMainWindow(nullptr);
     delete FormMain;
+    delete ElementEditor;
     FormEdit = nullptr;
     FormDataIn = nullptr;
     FormMain = nullptr;
+    ElementEditor = nullptr;
 }
 
 int RunProgram(int argc, char** argv)

@@ -16,6 +16,7 @@
 #include "Circuits.h"
 #include "Diagrams.h"
 #include "Dialogs.h"
+#include "ElementEditor.h"
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "Navigation.h"
@@ -81,10 +82,11 @@ TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* cap
 
 }  // namespace
 
-TFormMain::TFormMain(QWidget* parent) : TForm(parent)
+TFormMain::TFormMain(TElementEditor& editor, QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     CreateControls();
+    editor.Connect(&TElementEditor::tableChanged, this, &TFormMain::RedrawPlot);
     FormCreate();
 }
 

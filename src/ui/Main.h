@@ -17,10 +17,13 @@
 
 namespace zemplo::ui {
 
+class TElementEditor;
+
 class TFormMain : public TForm {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* parent = nullptr);  // runs FormCreate
+    // Runs FormCreate. The plot follows the element table as `editor` changes it.
+    explicit TFormMain(TElementEditor& editor, QWidget* parent = nullptr);
 
     // Controls, named as in the window's layout.
     TImage* ImageGraph;
