@@ -109,7 +109,6 @@ private:
     bool EditMaxLKeyDown(int key);
     void CreateControls();
     void ShowResult(TLabeledEdit* field, double value);
-    void SetTabOrder();
 
     // Draws on the plot image through a canvas; a zero-frequency warning raised while
     // drawing is shown once the image is no longer being painted.
