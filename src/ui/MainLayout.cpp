@@ -52,7 +52,7 @@ constexpr Qt::Alignment RightAligned = Qt::AlignRight;
 
 // The main window's controls, in the order they are created (later ones lie on top).
 const ControlDescription Controls[] = {
-    {.kind = Image, .name = "ImageGraph", .place = {313, 8, PlotImageWidth, PlotImageHeight}},
+    {.kind = Image, .name = "ImageGraph", .place = {313, 8, render::PlotImageWidth, render::PlotImageHeight}},
     {.kind = Label, .name = "LabelFreq", .place = {432, 346, 273, 13}, .alignment = Centred},
     {.kind = Label, .name = "LabelLebel", .place = {338, 363, 65, 13}, .text = "振幅(dB)", .alignment = Centred},
     {.kind = Label, .name = "LabelFrequ", .place = {486, 363, 70, 13}, .text = "周波数(Hz)", .alignment = Centred},
