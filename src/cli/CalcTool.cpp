@@ -15,6 +15,7 @@
 #include "PlotFiles.h"
 #include "Presentation.h"
 #include "Reports.h"
+#include "SynthCommand.h"
 #include "Text.h"
 #include "Version.h"
 
@@ -117,11 +118,16 @@ void RunElements(const CommandLine& line)
 int Run(const std::vector<std::string>& args)
 {
     try {
+        if (!args.empty() && args.front() == "synth") {
+            RunSynth({args.begin() + 1, args.end()});
+            return ExitSuccess;
+        }
         const CommandLine line = ParseCommandLine(args);
         switch (line.mode) {
         case Mode::Help:
             WriteOut(UsageText());
             WriteOut(HelpText());
+            WriteOut(SynthHelpText);
             break;
         case Mode::Version:
             WriteOut("zemplo-calc " + VersionText() + "\n");

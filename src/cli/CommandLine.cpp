@@ -74,6 +74,7 @@ std::string UsageText()
         "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
         "                   [--plot FILE.png] [--svg FILE.svg]\n"
         "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+        "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin]]\n"
         "       zemplo-calc --help | --version\n"
         "CIRCUIT: ";
     usage += CommandNameList();

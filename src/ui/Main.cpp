@@ -395,13 +395,11 @@ void TFormMain::ImageGraphMouseMove(int x, int y)
 
     const FaultedRange range{{s.FreqMin, s.FreqMax, s.LevelMin, s.LevelMax}, s.LogScale};
     try {
-        std::optional<std::string> text;
         {
             render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
-            text = MoveCrossHair(canvas, x);
+            MoveCrossHair(canvas, x, [this](const std::string& text) { LabelFreq->setText(QString::fromStdString(text)); });
         }
         ImageGraph->update();
-        LabelFreq->setText(text ? QString::fromStdString(*text) : QString());
         readoutFaultRange_.reset();
     } catch (const ArithmeticFault&) {
         ImageGraph->update();
