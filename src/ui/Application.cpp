@@ -8,6 +8,7 @@
 #include "ElementEditor.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramPath.h"
 #include "Settings.h"
 
 namespace zemplo::ui {
@@ -25,7 +26,8 @@ std::filesystem::path IniPath()
 {
     if (!iniPathOverride.empty())
         return iniPathOverride;
-    return IniPathFor(QCoreApplication::applicationFilePath().toStdU16String());
+    const std::filesystem::path executable = ExecutablePath();
+    return executable.empty() ? std::filesystem::path() : IniPathFor(executable);
 }
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }
