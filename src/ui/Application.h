@@ -7,9 +7,13 @@ class QApplication;
 
 namespace zemplo::ui {
 
+class TElementEditor;
 class TFormMain;
 class TFormDataIn;
 class TFormEdit;
+
+// The element editor that the windows share, created before them.
+extern TElementEditor* ElementEditor;
 
 // The program's windows, created in this order at start-up and alive until it ends.
 extern TFormMain* FormMain;
@@ -25,7 +29,8 @@ void SetIniPath(std::filesystem::path path);
 // Prepares a QApplication the way the program needs it (number locale, fonts).
 void PrepareApplication();
 
-// Creates FormMain, FormDataIn and FormEdit (the last two hidden). DestroyWindows frees them.
+// Creates ElementEditor, then FormMain, FormDataIn and FormEdit (the last two hidden).
+// DestroyWindows frees them.
 void CreateWindows();
 void DestroyWindows();
 
