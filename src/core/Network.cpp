@@ -3,9 +3,12 @@
 #include <array>
 #include <cmath>
 #include <complex>
-#include <utility>
 #include <limits>
+#include <numbers>
+#include <optional>
+#include <utility>
 
+#include "Phase.h"
 #include "Response.h"
 
 namespace zemplo {
@@ -14,39 +17,90 @@ namespace {
 
 using Complex = std::complex<double>;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double DegreesPerRadian = 57.29577951308232;
+constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
-// The nodes of the diagrams. Ground and Source are known potentials (0 V and 1 V); In is
-// the input terminal, the source itself when there is no source resistance.
-enum Node { Ground, Source, In, A, B, Out, NodeCount };
-
-// One part between two nodes: a resistor or a capacitor, as its field says. An optional
-// part that is NaN is left out (the open load); any other NaN makes the network unsolvable.
-struct Branch {
+// The six ladders as drawn, from the input to the output: each part in series on the
+// upper line or as a shunt to ground. An optional part that is NaN is left out (the open
+// load); any other NaN makes the response NaN.
+enum class Place { Series, Shunt };
+struct LadderPart {
     Field part;
-    Node from, to;
+    Place place;
     bool optional = false;
 };
 
 using enum Field;
+using enum Place;
 
-constexpr Branch LowPass1[] = {{R1, In, Out}, {C1, Out, Ground}, {R2, Out, Ground, true}};
-constexpr Branch HighPass1[] = {{C1, In, Out}, {R1, Out, Ground}, {R2, Out, Ground, true}};
-constexpr Branch LowPass2[] = {{R1, In, A}, {C1, A, Ground}, {R2, A, Out}, {C2, Out, Ground},
-                               {R3, Out, Ground, true}};
-constexpr Branch HighPass2[] = {{C1, In, A}, {R1, A, Ground}, {C2, A, Out}, {R2, Out, Ground},
-                                {R3, Out, Ground, true}};
-constexpr Branch BandPass2[] = {{R1, In, A}, {C1, A, Ground}, {C2, A, Out}, {R2, Out, Ground},
-                                {R3, Out, Ground, true}};
-constexpr Branch BandPass2Alt[] = {{R1, In, A}, {C1, A, Out}, {R2, Out, Ground}, {C2, Out, Ground},
-                                   {R3, Out, Ground, true}};
-// Two tees between In and Out: R1-R2 with C3 to ground, C1-C2 with R3 to ground.
+constexpr LadderPart LowPass1[] = {{R1, Series}, {C1, Shunt}, {R2, Shunt, true}};
+constexpr LadderPart HighPass1[] = {{C1, Series}, {R1, Shunt}, {R2, Shunt, true}};
+constexpr LadderPart LowPass2[] = {{R1, Series}, {C1, Shunt}, {R2, Series}, {C2, Shunt}, {R3, Shunt, true}};
+constexpr LadderPart HighPass2[] = {{C1, Series}, {R1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt, true}};
+constexpr LadderPart BandPass2[] = {{R1, Series}, {C1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt, true}};
+constexpr LadderPart BandPass2Alt[] = {{R1, Series}, {C1, Series}, {R2, Shunt}, {C2, Shunt}, {R3, Shunt, true}};
+
+constexpr std::array<std::span<const LadderPart>, 6> Ladders = {
+    LowPass1, HighPass1, LowPass2, HighPass2, BandPass2, BandPass2Alt,
+};
+
+// H and H'(s)/H(s), the latter exact: every step below is differentiated alongside.
+struct Transfer {
+    Complex h, logDerivative;
+};
+
+// The ladder walked back from its open output: the voltage V across and the current I
+// into the rest of the ladder, for an output voltage W. Kept homogeneous (a series
+// capacitor multiplies all three by sC instead of dividing by it), they are polynomials
+// in s: nothing is subtracted or divided, so a part much larger than the others costs no
+// precision, and 0 Hz needs no special case. H = W / V at the input.
+Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues& parts, double Rs, Complex s)
+{
+    Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
+    auto series = [&](bool capacitor, double value) {
+        if (capacitor) {
+            const Complex y = s * value;
+            const Complex nv = y * v + i, ni = y * i, nw = y * w;
+            dv = value * v + y * dv + di;
+            di = value * i + y * di;
+            dw = value * w + y * dw;
+            v = nv;
+            i = ni;
+            w = nw;
+        } else {
+            v += value * i;
+            dv += value * di;
+        }
+    };
+    for (auto part = ladder.rbegin(); part != ladder.rend(); ++part) {
+        const double value = parts[static_cast<int>(part->part)];
+        if (part->optional && std::isnan(value))
+            continue;
+        if (part->place == Series) {
+            series(IsCapacitor(part->part), value);
+        } else if (IsCapacitor(part->part)) {
+            i += s * value * v;
+            di += value * v + s * value * dv;
+        } else {
+            i += v / value;
+            di += dv / value;
+        }
+    }
+    if (Rs != 0.0)
+        series(false, Rs);
+    return {w / v, dw / w - dv / v};
+}
+
+// The twin-T by nodal analysis. Nodes: In (unknown only behind a source resistance), A
+// between R1 and R2, B between C1 and C2, Out. Ground and the source are 0 V and 1 V.
+enum Node { Ground, Source, In, A, B, Out, NodeCount };
+
+struct Branch {
+    Field part;
+    Node from, to;
+};
+
 constexpr Branch TwinT[] = {{R1, In, A}, {R2, A, Out}, {C3, A, Ground},
                             {C1, In, B}, {C2, B, Out}, {R3, B, Ground}};
-
-constexpr std::array<std::span<const Branch>, CircuitCount> Networks = {
-    LowPass1, HighPass1, LowPass2, HighPass2, BandPass2, BandPass2Alt, TwinT,
-};
 
 constexpr Field FirstOrderParts[] = {R1, R2, C1};
 constexpr Field LadderParts[] = {R1, R2, R3, C1, C2};
@@ -63,8 +117,8 @@ struct NodalSystem {
     Complex i[MaxUnknowns]{}, di[MaxUnknowns]{};
 };
 
-// Solves a x = b in place by Gaussian elimination with partial pivoting; `a` is destroyed
-// and holds its factors, `order` the row swaps, so that SolveAgain can reuse them.
+// Y's LU factors by Gaussian elimination with partial pivoting (`order`: the rows in pivot
+// order), solved once for v and once for v'.
 struct Factors {
     int n = 0;
     Complex lu[MaxUnknowns][MaxUnknowns]{};
@@ -116,6 +170,65 @@ void Solve(const Factors& f, const Complex* b, Complex* x)
     }
 }
 
+Transfer TwinTTransfer(const CircuitValues& parts, double Rs, Complex s)
+{
+    // Unknown node numbers; -1 for known potentials.
+    int unknown[NodeCount];
+    for (int& u : unknown)
+        u = -1;
+    const bool sourceResistance = Rs != 0.0;
+    NodalSystem system;
+    for (const Node node : {In, A, B, Out}) {
+        if (node != In || sourceResistance)
+            unknown[node] = system.n++;
+    }
+    auto potential = [](Node node) { return node == Ground ? 0.0 : 1.0; };  // of known nodes
+
+    auto stamp = [&](Node p, Node q, Complex admittance, double derivative) {
+        if (!sourceResistance) {
+            p = p == In ? Source : p;
+            q = q == In ? Source : q;
+        }
+        for (const auto& [here, there] : {std::pair{p, q}, std::pair{q, p}}) {
+            const int row = unknown[here];
+            if (row < 0)
+                continue;
+            system.y[row][row] += admittance;
+            system.dy[row][row] += derivative;
+            const int col = unknown[there];
+            if (col >= 0) {
+                system.y[row][col] -= admittance;
+                system.dy[row][col] -= derivative;
+            } else {
+                system.i[row] += admittance * potential(there);
+                system.di[row] += derivative * potential(there);
+            }
+        }
+    };
+
+    if (sourceResistance)
+        stamp(Source, In, 1.0 / Rs, 0.0);
+    for (const Branch& branch : TwinT) {
+        const double value = parts[static_cast<int>(branch.part)];
+        if (IsCapacitor(branch.part))
+            stamp(branch.from, branch.to, s * value, value);
+        else
+            stamp(branch.from, branch.to, 1.0 / value, 0.0);
+    }
+
+    const Factors factors = Factorise(system);
+    Complex v[MaxUnknowns], rhs[MaxUnknowns], dv[MaxUnknowns];
+    Solve(factors, system.i, v);
+    for (int r = 0; r < system.n; ++r) {
+        rhs[r] = system.di[r];
+        for (int c = 0; c < system.n; ++c)
+            rhs[r] -= system.dy[r][c] * v[c];
+    }
+    Solve(factors, rhs, dv);
+    const Complex h = v[unknown[Out]];
+    return {h, dv[unknown[Out]] / h};
+}
+
 }  // namespace
 
 std::span<const Field> NetworkParts(Circuit circuit)
@@ -128,6 +241,19 @@ std::span<const Field> NetworkParts(Circuit circuit)
         return TwinTPartList;
     default:
         return LadderParts;
+    }
+}
+
+std::optional<Field> OptionalLoad(Circuit circuit)
+{
+    switch (circuit) {
+    case Circuit::LowPass1:
+    case Circuit::HighPass1:
+        return R2;
+    case Circuit::TwinTNotch:
+        return std::nullopt;
+    default:
+        return R3;
     }
 }
 
@@ -152,86 +278,24 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
     const int index = static_cast<int>(circuit);
     if (index < 0 || index >= CircuitCount)
         return {NaN, NaN, NaN};
-
-    // Unknown node numbers; -1 for known potentials and nodes the circuit does not use.
-    int unknown[NodeCount];
-    for (int& u : unknown)
-        u = -1;
-    const bool sourceResistance = Rs != 0.0;
-    NodalSystem system;
-    auto place = [&](Node node) {
-        if (node == Ground || node == Source || (node == In && !sourceResistance))
-            return;
-        if (unknown[node] < 0)
-            unknown[node] = system.n++;
-    };
-    auto potential = [&](Node node) { return node == Ground ? 0.0 : 1.0; };  // of known nodes
-
+    // A part of 0 would be a short or an open the drawing does not have.
+    for (const Field part : NetworkParts(circuit)) {
+        const double value = parts[static_cast<int>(part)];
+        if (value == 0.0 || (std::isnan(value) && OptionalLoad(circuit) != part))
+            return {NaN, NaN, NaN};
+    }
     const Complex s(0.0, TwoPi * f);
-    auto stamp = [&](Node p, Node q, Complex admittance, double derivative) {
-        if (!sourceResistance) {
-            p = p == In ? Source : p;
-            q = q == In ? Source : q;
-        }
-        for (const auto& [here, there] : {std::pair{p, q}, std::pair{q, p}}) {
-            const int row = unknown[here];
-            if (row < 0)
-                continue;
-            system.y[row][row] += admittance;
-            system.dy[row][row] += derivative;
-            const int col = unknown[there];
-            if (col >= 0) {
-                system.y[row][col] -= admittance;
-                system.dy[row][col] -= derivative;
-            } else {
-                system.i[row] += admittance * potential(there);
-                system.di[row] += derivative * potential(there);
-            }
-        }
-    };
+    const Transfer transfer =
+        circuit == Circuit::TwinTNotch ? TwinTTransfer(parts, Rs, s) : LadderTransfer(Ladders[index], parts, Rs, s);
 
-    const std::span<const Branch> network = Networks[index];
-    if (sourceResistance)
-        place(In);
-    for (const Branch& branch : network) {
-        place(branch.from);
-        place(branch.to);
-    }
-    if (sourceResistance)
-        stamp(Source, In, 1.0 / Rs, 0.0);
-    for (const Branch& branch : network) {
-        const double value = parts[static_cast<int>(branch.part)];
-        if (std::isnan(value) && branch.optional)
-            continue;
-        if (IsCapacitor(branch.part))
-            stamp(branch.from, branch.to, s * value, value);
-        else
-            stamp(branch.from, branch.to, 1.0 / value, 0.0);
-    }
-
-    const Factors factors = Factorise(system);
-    Complex v[MaxUnknowns], rhs[MaxUnknowns], dv[MaxUnknowns];
-    Solve(factors, system.i, v);
-    for (int r = 0; r < system.n; ++r) {
-        rhs[r] = system.di[r];
-        for (int c = 0; c < system.n; ++c)
-            rhs[r] -= system.dy[r][c] * v[c];
-    }
-    Solve(factors, rhs, dv);
-
-    const Complex h = v[unknown[Out]];
-    const Complex dh = dv[unknown[Out]];
+    const Complex h = transfer.h;
     if (!std::isfinite(h.real()) || !std::isfinite(h.imag()))
         return {NaN, NaN, NaN};
     if (h == 0.0)
         return {ZeroPowerLevel, 0.0, NaN};
-
-    double phase = std::arg(h) * DegreesPerRadian;
-    if (phase <= -180.0)
-        phase += 360.0;
     // tau = -d(arg H)/d(omega) = -Re(H'(s) / H(s)) on s = j omega.
-    const double delay = -(dh / h).real();
-    return {20.0 * std::log10(std::abs(h)), phase, delay};
+    return {20.0 * std::log10(std::abs(h)), PrincipalPhase(std::arg(h) * DegreesPerRadian),
+            -transfer.logDerivative.real()};
 }
 
 }  // namespace zemplo

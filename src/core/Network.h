@@ -4,6 +4,7 @@
 // resistance, output unloaded. Unlike the formulas it takes parts that are not in the
 // ideal ratios (a twin-T from six separately chosen parts, parts with tolerances).
 
+#include <optional>
 #include <span>
 
 #include "Circuits.h"
@@ -19,8 +20,8 @@ struct NetworkPoint {
 // The circuit as drawn at f (Hz). `parts` is indexed by Field (R1 R2 R3 C1 C2 C3 K); NaN
 // marks an absent optional load. The twin-T reads R1 R2 R3 C1 C2 C3 as given (no k):
 // callers derive the missing ones from k first (see TwinTParts). Rs: source resistance in
-// series with the input (0: none). Never throws: values the network cannot be solved
-// with (a zero resistor, a required part NaN) give NaN; the delay is NaN where H is 0.
+// series with the input (0: none). Never throws: a part that is 0, a required part that
+// is NaN, a NaN Rs or f give NaN; where H is exactly 0 the delay is NaN.
 NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f);
 
 // The twin-T's parts with R2 R3 C2 C3 derived from R1 C1 k where they are NaN, by the
@@ -30,6 +31,10 @@ CircuitValues TwinTParts(const CircuitValues& values);
 // The resistors and capacitors a circuit's network is built from, in field order
 // (the optional load included; k is not a part).
 std::span<const Field> NetworkParts(Circuit circuit);
+
+// The load a circuit may leave out (NaN: absent): R2 of the first-order circuits, R3 of the
+// other ladders; the twin-T has none.
+std::optional<Field> OptionalLoad(Circuit circuit);
 
 // Whether a field is a resistor (R1 R2 R3) rather than a capacitor or k.
 constexpr bool IsResistor(Field field) { return field == Field::R1 || field == Field::R2 || field == Field::R3; }

@@ -11,6 +11,7 @@
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "Network.h"
+#include "Phase.h"
 #include "Response.h"
 
 namespace zemplo {
@@ -103,13 +104,14 @@ CircuitValues RandomParts(Random& random, Circuit circuit)
             parts[int(derived)] = Absent;
         return TwinTParts(parts);
     }
-    const Field load = NetworkParts(circuit).size() == 3 ? Field::R2 : Field::R3;
     if (random.Uniform() < 0.3)
-        parts[int(load)] = Absent;
+        parts[int(*OptionalLoad(circuit))] = Absent;
     return parts;
 }
 
-TEST_F(NetworkTest, IdealPartsGiveTheFormulasLevel)
+// With the ideal parts the network is the one element the calculation writes: its level
+// (TotalLevel), its phase and delay (the element's section).
+TEST_F(NetworkTest, IdealPartsGiveTheFormulasResponse)
 {
     Random random;
     for (int trial = 0; trial < 400; ++trial) {
@@ -129,10 +131,14 @@ TEST_F(NetworkTest, IdealPartsGiveTheFormulasLevel)
                 continue;  // the formulas' exact zero is a -999.99 marker
             const double f = result.F * ratio;
             const NetworkPoint network = NetworkResponse(circuit, parts, 0.0, f);
-            const double error = std::abs(network.levelDb - TotalLevel(f));
-            EXPECT_LT(error, 1e-9) << "circuit " << index << " trial " << trial << " at " << ratio << " fo, R1 "
-                                   << parts[0] << " R2 " << parts[1] << " R3 " << parts[2] << " C1 "
-                                   << parts[3] << " C2 " << parts[4];
+            const PhaseDelay formulas = CascadePhaseDelay(f);
+            SCOPED_TRACE(::testing::Message() << "circuit " << index << " trial " << trial << " at " << ratio
+                                              << " fo, R1 " << parts[0] << " R2 " << parts[1] << " R3 " << parts[2]
+                                              << " C1 " << parts[3] << " C2 " << parts[4] << " k " << parts[6]);
+            EXPECT_NEAR(network.levelDb, TotalLevel(f), 1e-9);
+            EXPECT_NEAR(std::remainder(network.phaseDeg - formulas.phaseDeg, 360.0), 0.0, 1e-9);
+            // Close to the notch the delay is the small real part beside a large imaginary one.
+            EXPECT_NEAR(network.delayS, formulas.delayS, 1e-8 * std::abs(formulas.delayS));
         }
     }
 }
