@@ -79,7 +79,7 @@ void WritePlotPng(const std::string& path, const PlotRangeTexts& ranges)
 
 void WritePlotSvg(const std::string& path, const PlotRangeTexts& ranges)
 {
-    SvgCanvas canvas(ui::PlotImageWidth, ui::PlotImageHeight, ui::WindowFont());
+    SvgCanvas canvas(PlotLayout::ImageWidth, PlotLayout::ImageHeight, ui::WindowFont());
     RedrawPlot(canvas, ranges, {});
     const std::string document = canvas.Document();
     WriteFile(path, document.data(), document.size());

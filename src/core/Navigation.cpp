@@ -7,6 +7,7 @@
 #include "FpFault.h"
 #include "Notation.h"
 #include "PlotMath.h"
+#include "Presentation.h"
 #include "Response.h"
 
 namespace zemplo {
@@ -32,13 +33,13 @@ void EraseLines(Canvas& canvas)
 {
     TPlotState& s = PlotState;
     if (s.CursorX != 0) {
-        canvas.MoveTo(s.CursorX, PlotTop);
-        canvas.LineTo(s.CursorX, s.PlotHeight + PlotTop);
+        canvas.MoveTo(s.CursorX, PlotLayout::Top);
+        canvas.LineTo(s.CursorX, s.PlotHeight + PlotLayout::Top);
         s.CursorX = 0;
     }
     if (s.CursorY != 0) {
-        canvas.MoveTo(PlotLeft, s.CursorY);
-        canvas.LineTo(s.PlotWidth + PlotLeft, s.CursorY);
+        canvas.MoveTo(PlotLayout::Left, s.CursorY);
+        canvas.LineTo(s.PlotWidth + PlotLayout::Left, s.CursorY);
         s.CursorY = 0;
     }
 }
@@ -122,13 +123,9 @@ LevelRange LevelButton(int d)
 bool InRightStrip(int mouseX, int mouseY, int imageWidth)
 {
     const TPlotState& s = PlotState;
-    return mouseX > s.PlotWidth + 53 && mouseX < imageWidth - 3 && mouseY > 15 &&
-           mouseY < 10 * ElementCount() + 25;
-}
-
-std::string ReadoutText(double f, double v)
-{
-    return FormatEng(f, 8, 3) + "Hz   " + FormatFixed(v, 8, 3) + "dB";
+    using L = PlotLayout;
+    return mouseX > L::Left + s.PlotWidth + L::StripGap && mouseX < imageWidth - L::StripGap &&
+           mouseY > L::StripTop && mouseY < L::StripTop + L::StripFirstRow + L::StripRow * ElementCount();
 }
 
 void EraseCrossHair(Canvas& canvas)
@@ -153,19 +150,21 @@ std::optional<std::string> MoveCrossHair(Canvas& canvas, int x)
 
     SetCrossHairPen(canvas);
     EraseLines(canvas);
-    if (s.PlotWidth <= 0 || x < PlotLeft || x > s.PlotWidth + PlotLeft || s.ResultInvalid)
+    using L = PlotLayout;
+    if (s.PlotWidth <= 0 || x < L::Left || x > s.PlotWidth + L::Left || s.ResultInvalid)
         return std::nullopt;
 
-    const double f = PixelToFreq(x - PlotLeft);
+    const PlotMapping map = s.Mapping();
+    const double f = map.ToFreq(x - L::Left);
     const double v = TotalLevel(f);
     std::string text = ReadoutText(f, v);
-    canvas.MoveTo(x, PlotTop);
-    canvas.LineTo(x, s.PlotHeight + PlotTop);
+    canvas.MoveTo(x, L::Top);
+    canvas.LineTo(x, s.PlotHeight + L::Top);
     s.CursorX = x;
-    const std::int64_t y = LevelToY(v);
-    if (y > PlotTop && y < s.PlotHeight + PlotTop) {
-        canvas.MoveTo(PlotLeft, int(y));
-        canvas.LineTo(s.PlotWidth + PlotLeft, int(y));
+    const std::int64_t y = map.ToY(v);
+    if (y > L::Top && y < s.PlotHeight + L::Top) {
+        canvas.MoveTo(L::Left, int(y));
+        canvas.LineTo(s.PlotWidth + L::Left, int(y));
         s.CursorY = int(y);
     }
     return text;

@@ -20,25 +20,24 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
 // The six ladders as drawn, from the input to the output: each part in series on the
-// upper line or as a shunt to ground. An optional part that is NaN is left out (the open
-// load); any other NaN makes the response NaN.
+// upper line or as a shunt to ground.
 enum class Place { Series, Shunt };
 struct LadderPart {
     Field part;
     Place place;
-    bool optional = false;
 };
 
 using enum Field;
 using enum Place;
 
-constexpr LadderPart LowPass1[] = {{R1, Series}, {C1, Shunt}, {R2, Shunt, true}};
-constexpr LadderPart HighPass1[] = {{C1, Series}, {R1, Shunt}, {R2, Shunt, true}};
-constexpr LadderPart LowPass2[] = {{R1, Series}, {C1, Shunt}, {R2, Series}, {C2, Shunt}, {R3, Shunt, true}};
-constexpr LadderPart HighPass2[] = {{C1, Series}, {R1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt, true}};
-constexpr LadderPart BandPass2[] = {{R1, Series}, {C1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt, true}};
-constexpr LadderPart BandPass2Alt[] = {{R1, Series}, {C1, Series}, {R2, Shunt}, {C2, Shunt}, {R3, Shunt, true}};
+constexpr LadderPart LowPass1[] = {{R1, Series}, {C1, Shunt}, {R2, Shunt}};
+constexpr LadderPart HighPass1[] = {{C1, Series}, {R1, Shunt}, {R2, Shunt}};
+constexpr LadderPart LowPass2[] = {{R1, Series}, {C1, Shunt}, {R2, Series}, {C2, Shunt}, {R3, Shunt}};
+constexpr LadderPart HighPass2[] = {{C1, Series}, {R1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt}};
+constexpr LadderPart BandPass2[] = {{R1, Series}, {C1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt}};
+constexpr LadderPart BandPass2Alt[] = {{R1, Series}, {C1, Series}, {R2, Shunt}, {C2, Shunt}, {R3, Shunt}};
 
+// Indexed by Circuit: the six circuits before the twin-T.
 constexpr std::array<std::span<const LadderPart>, 6> Ladders = {
     LowPass1, HighPass1, LowPass2, HighPass2, BandPass2, BandPass2Alt,
 };
@@ -51,8 +50,9 @@ struct Transfer {
 // The ladder walked back from its open output: the voltage V across and the current I
 // into the rest of the ladder, for an output voltage W. Kept homogeneous (a series
 // capacitor multiplies all three by sC instead of dividing by it), they are polynomials
-// in s: nothing is subtracted or divided, so a part much larger than the others costs no
-// precision, and 0 Hz needs no special case. H = W / V at the input.
+// in s: nothing is subtracted and only part values divide, so a part much larger than the
+// others costs no precision (a nodal solve loses it to cancellation), and 0 Hz needs no
+// special case. H = W / V at the input. An absent optional load (NaN) is left out.
 Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues& parts, double Rs, Complex s)
 {
     Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
@@ -73,8 +73,8 @@ Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues&
     };
     for (auto part = ladder.rbegin(); part != ladder.rend(); ++part) {
         const double value = parts[static_cast<int>(part->part)];
-        if (part->optional && std::isnan(value))
-            continue;
+        if (std::isnan(value))
+            continue;  // only the optional load gets here as NaN
         if (part->place == Series) {
             series(IsCapacitor(part->part), value);
         } else if (IsCapacitor(part->part)) {
@@ -101,10 +101,6 @@ struct Branch {
 
 constexpr Branch TwinT[] = {{R1, In, A}, {R2, A, Out}, {C3, A, Ground},
                             {C1, In, B}, {C2, B, Out}, {R3, B, Ground}};
-
-constexpr Field FirstOrderParts[] = {R1, R2, C1};
-constexpr Field LadderParts[] = {R1, R2, R3, C1, C2};
-constexpr Field TwinTPartList[] = {R1, R2, R3, C1, C2, C3};
 
 constexpr int MaxUnknowns = 4;  // In, A, B, Out
 
@@ -233,28 +229,36 @@ Transfer TwinTTransfer(const CircuitValues& parts, double Rs, Complex s)
 
 std::span<const Field> NetworkParts(Circuit circuit)
 {
-    switch (circuit) {
-    case Circuit::LowPass1:
-    case Circuit::HighPass1:
-        return FirstOrderParts;
-    case Circuit::TwinTNotch:
-        return TwinTPartList;
-    default:
-        return LadderParts;
-    }
+    // The fields a circuit shows but k: the twin-T's derived fields are parts of its network.
+    struct Parts {
+        std::array<Field, FieldCount> fields;
+        std::size_t count;
+    };
+    static const std::array<Parts, CircuitCount> table = [] {
+        std::array<Parts, CircuitCount> parts{};
+        for (int c = 0; c < CircuitCount; ++c) {
+            const CircuitInfo& info = Circuits[c];
+            for (int i = 0; i < info.shownCount; ++i) {
+                if (info.shown[i].field != K)
+                    parts[c].fields[parts[c].count++] = info.shown[i].field;
+            }
+        }
+        return parts;
+    }();
+    const int index = static_cast<int>(circuit);
+    if (index < 0 || index >= CircuitCount)
+        return {};
+    return {table[index].fields.data(), table[index].count};
 }
 
 std::optional<Field> OptionalLoad(Circuit circuit)
 {
-    switch (circuit) {
-    case Circuit::LowPass1:
-    case Circuit::HighPass1:
-        return R2;
-    case Circuit::TwinTNotch:
-        return std::nullopt;
-    default:
-        return R3;
+    const CircuitInfo* info = CircuitAt(static_cast<int>(circuit));
+    for (int i = 0; info && i < info->shownCount; ++i) {
+        if (info->shown[i].role == FieldRole::OptionalLoad)
+            return info->shown[i].field;
     }
+    return std::nullopt;
 }
 
 CircuitValues TwinTParts(const CircuitValues& values)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Canvas.h"
+#include "PlotMath.h"
 
 namespace zemplo {
 
@@ -17,7 +18,6 @@ struct PlotRangeTexts {
 
 // Called when a logarithmic axis gets a bound <= 0; the window shows its message.
 using ZeroFrequencyWarning = std::function<void()>;
-inline constexpr std::string_view ZeroFrequencyMessage = "  0Hz is illegal in Log-scale";
 
 // Clears and frames the image, loads the ranges into PlotState, draws both grids.
 // Equal level bounds fault in the level grid (frame and frequency grid stay drawn).
@@ -29,7 +29,7 @@ void RedrawPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequenc
 // The grids and the curve's pieces, for the navigation and tests.
 void DrawFrequencyGrid(Canvas& canvas);
 void DrawLevelGrid(Canvas& canvas);
-void DrawColumn(Canvas& canvas, int i, double f);
+void DrawColumn(Canvas& canvas, const PlotMapping& map, int i, double f);
 void DrawSegment(Canvas& canvas, int x, std::int64_t y, int curve);
 
 }  // namespace zemplo

@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QImage>
 
+#include "PlotMath.h"
+
 namespace zemplo::ui {
 
-inline constexpr int PlotImageWidth = 497;
-inline constexpr int PlotImageHeight = 332;
+inline constexpr int PlotImageWidth = PlotLayout::ImageWidth;
+inline constexpr int PlotImageHeight = PlotLayout::ImageHeight;
 
 // "Tahoma" at 11 pixels: the main window's font, inherited by the plot image.
 inline QFont WindowFont()

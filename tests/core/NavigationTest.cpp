@@ -7,6 +7,7 @@
 #include "Navigation.h"
 #include "Notation.h"
 #include "PlotMath.h"
+#include "Presentation.h"
 #include "RecordingCanvas.h"
 
 namespace zemplo {
@@ -67,6 +68,9 @@ TEST_F(NavigationTest, FrequencyButtons)
         {"linear pan below 0 clamps", 0, 1000, false, 1, 0, 900},
         {"linear zoom in", 0, 1000, false, 3, 100, 900},
         {"zoom-in guard", 1000, 1001, false, 3, 1000, 1001},
+        // The guard is a relative width of 0.2 %: 0.19 % stays, 0.21 % zooms by the 0.5 step.
+        {"just under the guard", 998.1, 1000, false, 3, 998.1, 1000},
+        {"just over the guard", 997.9, 1000, false, 3, 998.4, 999.5},
         {"start above the end", 1000, 100, false, 2, 1000.1, 1000.1 * 1.001},  // step 0.1
     };
     for (const Row& row : rows) {
@@ -189,7 +193,7 @@ TEST_F(NavigationTest, AFaultingReadoutRestoresThePen)
     SetArithmeticFaults(true);
     ElementTable.Type[1] = 1;
     Frequencies(100, 10000, true);
-    PlotState.LevelMin = PlotState.LevelMax = 0;  // LevelToY divides by zero
+    PlotState.LevelMin = PlotState.LevelMax = 0;  // the level mapping divides by zero
     RecordingCanvas canvas;
     EXPECT_THROW(MoveCrossHair(canvas, 200), ArithmeticFault);
     EXPECT_FALSE(PlotState.ReadoutBusy);

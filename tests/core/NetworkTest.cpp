@@ -118,11 +118,11 @@ TEST_F(NetworkTest, IdealPartsGiveTheFormulasResponse)
         const Circuit circuit = Circuit(trial % CircuitCount);
         const int index = int(circuit);
         const CircuitValues parts = RandomParts(random, circuit);
-        ASSERT_TRUE(CheckCircuitValues(index, parts));
+        ASSERT_TRUE(CheckCircuitValues(circuit, parts));
         ElementTable.ClearHeader();
         ElementTable.ElementCountValue() = 1;
-        const CircuitResult result = ComputeCircuit(index, parts);
-        WriteCircuitElement(index, result);
+        const CircuitResult result = ComputeCircuit(circuit, parts);
+        WriteCircuitElement(circuit, result);
         PrepareDerivedTables();
 
         for (int point = 0; point < 12; ++point) {

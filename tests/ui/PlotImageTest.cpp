@@ -57,10 +57,10 @@ TEST_F(PlotImageTest, FrameGridAndCurvePixels)
     EXPECT_EQ(Pixel(image, 478, 150), WhitePixel);  // nothing right of the frame line
     // Grid lines: the 1 kHz line and the -50 dB line, away from the curve.
     EXPECT_EQ(Pixel(image, 263, 40), GreyPixel);
-    EXPECT_EQ(Pixel(image, 70, int(LevelToY(-50.0))), GreyPixel);
+    EXPECT_EQ(Pixel(image, 70, int(PlotState.Mapping().ToY(-50.0))), GreyPixel);
     // The curve, black at every column's level.
     for (int i : {10, 100, 214, 300, 420}) {
-        const int y = int(LevelToY(TotalLevel(PixelToFreq(i))));
+        const int y = int(PlotState.Mapping().ToY(TotalLevel(PlotState.Mapping().ToFreq(i))));
         EXPECT_EQ(Pixel(image, 50 + i, y), BlackPixel) << "column " << i;
     }
 }
@@ -118,7 +118,7 @@ TEST_F(PlotImageTest, CalculationDrawsItsCurveOverTheAutomaticRange)
     EXPECT_FALSE(PlotState.ResultInvalid);
     const QImage& image = form->ImageGraph->Picture();
     // The low-pass is flat at 0 dB well below fa: the curve runs along the 0 dB row.
-    EXPECT_EQ(Pixel(image, 80, int(LevelToY(0.0))), BlackPixel);
+    EXPECT_EQ(Pixel(image, 80, int(PlotState.Mapping().ToY(0.0))), BlackPixel);
     DestroyWindows();
 }
 
