@@ -46,7 +46,7 @@ TEST_F(PlotImageTest, FrameGridAndCurvePixels)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     {
-        QtCanvas canvas(image, font);
+        render::QtCanvas canvas(image, font);
         RedrawPlot(canvas, {u"-60", u"20", u"100", u"10k", true}, {});
     }
     // The outline of the image and the plot frame (x 49 and 477, y 19 and 302).
@@ -72,7 +72,7 @@ TEST_F(PlotImageTest, LinesExcludeTheirEndPointAndXorRestores)
     QFont font(QStringLiteral("Tahoma"));
     const QImage before = image.copy();
     {
-        QtCanvas canvas(image, font);
+        render::QtCanvas canvas(image, font);
         canvas.SetPenColor(Black);
         canvas.MoveTo(5, 10);
         canvas.LineTo(15, 10);
@@ -87,7 +87,7 @@ TEST_F(PlotImageTest, LinesExcludeTheirEndPointAndXorRestores)
 
     const QImage drawn = image.copy();
     {
-        QtCanvas canvas(image, font);
+        render::QtCanvas canvas(image, font);
         canvas.SetPenMode(PenMode::Xor);
         canvas.SetPenColor(White);
         for (int pass = 0; pass < 2; ++pass) {

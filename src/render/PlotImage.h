@@ -7,7 +7,7 @@
 
 #include "PlotMath.h"
 
-namespace zemplo::ui {
+namespace zemplo::render {
 
 inline constexpr int PlotImageWidth = PlotLayout::ImageWidth;
 inline constexpr int PlotImageHeight = PlotLayout::ImageHeight;
@@ -22,4 +22,4 @@ inline QFont WindowFont()
 
 inline QImage NewPlotImage() { return QImage(PlotImageWidth, PlotImageHeight, QImage::Format_RGB32); }
 
-}  // namespace zemplo::ui
+}  // namespace zemplo::render
