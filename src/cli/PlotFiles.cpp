@@ -12,6 +12,7 @@
 #include "ElementTable.h"
 #include "Exit.h"
 #include "FpFault.h"
+#include "ProgramPath.h"
 #include "RenderPluginApi.h"
 #include "Text.h"
 
@@ -33,23 +34,11 @@ void WriteFile(const std::string& path, const std::string& content)
         throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(written ? errno : writeErrno));
 }
 
-// The folder of this program, from the kernel's link to it (bytes, whatever they are).
-std::string ProgramFolder()
-{
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || std::size_t(n) >= path.size())
-        return {};
-    path.resize(std::size_t(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // The renderer beside the program (a build) or in ../lib/zemplo (an installed copy). Loaded
 // once and kept: Qt does not unload cleanly.
 ZemploRenderFunction LoadRenderer()
 {
-    const std::string folder = ProgramFolder();
+    const std::string folder = ExecutablePath().parent_path().string();
     std::string reasons;
     for (const std::string& candidate : {folder + "/" + ZemploRenderModule,
                                          folder + "/../lib/zemplo/" + ZemploRenderModule}) {

@@ -7,6 +7,7 @@
 #include "Edit.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramPath.h"
 #include "Settings.h"
 
 namespace zemplo::ui {
@@ -23,7 +24,8 @@ std::filesystem::path IniPath()
 {
     if (!iniPathOverride.empty())
         return iniPathOverride;
-    return IniPathFor(QCoreApplication::applicationFilePath().toStdU16String());
+    const std::filesystem::path executable = ExecutablePath();
+    return executable.empty() ? std::filesystem::path() : IniPathFor(executable);
 }
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }

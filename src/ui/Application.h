@@ -16,8 +16,9 @@ extern TFormMain* FormMain;
 extern TFormDataIn* FormDataIn;
 extern TFormEdit* FormEdit;
 
-// The settings file: beside the executable, named after it with ".ini". Tests point it
-// elsewhere so that they never read or write a file of the program's.
+// The settings file: beside the executable, named after it with ".ini"; empty (no settings
+// file at all) when the executable cannot be found. Tests point it elsewhere so that they
+// never read or write a file of the program's.
 std::filesystem::path IniPath();
 void SetIniPath(std::filesystem::path path);
 
