@@ -1,8 +1,6 @@
 #include "PlotFiles.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,24 +12,19 @@
 #include "FpFault.h"
 #include "ProgramPath.h"
 #include "RenderPluginApi.h"
+#include "TextFile.h"
 #include "Text.h"
 
 namespace zemplo::cli {
 
 namespace {
 
-// The path's bytes as given: a file name need not be valid UTF-8.
+// The path's bytes as given (a file name need not be valid UTF-8). Written beside the
+// target and renamed over it: a failed write leaves the previous file as it was.
 void WriteFile(const std::string& path, const std::string& content)
 {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(errno));
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(written ? errno : writeErrno));
+    if (const std::error_code error = WriteFileAtomically(std::filesystem::path(path), content))
+        throw OutputError("cannot write " + Quoted(path) + ": " + error.message());
 }
 
 // The renderer beside the program (a build) or in ../lib/zemplo (an installed copy). Loaded

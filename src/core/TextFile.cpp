@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -174,7 +175,7 @@ std::string Encode(std::u16string_view text)
     return bytes;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -249,17 +250,19 @@ void RemoveStaleTemporaries(const std::filesystem::path& target)
 
 }  // namespace
 
-bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text)
+std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
+    const auto failed = [] { return std::error_code(errno ? errno : EIO, std::generic_category()); };
     const std::filesystem::path target = FinalTarget(path);
     if (ReadOnly(target))
-        return false;
+        return std::make_error_code(std::errc::permission_denied);
     RemoveStaleTemporaries(target);
 
     std::string temporary = target.string() + std::string(TemporarySuffix);
+    errno = 0;
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return false;
+        return failed();
     ::flock(fd, LOCK_EX);  // marks it as in use for RemoveStaleTemporaries of another save
     // The new file gets the old one's permissions, or those of any new file.
     struct stat old {};
@@ -270,15 +273,21 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_v
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    const bool written = WriteAll(fd, Encode(text)) && ::fsync(fd) == 0;
+    errno = 0;
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool renamed = written && std::rename(temporary.c_str(), target.c_str()) == 0;
+    const std::error_code error = renamed ? std::error_code() : failed();
     const bool closed = ::close(fd) == 0;
-    if (!renamed || !closed) {
-        if (!renamed)
-            std::remove(temporary.c_str());
-        return false;
+    if (!renamed) {
+        std::remove(temporary.c_str());
+        return error;
     }
-    return true;
+    return closed ? std::error_code() : failed();
+}
+
+bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text)
+{
+    return !WriteFileAtomically(path, Encode(text));
 }
 
 }  // namespace zemplo
