@@ -1,5 +1,6 @@
 #pragma once
-// The running program's own file, as the system names it.
+// The running program's own file, as the system names it (implemented with the system seam,
+// PlatformPosix.cpp and PlatformWindows.cpp).
 
 #include <filesystem>
 
@@ -10,8 +11,8 @@ namespace zemplo {
 // through a text conversion that could come back empty. Empty when it cannot be found.
 std::filesystem::path ExecutablePath();
 
-// The target of a symbolic link as its bytes; empty when it is none. (Linux reads the
-// executable through /proc/self/exe this way.)
+// The target of a symbolic link as its bytes; empty when it is none (and always on Windows).
+// (Linux reads the executable through /proc/self/exe this way.)
 std::filesystem::path LinkTargetBytes(const std::filesystem::path& link);
 
 }  // namespace zemplo
