@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "IniFile.h"
+#include "Platform.h"
+#include "ProgramPath.h"
 #include "TextFile.h"
 
 namespace zemplo {
@@ -56,6 +58,42 @@ std::filesystem::path IniPathFor(const std::filesystem::path& executable)
 {
     std::filesystem::path path = executable;
     path.replace_extension(".ini");
+    return path;
+}
+
+std::filesystem::path ChooseIniPath(const std::filesystem::path& executable, bool besideExists,
+                                    bool folderWritable, const EnvironmentLookup& environment)
+{
+    if (!executable.empty() && (besideExists || folderWritable))
+        return IniPathFor(executable);
+    const auto folder = [&](const char* name) -> std::filesystem::path {
+        const std::optional<std::string> value = environment(name);
+        std::filesystem::path path = value ? PathFromUtf8(*value) : std::filesystem::path();
+        return path.is_absolute() ? path : std::filesystem::path();
+    };
+    std::filesystem::path config = folder("XDG_CONFIG_HOME");
+#if defined(_WIN32)
+    if (config.empty())
+        config = folder("APPDATA");
+#endif
+    if (config.empty()) {
+        const std::filesystem::path home = folder("HOME");
+        if (home.empty())
+            return {};
+        config = home / ".config";
+    }
+    return config / "zemplo" / "zemplo.ini";
+}
+
+std::filesystem::path ProgramIniPath()
+{
+    const std::filesystem::path executable = ExecutablePath();
+    std::error_code error;
+    const bool besideExists = !executable.empty() && std::filesystem::exists(IniPathFor(executable), error);
+    const bool folderWritable = !executable.empty() && FolderWritable(executable.parent_path());
+    const std::filesystem::path path = ChooseIniPath(executable, besideExists, folderWritable, EnvironmentValue);
+    if (!path.empty() && path != IniPathFor(executable))
+        std::filesystem::create_directories(path.parent_path(), error);  // a failure shows when the file is read
     return path;
 }
 

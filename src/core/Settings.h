@@ -1,13 +1,14 @@
 #pragma once
-// What the program keeps between runs, in an INI file beside the executable: the remembered
-// field texts of every circuit, the selected circuit, the reverse-movement option and the
-// main window's position.
+// What the program keeps between runs, in an INI file beside the executable or in the user's
+// configuration folder: the remembered field texts of every circuit, the selected circuit,
+// the reverse-movement option and the main window's position.
 
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Circuits.h"
 #include "ScreenGeometry.h"
@@ -16,6 +17,22 @@ namespace zemplo {
 
 // The executable's path with its extension replaced by ".ini" (appended where it has none).
 std::filesystem::path IniPathFor(const std::filesystem::path& executable);
+
+// Reads an environment variable: its value in UTF-8, or nothing when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// Where the settings file is. Beside the executable (IniPathFor) when that file exists or
+// its folder is writable: a copy unpacked into a folder of one's own keeps its settings with
+// it. Otherwise (installed where its user may not write, as in /usr/bin) the per-user file
+// zemplo/zemplo.ini in $XDG_CONFIG_HOME, by default ~/.config (Windows: %APPDATA%); relative
+// folders in the environment are ignored, as the XDG rules say. Empty (no settings file) when
+// neither place is known. An empty `executable` (not found) has no file beside it.
+std::filesystem::path ChooseIniPath(const std::filesystem::path& executable, bool besideExists,
+                                    bool folderWritable, const EnvironmentLookup& environment);
+
+// ChooseIniPath for the running program, with the facts taken from the system. Creates the
+// folder of the per-user file when that is chosen.
+std::filesystem::path ProgramIniPath();
 
 // A window position that was never stored.
 inline constexpr int UnsetPosition = 2147483647;

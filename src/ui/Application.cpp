@@ -8,7 +8,6 @@
 #include "ElementEditor.h"
 #include "Fonts.h"
 #include "Main.h"
-#include "ProgramPath.h"
 #include "Settings.h"
 
 namespace zemplo::ui {
@@ -24,10 +23,7 @@ std::filesystem::path iniPathOverride;
 
 std::filesystem::path IniPath()
 {
-    if (!iniPathOverride.empty())
-        return iniPathOverride;
-    const std::filesystem::path executable = ExecutablePath();
-    return executable.empty() ? std::filesystem::path() : IniPathFor(executable);
+    return iniPathOverride.empty() ? ProgramIniPath() : iniPathOverride;
 }
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }

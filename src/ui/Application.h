@@ -20,9 +20,10 @@ extern TFormMain* FormMain;
 extern TFormDataIn* FormDataIn;
 extern TFormEdit* FormEdit;
 
-// The settings file: beside the executable, named after it with ".ini"; empty (no settings
-// file at all) when the executable cannot be found. Tests point it elsewhere so that they
-// never read or write a file of the program's.
+// The settings file (ProgramIniPath): beside the executable, named after it with ".ini", when
+// that file exists or the folder is writable, else the per-user file; empty (no settings
+// file at all) when neither can be found. Tests point it elsewhere so that they never read or
+// write a file of the program's.
 std::filesystem::path IniPath();
 void SetIniPath(std::filesystem::path path);
 

@@ -4,14 +4,21 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <optional>
 #include <string>
+#include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "FileBytes.h"
 #include "IniFile.h"
+#include "Platform.h"
 #include "ProgramPath.h"
 #include "Settings.h"
 #include "TextFile.h"
@@ -24,12 +31,21 @@ using testing::Bytes;
 using testing::Utf16;
 using testing::WriteBytes;
 
+int ProcessId()
+{
+#if defined(_WIN32)
+    return ::_getpid();
+#else
+    return ::getpid();
+#endif
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() /
-                 ("zemplo-settings-" + std::to_string(::getpid()) + "-" +
+                 ("zemplo-settings-" + std::to_string(ProcessId()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -132,6 +148,9 @@ TEST_F(SettingsFileTest, AFileThatCannotBeCreatedAppliesNothing)
 
 TEST_F(SettingsFileTest, AReadOnlyFolderAppliesNothingAndSavesNothing)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a folder's read-only attribute does not stop writes on Windows";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -139,6 +158,7 @@ TEST_F(SettingsFileTest, AReadOnlyFolderAppliesNothingAndSavesNothing)
     SaveSettingsFile(path, StoredSettings{});
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_FALSE(fs::exists(path));
+#endif
 }
 
 TEST_F(SettingsFileTest, HostileFilesLoadWhatCanBeReadAndDefaultTheRest)
@@ -198,6 +218,9 @@ TEST_F(SettingsFileTest, SaveKeepsWhatElseTheFileHolds)
 
 TEST_F(SettingsFileTest, AKilledSaveLeavesTheOldFileOrTheNewOneNeverAMix)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "kills a forked child in the middle of a save: POSIX only";
+#else
     // Two large settings states; a child saves them alternately until it is killed.
     StoredSettings first, second;
     for (int i = 0; i < InputTextCount; ++i) {
@@ -223,6 +246,7 @@ TEST_F(SettingsFileTest, AKilledSaveLeavesTheOldFileOrTheNewOneNeverAMix)
         const std::string bytes = Bytes(path);
         ASSERT_TRUE(bytes == firstBytes || bytes == secondBytes) << "round " << round;
     }
+#endif
 }
 
 TEST_F(SettingsFileTest, ALineBreakInAValueNeverBreaksTheFile)
@@ -252,10 +276,14 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAsItIs)
     SaveSettingsFile(path, settings);  // silently not saved, even by root
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::permissions(path, fs::perms::owner_all);  // Windows removes no read-only file
 }
 
 TEST_F(SettingsFileTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     fs::create_directories(folder / "real");
     const fs::path target = folder / "real" / "settings.ini";
     WriteBytes(target, Utf16(u"[Option]\r\nItemIndex=1\r\n"));
@@ -268,6 +296,7 @@ TEST_F(SettingsFileTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink)
     EXPECT_EQ(LoadSettingsFile(target, false)->itemIndex, 3);
     EXPECT_EQ(fs::directory_iterator(folder / "real") != fs::directory_iterator(), true);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+#endif
 }
 
 TEST_F(SettingsFileTest, AKilledSavesTemporaryFileGoesAtTheNextSave)
@@ -287,6 +316,9 @@ TEST_F(SettingsFileTest, AKilledSavesTemporaryFileGoesAtTheNextSave)
 // gives the settings file beside the program, never an empty path.
 TEST_F(SettingsFileTest, TheProgramsPathKeepsItsBytes)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "names that are no text exist on POSIX systems only";
+#else
     const std::string folderBytes = folder.string() + "/\xff\xfe-\xe3\x81";  // not UTF-8
     fs::create_directories(fs::path(folderBytes));
     WriteBytes(fs::path(folderBytes + "/zemplo"), "program");
@@ -296,6 +328,30 @@ TEST_F(SettingsFileTest, TheProgramsPathKeepsItsBytes)
     EXPECT_EQ(IniPathFor(executable).string(), folderBytes + "/zemplo.ini");
     EXPECT_FALSE(ExecutablePath().empty());
     EXPECT_TRUE(LinkTargetBytes(folder / "missing").empty());
+#endif
+}
+
+// Names beyond ASCII, and beyond the BMP: on Windows they reach the system as UTF-16, never
+// through the ANSI code page.
+TEST_F(SettingsFileTest, AnyFileNameSavesAndReplaces)
+{
+    const fs::path named = PathFromUtf8(PathToUtf8(folder) + "/設定 ü😀");
+    EXPECT_EQ(PathToUtf8(named), PathToUtf8(folder) + "/設定 ü😀");
+    fs::create_directories(named);
+    const fs::path ini = named / PathFromUtf8("ゼンプロ.ini");
+    StoredSettings settings = *LoadSettingsFile(ini, false);
+    settings.itemIndex = 4;
+    SaveSettingsFile(ini, settings);
+    settings.itemIndex = 5;
+    SaveSettingsFile(ini, settings);  // replaces the file the first save wrote
+    EXPECT_EQ(LoadSettingsFile(ini, false)->itemIndex, 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator(named), fs::directory_iterator()), 1);
+
+    std::FILE* file = OpenFile(ini, "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fgetc(file), 0xFF);
+    std::fclose(file);
+    EXPECT_TRUE(fs::exists(ExecutablePath()));
 }
 
 TEST_F(SettingsFileTest, NoPathMeansNoSettingsFile)
@@ -331,6 +387,79 @@ TEST(ClampFormPos, CentresOrKeepsTheFormInsideItsMonitor)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ClampFormPos(row.top, row.left, row.width, row.height, areaAt), row.expected);
     }
+}
+
+TEST(ChooseIniPath, BesideTheProgramWhereItMayStayElseThePerUserFile)
+{
+#if defined(_WIN32)
+    const std::string root = "C:/";
+#else
+    const std::string root = "/";
+#endif
+    const fs::path program = PathFromUtf8(root + "opt/zemplo/bin/zemplo");
+    const fs::path beside = PathFromUtf8(root + "opt/zemplo/bin/zemplo.ini");
+    using Environment = std::vector<std::pair<const char*, std::string>>;
+    struct Row {
+        const char* name;
+        fs::path executable;
+        bool exists, writable;
+        Environment environment;
+        fs::path expected;
+    };
+    const Environment user{{"XDG_CONFIG_HOME", root + "cfg"}, {"HOME", root + "home/u"}};
+    const Row rows[] = {
+        {"a portable copy: its folder is writable", program, false, true, user, beside},
+        {"its file exists, the folder is not writable", program, true, false, user, beside},
+        {"installed: XDG_CONFIG_HOME", program, false, false, user, PathFromUtf8(root + "cfg/zemplo/zemplo.ini")},
+        {"installed, no XDG_CONFIG_HOME: ~/.config", program, false, false, {{"HOME", root + "home/u"}},
+         PathFromUtf8(root + "home/u/.config/zemplo/zemplo.ini")},
+        {"an empty XDG_CONFIG_HOME counts as unset", program, false, false,
+         {{"XDG_CONFIG_HOME", ""}, {"HOME", root + "home/u"}}, PathFromUtf8(root + "home/u/.config/zemplo/zemplo.ini")},
+        {"a relative XDG_CONFIG_HOME is ignored", program, false, false,
+         {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", root + "home/u"}}, PathFromUtf8(root + "home/u/.config/zemplo/zemplo.ini")},
+        {"a folder name in UTF-8", program, false, false, {{"XDG_CONFIG_HOME", root + "設定"}},
+         PathFromUtf8(root + "設定/zemplo/zemplo.ini")},
+        {"no executable: the per-user file", fs::path(), false, true, user, PathFromUtf8(root + "cfg/zemplo/zemplo.ini")},
+        {"nowhere known: no settings file", program, false, false, {{"HOME", "relative"}}, fs::path()},
+#if defined(_WIN32)
+        {"Windows: %APPDATA%", program, false, false,
+         {{"APPDATA", "C:/Users/u/AppData/Roaming"}, {"HOME", root + "home/u"}},
+         PathFromUtf8("C:/Users/u/AppData/Roaming/zemplo/zemplo.ini")},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EnvironmentLookup environment = [&](const char* name) -> std::optional<std::string> {
+            for (const auto& [key, value] : row.environment)
+                if (std::string_view(key) == name)
+                    return value;
+            return std::nullopt;
+        };
+        EXPECT_EQ(ChooseIniPath(row.executable, row.exists, row.writable, environment), row.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, AFolderIsWritableAsItsPermissionsSay)
+{
+    EXPECT_TRUE(FolderWritable(folder));
+    EXPECT_FALSE(FolderWritable(folder / "missing"));
+    EXPECT_FALSE(FolderWritable(path));  // no folder
+#if defined(_WIN32)
+    GTEST_SKIP() << "a folder's write permission is its access list on Windows";
+#else
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(FolderWritable(folder));
+    fs::permissions(folder, fs::perms::owner_all);
+#endif
+}
+
+// This test program's folder is one it may write: the settings go beside it.
+TEST(ChooseIniPath, TheRunningProgramInAWritableFolderKeepsItsFileBesideIt)
+{
+    ASSERT_TRUE(FolderWritable(ExecutablePath().parent_path()));
+    EXPECT_EQ(ProgramIniPath(), IniPathFor(ExecutablePath()));
 }
 
 TEST(IniPathFor, ReplacesOrAppendsTheExtension)
