@@ -4,12 +4,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
+#include "CliPlatform.h"
 #include "ElementTable.h"
 #include "Exit.h"
 #include "FpFault.h"
+#include "Platform.h"
 #include "ProgramPath.h"
 #include "RenderPluginApi.h"
 #include "TextFile.h"
@@ -23,31 +22,33 @@ namespace {
 // target and renamed over it: a failed write leaves the previous file as it was.
 void WriteFile(const std::string& path, const std::string& content)
 {
-    if (const std::error_code error = WriteFileAtomically(std::filesystem::path(path), content))
+    if (const std::error_code error = WriteFileAtomically(PathFromUtf8(path), content))
         throw OutputError("cannot write " + Quoted(path) + ": " + error.message());
 }
 
-// The renderer beside the program (a build) or in ../lib/zemplo (an installed copy). Loaded
-// once and kept: Qt does not unload cleanly.
+// The renderer beside the program (a build) or in the installed module folder (an installed
+// copy: ../lib/zemplo from bin).
 ZemploRenderFunction LoadRenderer()
 {
-    const std::string folder = ExecutablePath().parent_path().string();
+#if defined(ZEMPLO_WITHOUT_RENDERER)
+    throw std::runtime_error(std::string("this zemplo-calc was built without Qt: pictures need the Qt build "
+                                         "and its plot renderer ") + ZemploRenderModule);
+#else
+    const std::filesystem::path folder = ExecutablePath().parent_path();
     std::string reasons;
-    for (const std::string& candidate : {folder + "/" + ZemploRenderModule,
-                                         folder + "/../lib/zemplo/" + ZemploRenderModule}) {
-        if (folder.empty() || ::access(candidate.c_str(), F_OK) != 0)
+    for (const std::filesystem::path& candidate : {folder / ZemploRenderModule,
+                                                   folder / ZEMPLO_RENDER_DIR_FROM_BIN / ZemploRenderModule}) {
+        std::error_code error;
+        if (folder.empty() || !std::filesystem::exists(candidate, error))
             continue;
-        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            reasons += std::string("; ") + ::dlerror();
-            continue;
-        }
-        if (void* entry = ::dlsym(module, ZemploRenderSymbol))
-            return reinterpret_cast<ZemploRenderFunction>(entry);
-        reasons += "; " + candidate + " has no " + ZemploRenderSymbol;
+        std::string reason;
+        if (const ZemploRenderFunction render = LoadRenderModule(candidate, reason))
+            return render;
+        reasons += "; " + reason;
     }
     throw std::runtime_error(std::string("cannot load the plot renderer ") + ZemploRenderModule + " beside " +
-                             Quoted(folder) + reasons);
+                             Quoted(PathToUtf8(folder)) + reasons);
+#endif
 }
 
 struct Documents {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Exit.h"
+#include "Platform.h"
 #include "Text.h"
 
 namespace zemplo::cli {
@@ -17,7 +18,7 @@ TextLines::TextLines(const std::string& path) : buffer_(std::size_t{1} << 16)
     }
     name_ = Quoted(path);
     errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenFile(PathFromUtf8(path), "rb");
     if (!file_)
         FailFile(std::string("cannot open: ") + std::strerror(errno));
     ownsFile_ = true;

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "CalcTool.h"
+#include "CliPlatform.h"
 
 int main(int argc, char** argv)
 {
-    return zemplo::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+    return zemplo::cli::Run(zemplo::cli::PrepareConsole(argc, argv));
 }

@@ -43,7 +43,13 @@ void LoadTable(const double* table)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int zemplo_render_plot(ZemploRenderJob* job)
+#if defined(_WIN32)
+#define ZEMPLO_RENDER_EXPORT __declspec(dllexport)
+#else
+#define ZEMPLO_RENDER_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" ZEMPLO_RENDER_EXPORT int zemplo_render_plot(ZemploRenderJob* job)
 {
     using namespace zemplo;
     if (job->abi != ZemploRenderAbi) {

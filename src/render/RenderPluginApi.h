@@ -32,4 +32,8 @@ using ZemploRenderFunction = int (*)(ZemploRenderJob* job);
 
 inline constexpr int ZemploRenderAbi = 1;
 inline constexpr const char* ZemploRenderSymbol = "zemplo_render_plot";
+#if defined(_WIN32)
+inline constexpr const char* ZemploRenderModule = "zemplo-render.dll";
+#else
 inline constexpr const char* ZemploRenderModule = "zemplo-render.so";
+#endif
