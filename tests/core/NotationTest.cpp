@@ -295,11 +295,16 @@ TEST(FormatEng, PicksThePrefixAndKeepsTheWidth)
 
 TEST(Notation, IgnoresACommaDecimalLocale)
 {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    bool cppLocale = true;
+#if defined(_WIN32)
+    const char* const german = "German_Germany.1252";  // the C runtime's name
+#else
+    const char* const german = "de_DE.UTF-8";
+#endif
+    if (std::setlocale(LC_ALL, german) == nullptr)
+        GTEST_SKIP() << "locale " << german << " is not installed";
+    [[maybe_unused]] bool cppLocale = true;
     try {
-        std::locale::global(std::locale("de_DE.UTF-8"));
+        std::locale::global(std::locale(german));
     } catch (const std::runtime_error&) {
         cppLocale = false;
     }
@@ -312,7 +317,9 @@ TEST(Notation, IgnoresACommaDecimalLocale)
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
 
-    EXPECT_TRUE(cppLocale);
+#if !defined(_WIN32)
+    EXPECT_TRUE(cppLocale);  // MinGW's C++ library knows no locale but "C"
+#endif
     EXPECT_EQ(readDot, 1500.0);
     EXPECT_EQ(readComma, 15.0);
     EXPECT_EQ(eng, "  1.59155k");
