@@ -9,6 +9,11 @@ zemplo_packages=(
   locales
 )
 
+# scripts/test: the tools that check the installed program and its package, and those of
+# the Windows pass (the MinGW-w64 cross compiler, GoogleTest's sources, wine).
+zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev groff-base)
+zemplo_windows_tools=(g++-mingw-w64-x86-64-posix googletest wine64)
+
 zemplo_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"
   elif command -v sudo >/dev/null 2>&1; then sudo "$@"
@@ -38,3 +43,8 @@ zemplo_ensure_comma_locale() {
 }
 
 zemplo_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The wine loader: Debian's wine64 keeps it outside the PATH.
+zemplo_wine() {
+  command -v wine64 || command -v wine || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; }
+}

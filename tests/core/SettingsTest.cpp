@@ -455,11 +455,20 @@ TEST_F(SettingsFileTest, AFolderIsWritableAsItsPermissionsSay)
 #endif
 }
 
-// This test program's folder is one it may write: the settings go beside it.
-TEST(ChooseIniPath, TheRunningProgramInAWritableFolderKeepsItsFileBesideIt)
+// This test program as the running program: beside it where it may write (a build folder),
+// else in the user's folder (the build run by another user).
+TEST(ChooseIniPath, TheRunningProgramsFileIsBesideItWhereItMayWrite)
 {
-    ASSERT_TRUE(FolderWritable(ExecutablePath().parent_path()));
-    EXPECT_EQ(ProgramIniPath(), IniPathFor(ExecutablePath()));
+    const fs::path executable = ExecutablePath();
+    ASSERT_FALSE(executable.empty());
+    const fs::path path = ProgramIniPath();
+    if (FolderWritable(executable.parent_path())) {
+        EXPECT_EQ(path, IniPathFor(executable));
+    } else if (!path.empty()) {
+        EXPECT_EQ(path.filename(), "zemplo.ini");
+        EXPECT_EQ(path.parent_path().filename(), "zemplo");
+        EXPECT_TRUE(fs::is_directory(path.parent_path()) || !FolderWritable(path.parent_path().parent_path()));
+    }
 }
 
 TEST(IniPathFor, ReplacesOrAppendsTheExtension)
