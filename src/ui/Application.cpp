@@ -58,6 +58,8 @@ void DestroyWindows()
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Wayland desktops match the window with the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEMPLO_APP_ID));
     PrepareApplication();
     CreateWindows();
     FormMain->show();
