@@ -3,9 +3,13 @@
 #include "Dialogs.h"
 #include "PlotImage.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -15,6 +19,16 @@ namespace {
 constexpr int LabelSpacing = 3;  // between the caption's right edge and the edit
 constexpr int LabelHeight = 21;
 }  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent)
+{
+    // A button with the focus always shows its focus frame, not only after keyboard
+    // navigation: a user who presses Space or Enter sees what it will press.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && qobject_cast<QAbstractButton*>(now))
+            setAttribute(Qt::WA_KeyboardFocusChange, true);
+    });
+}
 
 TForm::~TForm()
 {
@@ -59,9 +73,38 @@ void TForm::SetTabChain(std::initializer_list<QWidget*> chain)
 
 void TForm::showEvent(QShowEvent* event)
 {
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (!field->validator())
+            field->setValidator(new TSingleLineValidator(field));
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         Guarded([this] { FormShow(); });
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QValidator::State TSingleLineValidator::validate(QString& input, int& pos) const
+{
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    for (qsizetype i = input.size(); i-- > 0;) {
+        if (control(input[i])) {
+            input.remove(i, 1);
+            if (i < pos)
+                --pos;
+        }
+    }
+    return Acceptable;
 }
 
 void TForm::CentreOn(const QWidget& owner)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
+#include <QValidator>
 #include <QWidget>
 #include <initializer_list>
 #include <string_view>
@@ -24,7 +25,7 @@ inline QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.
 class TForm : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
 
     // The window this one opens over, and is centred on when shown; none by default.
@@ -45,9 +46,19 @@ protected:
     // Runs (guarded) each time the program shows the window.
     virtual void FormShow() {}
     void showEvent(QShowEvent* event) override;
+    // Enter on a focused push button presses it, as Space does (fields handle their own Enter).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QWidget> opener_;
+};
+
+// What a single-line field accepts as typed or pasted: no control characters (a pasted line
+// break, a tab, a NUL are dropped), as a single-line field of the platform does.
+class TSingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
 };
 
 // An edit box with its caption label on its left (or above it). The label follows the edit's
