@@ -14,6 +14,7 @@
 #include "FpFault.h"
 #include "Frequencies.h"
 #include "PlotFiles.h"
+#include "Presentation.h"
 #include "Reports.h"
 #include "Text.h"
 #include "Version.h"
@@ -22,15 +23,13 @@ namespace zemplo::cli {
 
 namespace {
 
-// The window's message for values it cannot calculate.
-constexpr std::string_view InvalidInputMessage = "入力データが不正または不足です";
-
-constexpr std::string_view HelpText =
-    "\n"
+std::string HelpText()
+{
+    return "\n"
     "Calculates one of the seven RC filter circuits as the Zemplo window does, or the\n"
     "level of a cascade of filter elements.\n"
     "\n"
-    "  CIRCUIT        1st-lpf 1st-hpf 2nd-lpf 2nd-hpf 2nd-bpf 2nd-bpf2 2nd-bef, or the\n"
+    "  CIRCUIT        " + CommandNameList() + ", or the\n"
     "                 window's item text (\"2次のBEF\")\n"
     "  NAME=VALUE     a value field of the circuit by its label (R1 R2 R3 C1 C2 k; the\n"
     "                 2nd-bef takes R1 C1 k) in engineering notation: 1k, 0.1u, 100n.\n"
@@ -51,6 +50,7 @@ constexpr std::string_view HelpText =
     "\n"
     "Exit status: 0 done, 2 invalid input, 3 arithmetic fault, 64 wrong usage,\n"
     "70 out of memory, 73 an output could not be written.\n";
+}
 
 void Report(std::string_view text) { std::fprintf(stderr, "zemplo-calc: %.*s\n", int(text.size()), text.data()); }
 
@@ -107,7 +107,7 @@ void RunCircuit(const CommandLine& line)
     if (line.freqsPath || line.sweep)
         WriteLevels(frequencies);
     else
-        WriteOut(line.json ? ResultJson(outcome) : ResultText(outcome));
+        WriteOut(line.json ? ResultJson(outcome) : ResultLines(outcome));
 }
 
 void RunElements(const CommandLine& line)
@@ -127,8 +127,8 @@ int Run(const std::vector<std::string>& args)
         const CommandLine line = ParseCommandLine(args);
         switch (line.mode) {
         case Mode::Help:
-            WriteOut(UsageText);
-            WriteOut(HelpText);
+            WriteOut(UsageText());
+            WriteOut(HelpText());
             break;
         case Mode::Version:
             WriteOut("zemplo-calc " + VersionText() + "\n");
@@ -143,7 +143,8 @@ int Run(const std::vector<std::string>& args)
         return ExitSuccess;
     } catch (const UsageError& e) {
         Report(e.what());
-        std::fwrite(UsageText.data(), 1, UsageText.size(), stderr);
+        const std::string usage = UsageText();
+        std::fwrite(usage.data(), 1, usage.size(), stderr);
         return ExitUsage;
     } catch (const InputError& e) {
         ReportInputError(e.what());

@@ -15,30 +15,25 @@ namespace zemplo::cli {
 
 namespace {
 
-std::u16string RangeText(double value)
-{
-    // The window's range fields hold FormatEng(value, 8, 4); the plot reads them back.
-    return ToUtf16(FormatEng(value, 8, 4));
-}
-
 class OutcomeSink : public CalculationSink {
 public:
     OutcomeSink(CircuitOutcome& outcome, const ZeroFrequencyWarning& warn) : outcome_(outcome), warn_(warn) {}
 
     void ShowDerived(const TwinTComponents& parts) override { derived_ = parts; }
-    void ShowQ(double q) override { q_ = q; }
-    void ShowFn(double fn) override { fn_ = fn; }
+    void ShowQ(double q) override { result_.Q = q; }
+    void ShowFn(double fn) override { result_.Fn = fn; }
     void ShowInvalid(bool) override {}
     void ShowMain(double h, double f) override
     {
-        h_ = h;
-        f_ = f;
+        result_.H = h;
+        result_.F = f;
     }
     void ApplyRange(const PlotRange& range) override
     {
         outcome_.range = range;
-        outcome_.rangeTexts = {RangeText(range.levelMin), RangeText(range.levelMax),
-                               RangeText(range.freqMin), RangeText(range.freqMax)};
+        const RangeFieldTexts texts = RangeTexts(range);
+        outcome_.rangeTexts = {ToUtf16(texts.levelMin), ToUtf16(texts.levelMax), ToUtf16(texts.freqMin),
+                               ToUtf16(texts.freqMax)};
         NullCanvas canvas(ui::PlotImageWidth, ui::PlotImageHeight);
         RedrawPlot(canvas, outcome_.PlotTexts(), warn_);
     }
@@ -46,28 +41,14 @@ public:
     // The results in the order of the window's fields.
     std::vector<ShownResult> Results(const CircuitInfo& info) const
     {
-        std::vector<ShownResult> results;
-        if (derived_) {
-            results.push_back({ToUtf8(FieldLabel(Field::R2)), derived_->R2});
-            results.push_back({ToUtf8(FieldLabel(Field::R3)), derived_->R3});
-            results.push_back({ToUtf8(FieldLabel(Field::C2)), derived_->C2});
-            results.push_back({ToUtf8(FieldLabel(Field::C3)), derived_->C3});
-        }
-        results.push_back({"H", h_});
-        results.push_back({info.secondOrder ? "fo" : "fa", f_});
-        if (q_)
-            results.push_back({"Q", *q_});
-        if (fn_)
-            results.push_back({"fn", *fn_});
-        return results;
+        return ShownResults(info, result_, derived_ ? &*derived_ : nullptr);
     }
 
 private:
     CircuitOutcome& outcome_;
     const ZeroFrequencyWarning& warn_;
     std::optional<TwinTComponents> derived_;
-    std::optional<double> q_, fn_;
-    double h_ = 0.0, f_ = 0.0;
+    CircuitResult result_;
 };
 
 std::string Describe(Field field, const std::u16string& text, double value)
@@ -94,7 +75,7 @@ std::string DescribeCheckFailure(const CircuitOutcome& outcome)
         const int i = static_cast<int>(field);
         CircuitValues probe = sound;
         probe[i] = outcome.values[i];
-        if (CheckCircuitValues(outcome.circuit, probe))
+        if (CheckCircuitValues(Circuit(outcome.circuit), probe))
             continue;
         if (!description.empty())
             description += '\n';

@@ -9,13 +9,9 @@
 #include "Circuits.h"
 #include "CommandLine.h"
 #include "Plot.h"
+#include "Presentation.h"
 
 namespace zemplo::cli {
-
-struct ShownResult {
-    std::string name;  // the result field's label: "R2" ... "C3", "H", "fa" or "fo", "Q", "fn"
-    double value;
-};
 
 struct CircuitOutcome {
     int circuit = -1;

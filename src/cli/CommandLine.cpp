@@ -9,10 +9,6 @@ namespace zemplo::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, CircuitCount> CommandNames{
-    "1st-lpf", "1st-hpf", "2nd-lpf", "2nd-hpf", "2nd-bpf", "2nd-bpf2", "2nd-bef",
-};
-
 // Options followed by a file name.
 bool TakesFile(std::string_view option)
 {
@@ -26,7 +22,7 @@ int FindCircuit(std::string_view name)
 {
     const std::string wanted = LowerAscii(name);
     for (int i = 0; i < CircuitCount; ++i) {
-        if (wanted == CommandNames[i] || wanted == LowerAscii(ToUtf8(Circuits[i].itemText)))
+        if (wanted == Circuits[i].commandName || wanted == LowerAscii(ToUtf8(Circuits[i].itemText)))
             return i;
     }
     return -1;
@@ -61,16 +57,21 @@ void SetOnce(std::optional<std::string>& slot, std::string_view option, const st
 
 }  // namespace
 
-const std::string_view UsageText =
-    "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
-    "                   [--plot FILE.png] [--svg FILE.svg]\n"
-    "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
-    "       zemplo-calc --help | --version\n"
-    "CIRCUIT: 1st-lpf 1st-hpf 2nd-lpf 2nd-hpf 2nd-bpf 2nd-bpf2 2nd-bef\n";
-
-std::string_view CircuitCommandName(int circuit)
+std::string CommandNameList()
 {
-    return circuit >= 0 && circuit < CircuitCount ? CommandNames[circuit] : std::string_view();
+    std::string names;
+    for (const CircuitInfo& circuit : Circuits)
+        names += (names.empty() ? "" : " ") + std::string(circuit.commandName);
+    return names;
+}
+
+std::string UsageText()
+{
+    return "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
+           "                   [--plot FILE.png] [--svg FILE.svg]\n"
+           "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+           "       zemplo-calc --help | --version\n"
+           "CIRCUIT: " + CommandNameList() + "\n";
 }
 
 std::vector<Field> InputFields(int circuit)
@@ -178,7 +179,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             return LowerAscii(name) == LowerAscii(ToUtf8(FieldLabel(f)));
         });
         if (field == inputs.end())
-            throw UsageError(std::string(CommandNames[line.circuit]) + " has no value " + Quoted(name) +
+            throw UsageError(std::string(Circuits[line.circuit].commandName) + " has no value " + Quoted(name) +
                              " (its values: " + ValueNames(line.circuit) + ")");
         auto& slot = line.values[static_cast<int>(*field)];
         if (slot)

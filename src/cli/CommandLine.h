@@ -41,13 +41,13 @@ struct CommandLine {
 // Throws UsageError with a one-line reason.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The circuit's name on the command line ("1st-lpf" ... "2nd-bef"), in catalogue order.
-std::string_view CircuitCommandName(int circuit);
+// The circuits' command names, blank-separated, in catalogue order.
+std::string CommandNameList();
 
 // The fields a circuit reads from its user, in the panel's order (the twin-T: R1, C1, k).
 std::vector<Field> InputFields(int circuit);
 
 // The usage lines, for --help and for usage errors.
-extern const std::string_view UsageText;
+std::string UsageText();
 
 }  // namespace zemplo::cli

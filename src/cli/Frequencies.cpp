@@ -8,6 +8,7 @@
 #include "Notation.h"
 #include "Plot.h"
 #include "PlotMath.h"
+#include "Presentation.h"
 #include "Text.h"
 #include "TextLines.h"
 

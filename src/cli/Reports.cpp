@@ -14,9 +14,6 @@ namespace zemplo::cli {
 
 namespace {
 
-// The window's result fields: six characters, three decimals, a prefix letter.
-std::string ResultFieldText(double value) { return FormatEng(value, 6, 3); }
-
 std::string JsonString(std::string_view utf8)
 {
     std::string out = "\"";
@@ -64,11 +61,11 @@ std::string Number17(double value)
     return std::string(buffer.data(), end);
 }
 
-std::string ResultText(const CircuitOutcome& outcome)
+std::string ResultLines(const CircuitOutcome& outcome)
 {
     std::string text;
     for (const ShownResult& result : outcome.results)
-        text += result.name + "=" + ResultFieldText(result.value) + "\n";
+        text += std::string(result.label) + "=" + zemplo::ResultText(result.value) + "\n";
     return text;
 }
 
@@ -83,7 +80,7 @@ std::string ResultJson(const CircuitOutcome& outcome)
 
     std::vector<std::pair<std::string, std::string>> results;
     for (const ShownResult& result : outcome.results)
-        results.push_back({result.name, ValueAndText(result.value, ResultFieldText(result.value))});
+        results.push_back({std::string(result.label), ValueAndText(result.value, zemplo::ResultText(result.value))});
 
     const int s = FirstElementSlot;
     const int kind = RoundedCode(ElementTable.Type[s]);
@@ -104,7 +101,7 @@ std::string ResultJson(const CircuitOutcome& outcome)
         {"levelMax", ValueAndText(r.levelMax, ToUtf8(outcome.rangeTexts[1]))},
     };
 
-    return JsonObject({{"circuit", JsonString(CircuitCommandName(outcome.circuit))},
+    return JsonObject({{"circuit", JsonString(Circuits[outcome.circuit].commandName)},
                        {"itemText", JsonString(ToUtf8(Circuits[outcome.circuit].itemText))},
                        {"inputs", JsonObject(inputs, 2)},
                        {"results", JsonObject(results, 2)},

@@ -14,7 +14,7 @@ namespace zemplo::cli {
 std::string Number17(double value);
 
 // One "name=text" a line, texts as the window's result fields show them.
-std::string ResultText(const CircuitOutcome& outcome);
+std::string ResultLines(const CircuitOutcome& outcome);
 
 // The calculation as one JSON object: circuit, inputs (typed and read), results (number
 // and text), the element written into the table, and the automatic range.

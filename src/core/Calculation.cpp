@@ -11,19 +11,20 @@ bool Calculate(int circuit, const CircuitValues& values, CalculationSink& sink)
     ElementTable.ClearHeader();
     ElementTable.ElementCountValue() = 1;
     PlotState.ResultInvalid = false;
-    if (circuit < 0 || circuit >= CircuitCount)
+    const CircuitInfo* row = CircuitAt(circuit);
+    if (!row)
         return false;
-    const CircuitInfo& info = Circuits[circuit];
+    const CircuitInfo& info = *row;
 
-    if (!CheckCircuitValues(circuit, values)) {
+    if (!CheckCircuitValues(info.id, values)) {
         PlotState.ResultInvalid = true;
         sink.ShowInvalid(info.twinT);
         return false;
     }
     if (info.twinT)
         sink.ShowDerived(ComputeTwinTComponents(values));
-    const CircuitResult result = ComputeCircuit(circuit, values);
-    WriteCircuitElement(circuit, result);
+    const CircuitResult result = ComputeCircuit(info.id, values);
+    WriteCircuitElement(info.id, result);
     if (info.secondOrder)
         sink.ShowQ(result.Q);
     if (info.twinT)

@@ -1,5 +1,6 @@
 #include "Circuits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ElementTable.h"
@@ -10,48 +11,12 @@ namespace zemplo {
 std::array<std::u16string, InputTextCount> InputTexts;
 
 namespace {
-constexpr std::array<CircuitInfo, CircuitCount> MakeCircuits()
-{
-    using enum Field;
-    constexpr std::array<Field, FieldCount> firstOrder{R1, R2, C1};
-    constexpr std::array<Field, FieldCount> secondOrder{R1, R2, R3, C1, C2};
-    constexpr std::array<Field, FieldCount> twinT{R1, R2, R3, C1, C2, C3, K};
-    return {{
-        {u"1次のLPF", u"1st LPF", 0, 3, {R1, R2, C1}, 3, firstOrder, false, false},
-        {u"1次のHPF", u"1st HPF", 3, 3, {R1, R2, C1}, 3, firstOrder, false, false},
-        {u"2次のLPF", u"2nd LPF", 6, 5, {R1, R2, R3, C1, C2}, 5, secondOrder, true, false},
-        {u"2次のHPF", u"2nd HPF", 11, 5, {R1, R2, R3, C1, C2}, 5, secondOrder, true, false},
-        {u"2次のBPF", u"2nd BPF", 16, 5, {R1, R2, R3, C1, C2}, 5, secondOrder, true, false},
-        {u"2次のBPF 2", u"2nd BPF2", 21, 5, {R1, R2, R3, C1, C2}, 5, secondOrder, true, false},
-        {u"2次のBEF", u"2nd BEF", 26, 3, {R1, C1, K}, 7, twinT, true, true},
-    }};
-}
-}  // namespace
-
-const std::array<CircuitInfo, CircuitCount> Circuits = MakeCircuits();
-
-std::u16string_view FieldLabel(Field field)
-{
-    switch (field) {
-    case Field::R1: return u"R1";
-    case Field::R2: return u"R2";
-    case Field::R3: return u"R3";
-    case Field::C1: return u"C1";
-    case Field::C2: return u"C2";
-    case Field::C3: return u"C3";
-    case Field::K: return u"k";
-    }
-    return u"";
-}
-
-// ---- The formulas ---------------------------------------------------------------------
-
-namespace {
 
 bool Required(double value) { return !std::isnan(value) && value != 0.0; }
 bool Optional(double value) { return value != 0.0; }  // NaN: absent
 
 double Value(const CircuitValues& values, Field field) { return values[static_cast<int>(field)]; }
+Real RealValue(const CircuitValues& values, Field field) { return Value(values, field); }
 
 // Each operator of Real is one checked IEEE operation, so the formulas below fault exactly
 // at the operation that fails and give the same bits as the plain double expressions.
@@ -126,76 +91,225 @@ Real LadderS(Real R1, Real R2, Real C1, Real C2)
     return (a + b) + c;
 }
 
-}  // namespace
 
-bool CheckCircuitValues(int circuit, const CircuitValues& v)
+// The rows' compute functions: each reads its circuit's fields.
+CircuitResult ComputeLowPass1(const CircuitValues& v)
 {
-    using enum Field;
-    switch (circuit) {
-    case 0:
-    case 1:
-        return Required(Value(v, R1)) && Required(Value(v, C1)) && Optional(Value(v, R2));
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-        return Required(Value(v, R1)) && Required(Value(v, R2)) && Required(Value(v, C1)) &&
-               Required(Value(v, C2)) && Optional(Value(v, R3));
-    case 6:
-        return Required(Value(v, R1)) && Required(Value(v, C1)) && Required(Value(v, K));
-    default:
-        return false;
-    }
+    return LowPass1(RealValue(v, Field::R1), Value(v, Field::R2), RealValue(v, Field::C1));
 }
 
-CircuitResult ComputeCircuit(int circuit, const CircuitValues& v)
+CircuitResult ComputeHighPass1(const CircuitValues& v)
 {
-    const Real R1 = Value(v, Field::R1), R2 = Value(v, Field::R2), C1 = Value(v, Field::C1),
-               C2 = Value(v, Field::C2);
-    const double r2 = Value(v, Field::R2), r3 = Value(v, Field::R3);
+    return HighPass1(RealValue(v, Field::R1), Value(v, Field::R2), RealValue(v, Field::C1));
+}
+
+CircuitResult ComputeLowPass2(const CircuitValues& v)
+{
+    return LowPass2(RealValue(v, Field::R1), RealValue(v, Field::R2), Value(v, Field::R3),
+                    RealValue(v, Field::C1), RealValue(v, Field::C2));
+}
+
+CircuitResult ComputeHighPass2(const CircuitValues& v)
+{
+    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), C2 = RealValue(v, Field::C2);
+    const Real R2p = FoldLoad(RealValue(v, Field::R2), Value(v, Field::R3));
     CircuitResult result;
-    switch (circuit) {
-    case 0:
-        return LowPass1(R1, r2, C1);
-    case 1:
-        return HighPass1(R1, r2, C1);
-    case 2:
-        return LowPass2(R1, R2, r3, C1, C2);
-    case 3: {
-        const Real R2p = FoldLoad(R2, r3);
-        result.H = 1.0;
-        result.F = (1.0 / Sqrt(((R1 * R2p) * C1) * C2)) / TwoPi;
-        result.Q = 1.0 / LadderS(R1, R2p, C1, C2);
-        return result;
+    result.H = 1.0;
+    result.F = (1.0 / Sqrt(((R1 * R2p) * C1) * C2)) / TwoPi;
+    result.Q = 1.0 / LadderS(R1, R2p, C1, C2);
+    return result;
+}
+
+CircuitResult ComputeBandPass2(const CircuitValues& v)
+{
+    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), C2 = RealValue(v, Field::C2);
+    const Real R2p = FoldLoad(RealValue(v, Field::R2), Value(v, Field::R3));
+    const Real ratio = R1 / R2p;
+    CircuitResult result;
+    result.H = 1.0 / ((ratio * ((C1 / C2) + 1.0)) + 1.0);
+    result.F = (1.0 / Sqrt(((C1 * C2) * R1) * R2p)) / TwoPi;
+    result.Q = 1.0 / LadderS(R1, R2p, C1, C2);
+    return result;
+}
+
+CircuitResult ComputeBandPass2Alt(const CircuitValues& v)
+{
+    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), C2 = RealValue(v, Field::C2);
+    const Real R2p = FoldLoad(RealValue(v, Field::R2), Value(v, Field::R3));
+    const Real c21 = C2 / C1;
+    const Real D = (c21 + (R1 / R2p)) + 1.0;
+    CircuitResult result;
+    result.H = 1.0 / D;
+    result.F = (1.0 / Sqrt(((C1 * C2) * R1) * R2p)) / TwoPi;
+    result.Q = Sqrt((C2 * R1) / (C1 * R2p)) / D;
+    return result;
+}
+
+CircuitResult ComputeTwinTNotch(const CircuitValues& v)
+{
+    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), k = RealValue(v, Field::K);
+    CircuitResult result;
+    result.H = 1.0;
+    result.F = (1.0 / (C1 * R1)) / TwoPi;
+    result.Q = 1.0 / (((1.0 / k) + 1.0) * 2.0);
+    result.Fn = result.F;
+    return result;
+}
+
+// ---- The catalogue ----------------------------------------------------------------------
+
+constexpr FieldSpec Req(Field field, std::u16string_view defaultText)
+{
+    return {field, FieldRole::Required, defaultText};
+}
+constexpr FieldSpec Load(Field field) { return {field, FieldRole::OptionalLoad, u"∞"}; }
+constexpr FieldSpec Derived(Field field) { return {field, FieldRole::Derived, u""}; }
+
+constexpr ResultSpec Res(ResultField field, std::string_view label) { return {field, label}; }
+
+constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_view commandName,
+                          std::u16string_view section, bool secondOrder, bool twinT,
+                          std::initializer_list<FieldSpec> shown, int kind, int filterTypeCode,
+                          CircuitResult (*compute)(const CircuitValues&))
+{
+    using enum ResultField;
+    CircuitInfo row{};
+    row.id = id;
+    row.itemText = itemText;
+    row.commandName = commandName;
+    row.section = section;
+    row.secondOrder = secondOrder;
+    row.twinT = twinT;
+    row.shownCount = 0;
+    for (const FieldSpec& spec : shown)
+        row.shown[row.shownCount++] = spec;
+    row.resultCount = 0;
+    if (twinT) {
+        for (const ResultSpec r : {Res(R2, "R2"), Res(R3, "R3"), Res(C2, "C2"), Res(C3, "C3")})
+            row.results[row.resultCount++] = r;
     }
-    case 4: {
-        const Real R2p = FoldLoad(R2, r3);
-        const Real ratio = R1 / R2p;
-        result.H = 1.0 / ((ratio * ((C1 / C2) + 1.0)) + 1.0);
-        result.F = (1.0 / Sqrt(((C1 * C2) * R1) * R2p)) / TwoPi;
-        result.Q = 1.0 / LadderS(R1, R2p, C1, C2);
-        return result;
+    row.results[row.resultCount++] = Res(Gain, "H");
+    row.results[row.resultCount++] = Res(Frequency, secondOrder ? "fo" : "fa");
+    if (secondOrder)
+        row.results[row.resultCount++] = Res(Q, "Q");
+    if (twinT)
+        row.results[row.resultCount++] = Res(Notch, "fn");
+    row.kind = kind;
+    row.filterTypeCode = filterTypeCode;
+    row.totalOrder = secondOrder ? 2 : 1;
+    row.compute = compute;
+    row.inputTextCount = 0;
+    for (int i = 0; i < row.shownCount; ++i) {
+        if (row.shown[i].role != FieldRole::Derived)
+            row.remembered[row.inputTextCount++] = row.shown[i].field;
     }
-    case 5: {
-        const Real R2p = FoldLoad(R2, r3);
-        const Real c21 = C2 / C1;
-        const Real D = (c21 + (R1 / R2p)) + 1.0;
-        result.H = 1.0 / D;
-        result.F = (1.0 / Sqrt(((C1 * C2) * R1) * R2p)) / TwoPi;
-        result.Q = Sqrt((C2 * R1) / (C1 * R2p)) / D;
-        return result;
+    return row;
+}
+
+constexpr std::array<CircuitInfo, CircuitCount> MakeCircuits()
+{
+    using enum Field;
+    const FieldSpec firstOrder[] = {Req(R1, u"1k"), Load(R2), Req(C1, u"0.1u")};
+    std::array<CircuitInfo, CircuitCount> rows{{
+        Row(Circuit::LowPass1, u"1次のLPF", "1st-lpf", u"1st LPF", false, false,
+            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderLowPass, 1, ComputeLowPass1),
+        Row(Circuit::HighPass1, u"1次のHPF", "1st-hpf", u"1st HPF", false, false,
+            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderHighPass, 2, ComputeHighPass1),
+        Row(Circuit::LowPass2, u"2次のLPF", "2nd-lpf", u"2nd LPF", true, false,
+            {Req(R1, u"1k"), Req(R2, u"1k"), Load(R3), Req(C1, u"0.1u"), Req(C2, u"0.1u")},
+            SecondOrderLowPass, 1, ComputeLowPass2),
+        Row(Circuit::HighPass2, u"2次のHPF", "2nd-hpf", u"2nd HPF", true, false,
+            {Req(R1, u"1k"), Req(R2, u"1k"), Load(R3), Req(C1, u"0.1u"), Req(C2, u"0.1u")},
+            SecondOrderHighPass, 2, ComputeHighPass2),
+        Row(Circuit::BandPass2, u"2次のBPF", "2nd-bpf", u"2nd BPF", true, false,
+            {Req(R1, u"1k"), Req(R2, u"100k"), Load(R3), Req(C1, u"0.0033u"), Req(C2, u"0.022u")},
+            SecondOrderBandPass, 3, ComputeBandPass2),
+        Row(Circuit::BandPass2Alt, u"2次のBPF 2", "2nd-bpf2", u"2nd BPF2", true, false,
+            {Req(R1, u"1k"), Req(R2, u"100k"), Load(R3), Req(C1, u"0.022u"), Req(C2, u"0.0047u")},
+            SecondOrderBandPass, 3, ComputeBandPass2Alt),
+        Row(Circuit::TwinTNotch, u"2次のBEF", "2nd-bef", u"2nd BEF", true, true,
+            {Req(R1, u"1k"), Derived(R2), Derived(R3), Req(C1, u"100n"), Derived(C2), Derived(C3),
+             Req(K, u"1.0")},
+            SecondOrderNotch, 4, ComputeTwinTNotch),
+    }};
+    int first = 0;
+    for (CircuitInfo& row : rows) {
+        row.firstInputText = first;
+        first += row.inputTextCount;
     }
-    case 6: {
-        const Real k = Value(v, Field::K);
-        result.H = 1.0;
-        result.F = (1.0 / (C1 * R1)) / TwoPi;
-        result.Q = 1.0 / (((1.0 / k) + 1.0) * 2.0);
-        result.Fn = result.F;
-        return result;
+    return rows;
+}
+
+constexpr std::array<CircuitInfo, CircuitCount> Catalogue = MakeCircuits();
+
+constexpr bool CatalogueInOrder()
+{
+    for (int i = 0; i < CircuitCount; ++i) {
+        if (static_cast<int>(Catalogue[i].id) != i)
+            return false;
     }
-    default:
-        return result;
+    return true;
+}
+static_assert(CatalogueInOrder(), "rows are indexed by their Circuit");
+static_assert(Catalogue.back().firstInputText + Catalogue.back().inputTextCount == InputTextCount);
+
+bool Passes(FieldRole role, double value)
+{
+    switch (role) {
+    case FieldRole::Required: return Required(value);
+    case FieldRole::OptionalLoad: return Optional(value);
+    case FieldRole::Derived: return true;
     }
+    return false;
+}
+
+}  // namespace
+
+const std::array<CircuitInfo, CircuitCount> Circuits = Catalogue;
+
+const FieldSpec* CircuitInfo::Spec(Field field) const
+{
+    for (int i = 0; i < shownCount; ++i) {
+        if (shown[i].field == field)
+            return &shown[i];
+    }
+    return nullptr;
+}
+
+const CircuitInfo* CircuitAt(int index)
+{
+    return index >= 0 && index < CircuitCount ? &Circuits[index] : nullptr;
+}
+
+std::u16string_view FieldLabel(Field field)
+{
+    switch (field) {
+    case Field::R1: return u"R1";
+    case Field::R2: return u"R2";
+    case Field::R3: return u"R3";
+    case Field::C1: return u"C1";
+    case Field::C2: return u"C2";
+    case Field::C3: return u"C3";
+    case Field::K: return u"k";
+    }
+    return u"";
+}
+
+std::u16string_view FieldSettingsKey(Field field) { return field == Field::K ? u"K1" : FieldLabel(field); }
+
+bool CheckCircuitValues(Circuit circuit, const CircuitValues& values)
+{
+    const CircuitInfo& info = CircuitOf(circuit);
+    for (int i = 0; i < info.shownCount; ++i) {
+        if (!Passes(info.shown[i].role, Value(values, info.shown[i].field)))
+            return false;
+    }
+    return true;
+}
+
+CircuitResult ComputeCircuit(Circuit circuit, const CircuitValues& values)
+{
+    return CircuitOf(circuit).compute(values);
 }
 
 TwinTComponents ComputeTwinTComponents(const CircuitValues& v)
@@ -209,19 +323,9 @@ TwinTComponents ComputeTwinTComponents(const CircuitValues& v)
     return parts;
 }
 
-CircuitElementInfo CircuitElement(int circuit)
+void WriteCircuitElement(Circuit circuit, const CircuitResult& result)
 {
-    static constexpr CircuitElementInfo Infos[CircuitCount] = {
-        {FirstOrderLowPass, 1, 1}, {FirstOrderHighPass, 2, 1}, {SecondOrderLowPass, 1, 2},
-        {SecondOrderHighPass, 2, 2}, {SecondOrderBandPass, 3, 2}, {SecondOrderBandPass, 3, 2},
-        {SecondOrderNotch, 4, 2},
-    };
-    return circuit >= 0 && circuit < CircuitCount ? Infos[circuit] : CircuitElementInfo{0, 0, 0};
-}
-
-void WriteCircuitElement(int circuit, const CircuitResult& result)
-{
-    const CircuitElementInfo info = CircuitElement(circuit);
+    const CircuitInfo& info = CircuitOf(circuit);
     TElementTable& t = ElementTable;
     t.ApproximationCode() = 1.0;
     t.FilterTypeCode() = info.filterTypeCode;
@@ -231,9 +335,9 @@ void WriteCircuitElement(int circuit, const CircuitResult& result)
     t.Type[2] = info.kind;
     t.H[2] = result.H;
     t.Fo[2] = result.F;
-    if (Circuits[circuit].secondOrder)
+    if (info.secondOrder)
         t.Q[2] = result.Q;
-    if (Circuits[circuit].twinT)
+    if (info.twinT)
         t.Fn[2] = result.Fn;
 }
 

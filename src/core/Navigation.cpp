@@ -7,6 +7,7 @@
 #include "FpFault.h"
 #include "Notation.h"
 #include "PlotMath.h"
+#include "Presentation.h"
 #include "Response.h"
 
 namespace zemplo {
@@ -124,11 +125,6 @@ bool InRightStrip(int mouseX, int mouseY, int imageWidth)
     const TPlotState& s = PlotState;
     return mouseX > s.PlotWidth + 53 && mouseX < imageWidth - 3 && mouseY > 15 &&
            mouseY < 10 * ElementCount() + 25;
-}
-
-std::string ReadoutText(double f, double v)
-{
-    return FormatEng(f, 8, 3) + "Hz   " + FormatFixed(v, 8, 3) + "dB";
 }
 
 void EraseCrossHair(Canvas& canvas)

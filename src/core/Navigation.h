@@ -30,9 +30,6 @@ LevelRange LevelButton(int d);
 // Whether the mouse is in the strip right of the plot, which grows 10 px per element.
 bool InRightStrip(int mouseX, int mouseY, int imageWidth);
 
-// The readout text of frequency f and total level v: "  1.000kHz     -3.010dB".
-std::string ReadoutText(double f, double v);
-
 // Removes the cross-hair lines now on the canvas (drawn again in XOR, they vanish).
 void EraseCrossHair(Canvas& canvas);
 

@@ -17,7 +17,6 @@ struct PlotRangeTexts {
 
 // Called when a logarithmic axis gets a bound <= 0; the window shows its message.
 using ZeroFrequencyWarning = std::function<void()>;
-inline constexpr std::string_view ZeroFrequencyMessage = "  0Hz is illegal in Log-scale";
 
 // Clears and frames the image, loads the ranges into PlotState, draws both grids.
 // Equal level bounds fault in the level grid (frame and frequency grid stay drawn).

@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::u16string_view OptionSection = u"Option";
 
-constexpr std::u16string_view InputDefaults[InputTextCount] = {
-    u"1k", u"∞", u"0.1u",                         // 1st LPF
-    u"1k", u"∞", u"0.1u",                         // 1st HPF
-    u"1k", u"1k", u"∞", u"0.1u", u"0.1u",         // 2nd LPF
-    u"1k", u"1k", u"∞", u"0.1u", u"0.1u",         // 2nd HPF
-    u"1k", u"100k", u"∞", u"0.0033u", u"0.022u",  // 2nd BPF
-    u"1k", u"100k", u"∞", u"0.022u", u"0.0047u",  // 2nd BPF2
-    u"1k", u"100n", u"1.0",                       // 2nd BEF
-};
-
 // A decimal integer, blanks around it allowed; anything else is unreadable.
 std::optional<int> ParseInteger(std::u16string_view text)
 {
@@ -74,7 +64,7 @@ InputTextEntry InputTextSetting(int index)
         const int i = index - circuit.firstInputText;
         if (i >= 0 && i < circuit.inputTextCount) {
             const Field field = circuit.remembered[i];
-            return {circuit.section, field == Field::K ? u"K1" : FieldLabel(field), InputDefaults[index]};
+            return {circuit.section, FieldSettingsKey(field), circuit.Spec(field)->defaultText};
         }
     }
     return {};

@@ -56,14 +56,24 @@ constexpr Part BandPass[] = {{R, Series, 1, "R1"}, {C, Shunt, 2, "C1"}, {C, Seri
 constexpr Part BandPass2[] = {{R, Series, 1, "R1"}, {C, Series, 2, "C1"}, {R, Shunt, 3, "R2"},
                               {C, Shunt, 4, "C2"}, {R, Shunt, 5, "R3"}};
 
-constexpr std::array<Ladder, 6> Ladders = {{
-    {4, LowPass1},
-    {4, HighPass1},
-    {6, LowPass2},
-    {6, HighPass2},
-    {6, BandPass},
-    {6, BandPass2},
-}};
+constexpr Ladder Ladders[] = {
+    {4, LowPass1}, {4, HighPass1}, {6, LowPass2}, {6, HighPass2}, {6, BandPass}, {6, BandPass2},
+};
+
+// The ladder drawing of a circuit; none for the twin-T, which is drawn on its own.
+const Ladder* LadderOf(Circuit circuit)
+{
+    switch (circuit) {
+    case Circuit::LowPass1: return &Ladders[0];
+    case Circuit::HighPass1: return &Ladders[1];
+    case Circuit::LowPass2: return &Ladders[2];
+    case Circuit::HighPass2: return &Ladders[3];
+    case Circuit::BandPass2: return &Ladders[4];
+    case Circuit::BandPass2Alt: return &Ladders[5];
+    case Circuit::TwinTNotch: return nullptr;
+    }
+    return nullptr;
+}
 
 // The twin-T: two T sections in parallel between the input and output buses. The upper
 // section's shunt cannot reach the ground line without crossing the lower section, so it
@@ -480,13 +490,14 @@ GlyphGrid TogetherToMiddleBar()
 
 void DrawCircuitDiagram(QPainter& painter, int circuitIndex)
 {
-    if (circuitIndex < 0 || circuitIndex >= DiagramCount)
+    const CircuitInfo* circuit = CircuitAt(circuitIndex);
+    if (!circuit)
         return;
     painter.save();
     Sketch s(painter);
     s.Background();
-    if (circuitIndex < static_cast<int>(Ladders.size()))
-        DrawLadder(s, Ladders[circuitIndex]);
+    if (const Ladder* ladder = LadderOf(circuit->id))
+        DrawLadder(s, *ladder);
     else
         DrawTwinTee(s);
     painter.restore();
@@ -494,7 +505,7 @@ void DrawCircuitDiagram(QPainter& painter, int circuitIndex)
 
 QImage CircuitDiagram(int circuitIndex)
 {
-    if (circuitIndex < 0 || circuitIndex >= DiagramCount)
+    if (!CircuitAt(circuitIndex))
         return {};
     QImage image(DiagramWidth, DiagramHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);

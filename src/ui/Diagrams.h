@@ -4,13 +4,15 @@
 
 #include <QImage>
 
+#include "Circuits.h"
+
 class QPainter;
 
 namespace zemplo::ui {
 
 inline constexpr int DiagramWidth = 280;
 inline constexpr int DiagramHeight = 120;
-inline constexpr int DiagramCount = 7;
+inline constexpr int DiagramCount = CircuitCount;
 
 // The diagram of circuit 0..6 in catalogue order ("1次のLPF" ... "2次のBEF"), 280 x 120.
 // An index outside 0..6 gives a null image.

@@ -23,6 +23,7 @@
 #include "Plot.h"
 #include "PlotImage.h"
 #include "PlotMath.h"
+#include "Presentation.h"
 #include "QtCanvas.h"
 #include "Settings.h"
 #include "Version.h"
@@ -313,7 +314,7 @@ void TFormMain::ButtonExitClick() { close(); }
 
 int TFormMain::ShowInvalidInput()
 {
-    return ShowMessageAt(QString::fromUtf8("入力データが不正または不足です"), MsgDlgType::Error,
+    return ShowMessageAt(ToQString(InvalidInputMessage), MsgDlgType::Error,
                          MsgDlgBtn::OK, 0, this);
 }
 
@@ -331,36 +332,35 @@ void TFormMain::ComboBox1Change()
     for (TLabeledEdit* field : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3})
         field->setReadOnly(false);
 
-    const int index = CircuitIndex();
-    if (index < 0 || index >= CircuitCount)
+    const CircuitInfo* row = CircuitAt(CircuitIndex());
+    if (!row)
         return;
-    const CircuitInfo& circuit = Circuits[index];
+    const CircuitInfo& circuit = *row;
 
     for (int field = 0; field < FieldCount; ++field) {
-        const Field* shownEnd = circuit.shown.begin() + circuit.shownCount;
-        const bool shown = std::find(circuit.shown.begin(), shownEnd, Field(field)) != shownEnd;
+        const bool shown = circuit.Shows(Field(field));
         if (Field(field) != Field::K || shown)
             valueFields_[field]->setVisible(shown);
     }
     for (int i = 0; i < circuit.inputTextCount; ++i)
         valueFields_[int(circuit.remembered[i])]->setText(
             ToQString(InputTexts[circuit.firstInputText + i]));
-    if (circuit.twinT) {
-        for (TLabeledEdit* derived : {LabeledEditR2, LabeledEditR3, LabeledEditC2, LabeledEditC3}) {
+    for (int i = 0; i < circuit.shownCount; ++i) {
+        if (circuit.shown[i].role == FieldRole::Derived) {
+            TLabeledEdit* derived = valueFields_[int(circuit.shown[i].field)];
             derived->setText(QStringLiteral("--"));
             derived->setReadOnly(true);
         }
     }
-    Images[index]->show();
+    Images[int(circuit.id)]->show();
     LabeledEditQ->setVisible(circuit.secondOrder);
     LabeledEditFn->setVisible(circuit.twinT);
-    LabeledEditFaFo->EditLabel()->setText(circuit.secondOrder ? QStringLiteral("fo")
-                                                              : QStringLiteral("fa"));
+    LabeledEditFaFo->EditLabel()->setText(ToQString(circuit.FrequencyLabel()));
 }
 
 void TFormMain::ShowResult(TLabeledEdit* field, double value)
 {
-    field->setText(QString::fromStdString(FormatEng(value, 6, 3)));
+    field->setText(QString::fromStdString(ResultText(value)));
 }
 
 // Shows one calculation in the window's fields and plot.
@@ -397,13 +397,11 @@ public:
     void ApplyRange(const PlotRange& range) override
     {
         // The range fields are the plot's single source of truth: write them, then redraw.
-        const auto write = [](QLineEdit* field, double value) {
-            field->setText(QString::fromStdString(FormatEng(value, 8, 4)));
-        };
-        write(form_.EditSf, range.freqMin);
-        write(form_.EditEf, range.freqMax);
-        write(form_.EditMinL, range.levelMin);
-        write(form_.EditMaxL, range.levelMax);
+        const RangeFieldTexts texts = RangeTexts(range);
+        form_.EditSf->setText(QString::fromStdString(texts.freqMin));
+        form_.EditEf->setText(QString::fromStdString(texts.freqMax));
+        form_.EditMinL->setText(QString::fromStdString(texts.levelMin));
+        form_.EditMaxL->setText(QString::fromStdString(texts.levelMax));
         form_.RedrawPlot();
     }
 
@@ -414,12 +412,12 @@ private:
 void TFormMain::Button1Click()
 {
     const int index = CircuitIndex();
+    const CircuitInfo* row = CircuitAt(index);
     CircuitValues values;
     values.fill(std::numeric_limits<double>::quiet_NaN());
-    if (index >= 0 && index < CircuitCount) {
-        const CircuitInfo& circuit = Circuits[index];
-        for (int i = 0; i < circuit.shownCount; ++i) {
-            const int field = int(circuit.shown[i]);
+    if (row) {
+        for (int i = 0; i < row->shownCount; ++i) {
+            const int field = int(row->shown[i].field);
             values[field] = ParseValue(valueFields_[field]->text().toStdU16String());
         }
     }
@@ -427,7 +425,7 @@ void TFormMain::Button1Click()
     if (!Calculate(index, values, sink))
         return;
     // Only a successful calculation makes the typed texts the remembered ones.
-    const CircuitInfo& circuit = Circuits[index];
+    const CircuitInfo& circuit = *row;
     for (int i = 0; i < circuit.inputTextCount; ++i)
         InputTexts[circuit.firstInputText + i] =
             valueFields_[int(circuit.remembered[i])]->text().toStdU16String();
@@ -444,7 +442,7 @@ void TFormMain::DrawPlot(Draw&& draw)
     bool warned = false;
     const auto showWarning = [&] {
         if (warned)
-            ShowMessageAt(QString::fromLatin1(ZeroFrequencyMessage.data(), qsizetype(ZeroFrequencyMessage.size())),
+            ShowMessageAt(ToQString(ZeroFrequencyMessage),
                           MsgDlgType::Error, MsgDlgBtn::OK, 0, this);
     };
     try {
@@ -495,16 +493,16 @@ bool TFormMain::EditSfKeyPress(int key)
 void TFormMain::BitBtnF1Click(const TBitBtn* sender)
 {
     const FrequencyRange range = FrequencyButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
-    EditEf->setText(QString::fromStdString(FormatEng(range.max, 8, 4)));
-    EditSf->setText(QString::fromStdString(FormatEng(range.min, 8, 4)));
+    EditEf->setText(QString::fromStdString(RangeBoundText(range.max)));
+    EditSf->setText(QString::fromStdString(RangeBoundText(range.min)));
     RedrawPlot();
 }
 
 void TFormMain::BitBtnL1Click(const TBitBtn* sender)
 {
     const LevelRange range = LevelButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
-    EditMaxL->setText(QString::fromStdString(FormatEng(range.max, 8, 3)));
-    EditMinL->setText(QString::fromStdString(FormatEng(range.min, 8, 3)));
+    EditMaxL->setText(QString::fromStdString(LevelBoundText(range.max)));
+    EditMinL->setText(QString::fromStdString(LevelBoundText(range.min)));
     RedrawPlot();
 }
 

@@ -17,6 +17,7 @@ inline QString ToQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
+inline QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 // A window of the program: what every one of its windows does the same way.
 class TForm : public QWidget {

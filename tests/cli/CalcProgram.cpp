@@ -71,9 +71,8 @@ HereCalculation::HereCalculation(const CircuitCase& c) : secondOrder_(Circuits[c
     const CircuitInfo& info = Circuits[c.circuit];
     values.fill(std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < info.shownCount; ++i) {
-        const Field field = info.shown[i];
-        const auto inputsEnd = info.remembered.begin() + info.inputTextCount;
-        const bool derived = info.twinT && std::find(info.remembered.begin(), inputsEnd, field) == inputsEnd;
+        const Field field = info.shown[i].field;
+        const bool derived = info.shown[i].role == FieldRole::Derived;
         std::u16string text = derived ? u"--" : u"";
         for (const auto& [typedField, typedText] : c.typed)
             if (typedField == field)

@@ -6,7 +6,7 @@
 
 #include "CalcProgram.h"
 #include "FpFault.h"
-#include "Plot.h"
+#include "Presentation.h"
 
 namespace zemplo::cli::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Calculation.h"
 #include "Circuits.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -30,6 +31,43 @@ CircuitValues Read(std::initializer_list<const char16_t*> texts)
 
 std::string Shown(double value) { return FormatEng(value, 6, 3); }
 
+// Hears what the calculation shows, in the order it shows it.
+class RecordingSink : public CalculationSink {
+public:
+    std::vector<std::string> steps;
+    CircuitResult result;
+    TwinTComponents derived{};
+    PlotRange range{};
+
+    void ShowDerived(const TwinTComponents& parts) override
+    {
+        steps.push_back("derived");
+        derived = parts;
+    }
+    void ShowQ(double q) override
+    {
+        steps.push_back("Q");
+        result.Q = q;
+    }
+    void ShowFn(double fn) override
+    {
+        steps.push_back("fn");
+        result.Fn = fn;
+    }
+    void ShowInvalid(bool twinT) override { steps.push_back(twinT ? "invalid twin-T" : "invalid"); }
+    void ShowMain(double h, double f) override
+    {
+        steps.push_back("main");
+        result.H = h;
+        result.F = f;
+    }
+    void ApplyRange(const PlotRange& r) override
+    {
+        steps.push_back("range");
+        range = r;
+    }
+};
+
 class CalculatorTest : public ::testing::Test {
 protected:
     void SetUp() override { ElementTable = {}; }
@@ -38,16 +76,14 @@ protected:
         ElementTable = {};
         SetArithmeticFaults(false);
     }
-    // As the compute button does on valid input: clear the header, compute, write the element.
+    // The compute button's calculation on valid input, as the sink hears it; the derived
+    // tables prepared for a look at the levels.
     static CircuitResult Calculate(int circuit, const CircuitValues& values)
     {
-        ElementTable.ClearHeader();
-        ElementTable.ElementCountValue() = 1;
-        EXPECT_TRUE(CheckCircuitValues(circuit, values));
-        const CircuitResult result = ComputeCircuit(circuit, values);
-        WriteCircuitElement(circuit, result);
+        RecordingSink sink;
+        EXPECT_TRUE(zemplo::Calculate(circuit, values, sink));
         PrepareDerivedTables();
-        return result;
+        return sink.result;
     }
 };
 
@@ -84,7 +120,7 @@ TEST_F(CalculatorTest, ResultsOfTheSevenCircuits)
             EXPECT_EQ(Shown(result.Q), row.q);
         }
 
-        const CircuitElementInfo info = CircuitElement(row.circuit);
+        const CircuitInfo& info = Circuits[row.circuit];
         EXPECT_EQ(ElementTable.Type[2], info.kind);
         EXPECT_EQ(ElementTable.H[2], result.H);
         EXPECT_EQ(ElementTable.Fo[2], result.F);
@@ -108,6 +144,46 @@ TEST_F(CalculatorTest, FirstOrderLowPassIsExact)
     const CircuitResult result = Calculate(0, Read({u"1k", u"∞", nullptr, u"0.1u"}));
     EXPECT_EQ(result.F, 1.0 / ((1000.0 * TwoPi) * (0.1 / 1e6)));
     EXPECT_DOUBLE_EQ(result.F, 1591.5494309189535);
+}
+
+TEST_F(CalculatorTest, StepsTheSinkHearsInOrder)
+{
+    struct Row {
+        const char* why;
+        int circuit;
+        CircuitValues values;
+        bool succeeds;
+        std::vector<std::string> steps;
+    };
+    const Row rows[] = {
+        {"first order", 0, Read({u"1k", u"∞", nullptr, u"0.1u"}), true, {"main", "range"}},
+        {"second order", 2, Read({u"1k", u"1k", u"∞", u"0.1u", u"0.1u"}), true, {"Q", "main", "range"}},
+        {"twin-T", 6, Read({u"1k", nullptr, nullptr, u"100n", nullptr, nullptr, u"2"}), true,
+         {"derived", "Q", "fn", "main", "range"}},
+        {"invalid", 3, Read({u"1k", u"", u"", u"0.1u", u"0.1u"}), false, {"invalid"}},
+        {"invalid twin-T", 6, Read({u"1k", nullptr, nullptr, u"0", nullptr, nullptr, u"2"}), false,
+         {"invalid twin-T"}},
+        {"no circuit", -1, Read({u"1k", u"1k", u"1k", u"1u", u"1u", u"1u", u"1"}), false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ElementTable = {};
+        ElementTable.Type[2] = SecondOrderAllPass;  // a stale element of an earlier calculation
+        ElementTable.TotalOrder() = 7;
+        RecordingSink sink;
+        EXPECT_EQ(zemplo::Calculate(row.circuit, row.values, sink), row.succeeds);
+        EXPECT_EQ(sink.steps, row.steps);
+        // The header is cleared and one element counted whatever follows.
+        EXPECT_EQ(ElementCount(), 1);
+        if (row.succeeds) {
+            EXPECT_EQ(ElementTable.Type[2], Circuits[row.circuit].kind);
+            EXPECT_EQ(ElementTable.TotalOrder(), Circuits[row.circuit].totalOrder);
+            EXPECT_EQ(sink.range.freqMax, AutoRange().freqMax);
+        } else {
+            EXPECT_EQ(ElementTable.Type[2], SecondOrderAllPass);
+            EXPECT_EQ(ElementTable.TotalOrder(), 0.0);
+        }
+    }
 }
 
 TEST_F(CalculatorTest, TwinTDerivedComponents)
@@ -142,11 +218,10 @@ TEST_F(CalculatorTest, CheckRequiresNumbersOtherThanZero)
         {6, Read({u"1k", nullptr, nullptr, u"100n", nullptr, nullptr, u"0"}), false, "k zero"},
         {6, Read({u"1k", nullptr, nullptr, u"100n", nullptr, nullptr, u"--"}), false, "k unreadable"},
         {6, Read({u"1k", u"--", u"--", u"100n", u"--", u"--", u"1"}), true, "derived fields ignored"},
-        {-1, Read({u"1k", u"1k", u"1k", u"1u", u"1u", u"1u", u"1"}), false, "no circuit"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        EXPECT_EQ(CheckCircuitValues(row.circuit, row.values), row.passes);
+        EXPECT_EQ(CheckCircuitValues(Circuit(row.circuit), row.values), row.passes);
     }
 }
 
@@ -164,11 +239,11 @@ TEST_F(CalculatorTest, ValuesThatPassTheCheckCanStillFault)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        ASSERT_TRUE(CheckCircuitValues(row.circuit, row.values));
+        ASSERT_TRUE(CheckCircuitValues(Circuit(row.circuit), row.values));
         try {
             if (row.circuit == 6)
                 ComputeTwinTComponents(row.values);
-            ComputeCircuit(row.circuit, row.values);
+            ComputeCircuit(Circuit(row.circuit), row.values);
             ADD_FAILURE() << "no fault";
         } catch (const ArithmeticFault& fault) {
             EXPECT_EQ(fault.kind(), row.fault);

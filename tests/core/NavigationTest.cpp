@@ -7,6 +7,7 @@
 #include "Navigation.h"
 #include "Notation.h"
 #include "PlotMath.h"
+#include "Presentation.h"
 #include "RecordingCanvas.h"
 
 namespace zemplo {

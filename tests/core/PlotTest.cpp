@@ -374,7 +374,7 @@ TEST_F(PlotTest, AutoRangeTexts)
             values[i++] = ParseValue(text);
         ElementTable.ClearHeader();
         ElementTable.ElementCountValue() = 1;
-        WriteCircuitElement(row.circuit, ComputeCircuit(row.circuit, values));
+        WriteCircuitElement(Circuit(row.circuit), ComputeCircuit(Circuit(row.circuit), values));
         const PlotRange range = AutoRange();
         if (row.freqMin) {
             EXPECT_EQ(FormatEng(range.freqMin, 8, 4), row.freqMin);

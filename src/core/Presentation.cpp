@@ -1,0 +1,50 @@
+#include "Presentation.h"
+
+#include "Notation.h"
+
+namespace zemplo {
+
+std::string ResultText(double value) { return FormatEng(value, 6, 3); }
+
+std::string RangeBoundText(double value) { return FormatEng(value, 8, 4); }
+
+std::string LevelBoundText(double value) { return FormatEng(value, 8, 3); }
+
+RangeFieldTexts RangeTexts(const PlotRange& range)
+{
+    return {RangeBoundText(range.levelMin), RangeBoundText(range.levelMax), RangeBoundText(range.freqMin),
+            RangeBoundText(range.freqMax)};
+}
+
+std::string ReadoutText(double f, double v)
+{
+    return FormatEng(f, 8, 3) + "Hz   " + FormatFixed(v, 8, 3) + "dB";
+}
+
+std::vector<ShownResult> ShownResults(const CircuitInfo& circuit, const CircuitResult& result,
+                                      const TwinTComponents* derived)
+{
+    std::vector<ShownResult> shown;
+    for (int i = 0; i < circuit.resultCount; ++i) {
+        const ResultSpec& spec = circuit.results[i];
+        double value = 0.0;
+        switch (spec.field) {
+        case ResultField::R2: case ResultField::R3: case ResultField::C2: case ResultField::C3:
+            if (!derived)
+                continue;
+            value = spec.field == ResultField::R2   ? derived->R2
+                    : spec.field == ResultField::R3 ? derived->R3
+                    : spec.field == ResultField::C2 ? derived->C2
+                                                    : derived->C3;
+            break;
+        case ResultField::Gain: value = result.H; break;
+        case ResultField::Frequency: value = result.F; break;
+        case ResultField::Q: value = result.Q; break;
+        case ResultField::Notch: value = result.Fn; break;
+        }
+        shown.push_back({spec.field, spec.label, value});
+    }
+    return shown;
+}
+
+}  // namespace zemplo
