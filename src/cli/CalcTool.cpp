@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <string_view>
 
@@ -16,6 +15,7 @@
 #include "PlotFiles.h"
 #include "Presentation.h"
 #include "Reports.h"
+#include "SynthCommand.h"
 #include "Text.h"
 #include "Version.h"
 
@@ -94,15 +94,9 @@ void RunCircuit(const CommandLine& line)
     if (line.freqsPath)
         frequencies = ReadFrequencyFile(*line.freqsPath);
     else if (line.sweep)
-        frequencies = PlotColumnFrequencies();
+        frequencies = ColumnFrequencies(outcome.mapping);
 
-    if (line.plotPath || line.svgPath) {
-        const std::unique_ptr<QGuiApplication> gui = StartGui();
-        if (line.plotPath)
-            WritePlotPng(*line.plotPath, outcome.PlotTexts());
-        if (line.svgPath)
-            WritePlotSvg(*line.svgPath, outcome.PlotTexts());
-    }
+    WritePlotFiles(line.plotPath, line.svgPath, outcome.PlotTexts());
 
     if (line.freqsPath || line.sweep)
         WriteLevels(frequencies);
@@ -124,11 +118,16 @@ void RunElements(const CommandLine& line)
 int Run(const std::vector<std::string>& args)
 {
     try {
+        if (!args.empty() && args.front() == "synth") {
+            RunSynth({args.begin() + 1, args.end()});
+            return ExitSuccess;
+        }
         const CommandLine line = ParseCommandLine(args);
         switch (line.mode) {
         case Mode::Help:
             WriteOut(UsageText());
             WriteOut(HelpText());
+            WriteOut(SynthHelpText);
             break;
         case Mode::Version:
             WriteOut("zemplo-calc " + VersionText() + "\n");

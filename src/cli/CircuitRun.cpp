@@ -34,8 +34,9 @@ public:
         const RangeFieldTexts texts = RangeTexts(range);
         outcome_.rangeTexts = {ToUtf16(texts.levelMin), ToUtf16(texts.levelMax), ToUtf16(texts.freqMin),
                                ToUtf16(texts.freqMax)};
-        NullCanvas canvas(ui::PlotImageWidth, ui::PlotImageHeight);
+        NullCanvas canvas(PlotLayout::ImageWidth, PlotLayout::ImageHeight);
         RedrawPlot(canvas, outcome_.PlotTexts(), warn_);
+        outcome_.mapping = PlotState.Mapping();
     }
 
     // The results in the order of the window's fields.

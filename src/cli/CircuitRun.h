@@ -21,6 +21,7 @@ struct CircuitOutcome {
     PlotRange range{};
     // The range fields as the calculation writes them: level min, level max, freq min, freq max.
     std::array<std::u16string, 4> rangeTexts;
+    PlotMapping mapping;  // the plot as the calculation's redraw mapped it
 
     // What the plot reads: the range fields and the log-scale box, which starts checked.
     PlotRangeTexts PlotTexts() const;

@@ -60,18 +60,26 @@ void SetOnce(std::optional<std::string>& slot, std::string_view option, const st
 std::string CommandNameList()
 {
     std::string names;
-    for (const CircuitInfo& circuit : Circuits)
-        names += (names.empty() ? "" : " ") + std::string(circuit.commandName);
+    for (const CircuitInfo& circuit : Circuits) {
+        if (!names.empty())
+            names += ' ';
+        names += circuit.commandName;
+    }
     return names;
 }
 
 std::string UsageText()
 {
-    return "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
-           "                   [--plot FILE.png] [--svg FILE.svg]\n"
-           "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
-           "       zemplo-calc --help | --version\n"
-           "CIRCUIT: " + CommandNameList() + "\n";
+    std::string usage =
+        "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
+        "                   [--plot FILE.png] [--svg FILE.svg]\n"
+        "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+        "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin]]\n"
+        "       zemplo-calc --help | --version\n"
+        "CIRCUIT: ";
+    usage += CommandNameList();
+    usage += '\n';
+    return usage;
 }
 
 std::vector<Field> InputFields(int circuit)

@@ -74,21 +74,18 @@ std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)
                          std::string(TrimLeadingBlanks(ZeroFrequencyMessage)) + " (use --lin)");
     }
 
-    PlotState.FreqMin = fmin;
-    PlotState.FreqMax = fmax;
-    PlotState.PlotWidth = count - 1;
-    PlotState.LogScale = !linear;
-    return PlotColumnFrequencies();
+    // The columns of a plot count - 1 pixels wide: levels play no part.
+    return ColumnFrequencies(PlotMapping(fmin, fmax, 0.0, 0.0, count - 1, 0, !linear));
 }
 
-std::vector<double> PlotColumnFrequencies()
+std::vector<double> ColumnFrequencies(const PlotMapping& map)
 {
     std::vector<double> frequencies;
-    if (PlotState.PlotWidth < 0)
+    if (map.PlotWidth() < 0)
         return frequencies;
-    frequencies.reserve(std::size_t(PlotState.PlotWidth) + 1);
-    for (int i = 0; i <= PlotState.PlotWidth; ++i)
-        frequencies.push_back(PixelToFreq(i));
+    frequencies.reserve(std::size_t(map.PlotWidth()) + 1);
+    for (int i = 0; i <= map.PlotWidth(); ++i)
+        frequencies.push_back(map.ToFreq(i));
     return frequencies;
 }
 

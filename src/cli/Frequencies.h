@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "PlotMath.h"
 
 namespace zemplo::cli {
 
@@ -23,7 +24,7 @@ std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear);
 
 inline constexpr int MaxSweepPoints = 1000000;
 
-// The plot's columns 0 ... PlotWidth as the last redraw mapped them.
-std::vector<double> PlotColumnFrequencies();
+// The frequencies of a mapping's columns 0 ... PlotWidth.
+std::vector<double> ColumnFrequencies(const PlotMapping& map);
 
 }  // namespace zemplo::cli

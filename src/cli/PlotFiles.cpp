@@ -1,17 +1,18 @@
 #include "PlotFiles.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
-#include "Application.h"
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "ElementTable.h"
 #include "Exit.h"
-#include "QtCanvas.h"
-#include "SvgCanvas.h"
+#include "FpFault.h"
+#include "RenderPluginApi.h"
 #include "Text.h"
 
 namespace zemplo::cli {
@@ -19,70 +20,107 @@ namespace zemplo::cli {
 namespace {
 
 // The path's bytes as given: a file name need not be valid UTF-8.
-void WriteFile(const std::string& path, const char* data, std::size_t size)
+void WriteFile(const std::string& path, const std::string& content)
 {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(errno));
-    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
         throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(written ? errno : writeErrno));
 }
 
-}  // namespace
-
-namespace {
-
-// Qt's notes about the session (no XDG_RUNTIME_DIR, and the like) would only clutter a
-// script's standard error; its errors still get there.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+// The folder of this program, from the kernel's link to it (bytes, whatever they are).
+std::string ProgramFolder()
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "zemplo-calc: Qt: %s\n", message.toLocal8Bit().constData());
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || std::size_t(n) >= path.size())
+        return {};
+    path.resize(std::size_t(n));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-}  // namespace
-
-std::unique_ptr<QGuiApplication> StartGui()
+// The renderer beside the program (a build) or in ../lib/zemplo (an installed copy). Loaded
+// once and kept: Qt does not unload cleanly.
+ZemploRenderFunction LoadRenderer()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QtMessages);
-    // Qt must not see our arguments: it would take options such as -platform from them.
-    static int argc = 1;
-    static char name[] = "zemplo-calc";
-    static char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
-    ui::PrepareApplication();
-    return app;
-}
-
-void WritePlotPng(const std::string& path, const PlotRangeTexts& ranges)
-{
-    QImage image = ui::NewPlotImage();
-    image.fill(Qt::white);
-    {
-        ui::QtCanvas canvas(image, ui::WindowFont());
-        RedrawPlot(canvas, ranges, {});
+    const std::string folder = ProgramFolder();
+    std::string reasons;
+    for (const std::string& candidate : {folder + "/" + ZemploRenderModule,
+                                         folder + "/../lib/zemplo/" + ZemploRenderModule}) {
+        if (folder.empty() || ::access(candidate.c_str(), F_OK) != 0)
+            continue;
+        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            reasons += std::string("; ") + ::dlerror();
+            continue;
+        }
+        if (void* entry = ::dlsym(module, ZemploRenderSymbol))
+            return reinterpret_cast<ZemploRenderFunction>(entry);
+        reasons += "; " + candidate + " has no " + ZemploRenderSymbol;
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw OutputError("cannot encode the plot as PNG: " + writer.errorString().toStdString());
-    WriteFile(path, png.constData(), std::size_t(png.size()));
+    throw std::runtime_error(std::string("cannot load the plot renderer ") + ZemploRenderModule + " beside " +
+                             Quoted(folder) + reasons);
 }
 
-void WritePlotSvg(const std::string& path, const PlotRangeTexts& ranges)
+struct Documents {
+    std::string png, svg;
+};
+
+void Receive(void* context, bool svg, const char* data, std::size_t size)
 {
-    SvgCanvas canvas(ui::PlotImageWidth, ui::PlotImageHeight, ui::WindowFont());
-    RedrawPlot(canvas, ranges, {});
-    const std::string document = canvas.Document();
-    WriteFile(path, document.data(), document.size());
+    auto& documents = *static_cast<Documents*>(context);
+    (svg ? documents.svg : documents.png).assign(data, size);
+}
+
+}  // namespace
+
+void WritePlotFiles(const std::optional<std::string>& pngPath, const std::optional<std::string>& svgPath,
+                    const PlotRangeTexts& ranges)
+{
+    if (!pngPath && !svgPath)
+        return;
+    const ZemploRenderFunction render = LoadRenderer();
+
+    std::array<double, 5 * SlotCount> table;
+    auto slot = table.begin();
+    for (const SlotColumn* column : {&ElementTable.Type, &ElementTable.H, &ElementTable.Fo, &ElementTable.Q,
+                                     &ElementTable.Fn})
+        slot = std::copy(column->begin(), column->end(), slot);
+
+    Documents documents;
+    ZemploRenderJob job{};
+    job.abi = ZemploRenderAbi;
+    job.faults = ArithmeticFaultsOn();
+    job.logScale = ranges.logScale;
+    const std::u16string_view texts[] = {ranges.levelMin, ranges.levelMax, ranges.freqMin, ranges.freqMax};
+    for (int i = 0; i < 4; ++i) {
+        job.range[i] = texts[i].data();
+        job.rangeLength[i] = texts[i].size();
+    }
+    job.table = table.data();
+    job.png = pngPath.has_value();
+    job.svg = svgPath.has_value();
+    job.context = &documents;
+    job.deliver = Receive;
+
+    switch (render(&job)) {
+    case ZemploRenderDone:
+        break;
+    case ZemploRenderFault:
+        throw ArithmeticFault(static_cast<FaultKind>(job.faultKind));
+    default:
+        throw std::runtime_error(job.message);
+    }
+    if (pngPath)
+        WriteFile(*pngPath, documents.png);
+    if (svgPath)
+        WriteFile(*svgPath, documents.svg);
 }
 
 }  // namespace zemplo::cli

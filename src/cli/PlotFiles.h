@@ -1,27 +1,18 @@
 #pragma once
-// The plot as files: the PNG the window's image would hold after the calculation, and the
-// same drawing as SVG. Both are drawn by the core's plot code on a canvas.
+// The plot as files, drawn by the renderer module that zemplo-calc loads only here: the
+// PNG the window's image would hold after the calculation, and the same drawing as SVG.
 
-#include <QFont>
-#include <QGuiApplication>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "Plot.h"
-#include "PlotImage.h"
 
 namespace zemplo::cli {
 
-// The Qt application that fonts and images need: on the offscreen platform unless
-// QT_QPA_PLATFORM names another, so no display is needed; fonts prepared as the
-// window's are. Keep it alive while drawing.
-std::unique_ptr<QGuiApplication> StartGui();
-
-// Redraws the plot on the window's image and writes it as PNG. OutputError when the
-// file cannot be written.
-void WritePlotPng(const std::string& path, const PlotRangeTexts& ranges);
-
-// Redraws the plot as SVG, text measured with the window's font, and writes it.
-void WritePlotSvg(const std::string& path, const PlotRangeTexts& ranges);
+// Draws the plot of the element table over `ranges` into the files asked for, PNG first.
+// OutputError when a file cannot be written, InternalError when the renderer cannot be
+// loaded; arithmetic faults of the redraw throw ArithmeticFault.
+void WritePlotFiles(const std::optional<std::string>& pngPath, const std::optional<std::string>& svgPath,
+                    const PlotRangeTexts& ranges);
 
 }  // namespace zemplo::cli

@@ -1,18 +1,12 @@
 #include "Text.h"
 
-#include <QString>
+#include "TextFile.h"
 
 namespace zemplo::cli {
 
-std::u16string ToUtf16(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
-}
+std::u16string ToUtf16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 
-std::string ToUtf8(std::u16string_view utf16)
-{
-    return QString::fromUtf16(utf16.data(), qsizetype(utf16.size())).toStdString();
-}
+std::string ToUtf8(std::u16string_view utf16) { return Utf16ToUtf8(utf16); }
 
 std::string LowerAscii(std::string_view text)
 {

@@ -5,7 +5,6 @@
 // lines the program does not know are kept as they were.
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,17 +44,5 @@ private:
     std::vector<Section> sections_;  // sections_[0] holds the lines before the first section
     std::unordered_map<std::u16string, std::size_t> sectionIndex_;
 };
-
-// Reads a settings file: a UTF-16LE file with byte-order mark; without the mark the bytes
-// are read as UTF-8 where they are valid UTF-8, else one character per byte. Returns
-// nothing when the file cannot be read.
-std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path);
-
-// Creates a file holding just the UTF-16LE byte-order mark. False when it cannot.
-bool CreateEmptyTextFile(const std::filesystem::path& path);
-
-// Writes byte-order mark and text to a temporary file beside `path`, flushes it and renames
-// it over `path`, so the old file stays whole until the new one is complete.
-bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text);
 
 }  // namespace zemplo

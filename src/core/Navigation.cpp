@@ -29,17 +29,24 @@ void RestorePen(Canvas& canvas)
     canvas.SetPenColor(Black);
 }
 
+// Whether a bound can be written into its field and read back: past the T row the field
+// would hold asterisks, and every later button would fault on them.
+bool Printable(double bound, int digits) { return FormatEng(bound, 8, digits).find('*') == std::string::npos; }
+
+// The lowest bound a logarithmic axis moves to: below it the field would read 0 Hz.
+constexpr double LowestLogBound = 1e-12;
+
 void EraseLines(Canvas& canvas)
 {
     TPlotState& s = PlotState;
     if (s.CursorX != 0) {
-        canvas.MoveTo(s.CursorX, PlotTop);
-        canvas.LineTo(s.CursorX, s.PlotHeight + PlotTop);
+        canvas.MoveTo(s.CursorX, PlotLayout::Top);
+        canvas.LineTo(s.CursorX, s.PlotHeight + PlotLayout::Top);
         s.CursorX = 0;
     }
     if (s.CursorY != 0) {
-        canvas.MoveTo(PlotLeft, s.CursorY);
-        canvas.LineTo(s.PlotWidth + PlotLeft, s.CursorY);
+        canvas.MoveTo(PlotLayout::Left, s.CursorY);
+        canvas.LineTo(s.PlotWidth + PlotLayout::Left, s.CursorY);
         s.CursorY = 0;
     }
 }
@@ -103,6 +110,9 @@ FrequencyRange FrequencyButton(int d)
     }
     if (min >= max)
         max = min * 1.001;
+    // A move that would leave the printable values (or, logarithmic, go below 1 pHz) is not made.
+    if (!Printable(min, 4) || !Printable(max, 4) || (s.LogScale && min < LowestLogBound))
+        return {s.FreqMin, s.FreqMax};
     return {min, max};
 }
 
@@ -117,14 +127,17 @@ LevelRange LevelButton(int d)
     case 3: max = max - step; min = min + step; break;
     case 4: max = max + step; min = min - step; break;
     }
+    if (!Printable(min, 3) || !Printable(max, 3))
+        return {s.LevelMin, s.LevelMax};
     return {min, max};
 }
 
 bool InRightStrip(int mouseX, int mouseY, int imageWidth)
 {
     const TPlotState& s = PlotState;
-    return mouseX > s.PlotWidth + 53 && mouseX < imageWidth - 3 && mouseY > 15 &&
-           mouseY < 10 * ElementCount() + 25;
+    using L = PlotLayout;
+    return mouseX > L::Left + s.PlotWidth + L::StripGap && mouseX < imageWidth - L::StripGap &&
+           mouseY > L::StripTop && mouseY < L::StripTop + L::StripFirstRow + L::StripRow * ElementCount();
 }
 
 void EraseCrossHair(Canvas& canvas)
@@ -134,7 +147,7 @@ void EraseCrossHair(Canvas& canvas)
     RestorePen(canvas);
 }
 
-std::optional<std::string> MoveCrossHair(Canvas& canvas, int x)
+std::optional<std::string> MoveCrossHair(Canvas& canvas, int x, const ReadoutLabel& label)
 {
     TPlotState& s = PlotState;
     s.ReadoutBusy = true;
@@ -149,19 +162,26 @@ std::optional<std::string> MoveCrossHair(Canvas& canvas, int x)
 
     SetCrossHairPen(canvas);
     EraseLines(canvas);
-    if (s.PlotWidth <= 0 || x < PlotLeft || x > s.PlotWidth + PlotLeft || s.ResultInvalid)
+    using L = PlotLayout;
+    if (s.PlotWidth <= 0 || x < L::Left || x > s.PlotWidth + L::Left || s.ResultInvalid) {
+        if (label)
+            label({});
         return std::nullopt;
+    }
 
-    const double f = PixelToFreq(x - PlotLeft);
+    const PlotMapping map = s.Mapping();
+    const double f = map.ToFreq(x - L::Left);
     const double v = TotalLevel(f);
     std::string text = ReadoutText(f, v);
-    canvas.MoveTo(x, PlotTop);
-    canvas.LineTo(x, s.PlotHeight + PlotTop);
+    if (label)
+        label(text);
+    canvas.MoveTo(x, L::Top);
+    canvas.LineTo(x, s.PlotHeight + L::Top);
     s.CursorX = x;
-    const std::int64_t y = LevelToY(v);
-    if (y > PlotTop && y < s.PlotHeight + PlotTop) {
-        canvas.MoveTo(PlotLeft, int(y));
-        canvas.LineTo(s.PlotWidth + PlotLeft, int(y));
+    const std::int64_t y = map.ToY(v);
+    if (y > L::Top && y < s.PlotHeight + L::Top) {
+        canvas.MoveTo(L::Left, int(y));
+        canvas.LineTo(s.PlotWidth + L::Left, int(y));
         s.CursorY = int(y);
     }
     return text;

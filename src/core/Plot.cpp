@@ -65,25 +65,26 @@ struct FrequencyLabels {
     }
 };
 
-void DrawLevelLine(Canvas& canvas, double v)
+void DrawLevelLine(Canvas& canvas, const PlotMapping& map, double v)
 {
-    const std::int64_t y = LevelToY(v);
+    const std::int64_t y = map.ToY(v);
     const std::string text = LevelLabelText(v);
     canvas.SetBrushColor(White);
-    canvas.TextOut(48 - canvas.TextWidth(text), int(y - canvas.TextHeight(text) / 2), text);
-    const int plotBottom = PlotState.PlotHeight + PlotTop;
-    if (y > PlotTop && y < plotBottom) {
-        canvas.MoveTo(PlotLeft, int(y));
-        canvas.LineTo(PlotState.PlotWidth + PlotLeft, int(y));
+    canvas.TextOut(PlotLayout::LevelLabelRight - canvas.TextWidth(text), int(y - canvas.TextHeight(text) / 2), text);
+    const int plotBottom = map.PlotHeight() + PlotLayout::Top;
+    if (y > PlotLayout::Top && y < plotBottom) {
+        canvas.MoveTo(PlotLayout::Left, int(y));
+        canvas.LineTo(map.PlotWidth() + PlotLayout::Left, int(y));
     }
 }
 
 void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
 {
     const TPlotState& s = PlotState;
+    const PlotMapping map = s.Mapping();
     const Real min = s.FreqMin, max = s.FreqMax;
-    const int labelTop = s.PlotHeight + 24;
-    const int rightEdge = s.PlotWidth + PlotLeft;
+    const int labelTop = PlotLayout::Top + s.PlotHeight + PlotLayout::FrequencyLabelDrop;
+    const int rightEdge = s.PlotWidth + PlotLayout::Left;
 
     double f = 0.0, step = 0.0;
     std::int64_t d = 0;
@@ -117,15 +118,15 @@ void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
 
     canvas.SetPenColor(GridGrey);
     if (!s.LogScale)
-        labels.Draw(PlotLeft, labelTop, s.FreqMin);
+        labels.Draw(PlotLayout::Left, labelTop, s.FreqMin);
 
     while (s.FreqMax > f) {
         for (int k = 1; k <= 9; ++k) {
-            const std::int64_t x = FreqToPixel(f) + PlotLeft;
-            if (x >= PlotLeft && x < rightEdge) {
-                if (x > PlotLeft) {
-                    canvas.MoveTo(int(x), PlotTop);
-                    canvas.LineTo(int(x), s.PlotHeight + PlotTop);
+            const std::int64_t x = map.ToX(f) + PlotLayout::Left;
+            if (x >= PlotLayout::Left && x < rightEdge) {
+                if (x > PlotLayout::Left) {
+                    canvas.MoveTo(int(x), PlotLayout::Top);
+                    canvas.LineTo(int(x), s.PlotHeight + PlotLayout::Top);
                 }
                 if (k == 1 || d <= 0 || !s.LogScale)
                     labels.Draw(int(x), labelTop, f);
@@ -147,7 +148,9 @@ void DrawFrequencyGrid(Canvas& canvas)
     FrequencyLabels labels{canvas};
     try {
         DrawFrequencyGridUnguarded(canvas, labels);
-        labels.Draw(PlotState.PlotWidth + PlotLeft, PlotState.PlotHeight + 24, PlotState.FreqMax);
+        const TPlotState& s = PlotState;
+        labels.Draw(s.PlotWidth + PlotLayout::Left, PlotLayout::Top + s.PlotHeight + PlotLayout::FrequencyLabelDrop,
+                    s.FreqMax);
     } catch (const std::exception&) {
         // A range the grid cannot divide ends the frequency grid quietly.
     }
@@ -157,10 +160,11 @@ void DrawFrequencyGrid(Canvas& canvas)
 void DrawLevelGrid(Canvas& canvas)
 {
     const TPlotState& s = PlotState;
+    const PlotMapping map = s.Mapping();
     canvas.SetPenColor(GridGrey);
     const double step = NiceStep(Real(s.LevelMax) - s.LevelMin);
     for (double v = s.LevelMin; v <= s.LevelMax;) {
-        DrawLevelLine(canvas, v);
+        DrawLevelLine(canvas, map, v);
         const double next = Add(v, step);
         if (!(next > v))
             break;  // the step is lost in v's rounding: every further line is this one
@@ -185,7 +189,8 @@ void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequency
     canvas.Rectangle(0, 0, width, height);
     canvas.SetPenColor(Black);
     canvas.SetBrushColor(Black);
-    canvas.FrameRect(PlotLeft - 1, PlotTop - 1, width - 19, height - 29);
+    canvas.FrameRect(PlotLayout::Left - 1, PlotLayout::Top - 1, width - PlotLayout::Right + 1,
+                     height - PlotLayout::Bottom + 1);
 
     s.LastPointY.fill(0);
 
@@ -198,8 +203,8 @@ void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequency
     }
     s.FreqMin = ParseValue(ranges.freqMin);
     s.FreqMax = ParseValue(ranges.freqMax);
-    s.PlotWidth = width - 70;
-    s.PlotHeight = height - 50;
+    s.PlotWidth = PlotLayout::PlotWidth(width);
+    s.PlotHeight = PlotLayout::PlotHeight(height);
 
     if (s.LogScale && (s.FreqMin <= 0.0 || s.FreqMax <= 0.0) && warn)
         warn();
@@ -211,7 +216,7 @@ void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequency
 void DrawSegment(Canvas& canvas, int x, std::int64_t y, int curve)
 {
     int& last = PlotState.LastPointY[curve];
-    if (y < PlotTop || y > PlotState.PlotHeight + PlotTop) {
+    if (y < PlotLayout::Top || y > PlotState.PlotHeight + PlotLayout::Top) {
         last = 0;
         return;
     }
@@ -223,21 +228,22 @@ void DrawSegment(Canvas& canvas, int x, std::int64_t y, int curve)
     last = int(y);
 }
 
-void DrawColumn(Canvas& canvas, int i, double f)
+void DrawColumn(Canvas& canvas, const PlotMapping& map, int i, double f)
 {
     const double level = TotalLevel(f);
-    const std::int64_t y = LevelToY(level);
+    const std::int64_t y = map.ToY(level);
     canvas.SetPenWidth(2);
     canvas.SetPenColor(Black);
-    DrawSegment(canvas, PlotLeft + i, y, 0);
+    DrawSegment(canvas, PlotLayout::Left + i, y, 0);
 }
 
 void RedrawPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn)
 {
     ResetPlot(canvas, ranges, warn);
     PrepareDerivedTables();
-    for (int i = 0; i <= PlotState.PlotWidth; ++i)
-        DrawColumn(canvas, i, PixelToFreq(i));
+    const PlotMapping map = PlotState.Mapping();
+    for (int i = 0; i <= map.PlotWidth(); ++i)
+        DrawColumn(canvas, map, i, map.ToFreq(i));
 }
 
 }  // namespace zemplo

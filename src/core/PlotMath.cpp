@@ -9,34 +9,31 @@ namespace zemplo {
 
 TPlotState PlotState;
 
-double PixelToFreq(int i)
+double PlotMapping::ToFreq(int i) const
 {
-    const TPlotState& s = PlotState;
-    if (s.PlotWidth <= 0)
+    if (width_ <= 0)
         return 0.0;
-    const Real min = s.FreqMin, max = s.FreqMax;
-    if (s.LogScale)
-        return Exp(Real(Ln(max / min)) * double(i) / double(s.PlotWidth) + Ln(min));
-    return (max - min) * double(i) / double(s.PlotWidth) + min;
+    const Real min = freqMin_, max = freqMax_;
+    if (log_)
+        return Exp(Real(Ln(max / min)) * double(i) / double(width_) + Ln(min));
+    return (max - min) * double(i) / double(width_) + min;
 }
 
-std::int64_t FreqToPixel(double f)
+std::int64_t PlotMapping::ToX(double f) const
 {
-    const TPlotState& s = PlotState;
-    const Real min = s.FreqMin, max = s.FreqMax;
-    if (s.LogScale) {
+    const Real min = freqMin_, max = freqMax_;
+    if (log_) {
         const Real offset = Real(Ln(f)) - Ln(min);
-        return RoundToInt(offset / Ln(max / min) * double(s.PlotWidth));
+        return RoundToInt(offset / Ln(max / min) * double(width_));
     }
-    return RoundToInt((Real(f) - min) / (max - min) * double(s.PlotWidth));
+    return RoundToInt((Real(f) - min) / (max - min) * double(width_));
 }
 
-std::int64_t LevelToY(double v)
+std::int64_t PlotMapping::ToY(double v) const
 {
-    const TPlotState& s = PlotState;
-    const Real height = double(s.PlotHeight);
-    const Real scale = height / (Real(s.LevelMax) - s.LevelMin);
-    return RoundToInt((height + double(PlotTop)) - scale * (Real(v) - s.LevelMin));
+    const Real height = double(height_);
+    const Real scale = height / (Real(levelMax_) - levelMin_);
+    return RoundToInt((height + double(PlotLayout::Top)) - scale * (Real(v) - levelMin_));
 }
 
 double NiceStep(double span)

@@ -1,15 +1,67 @@
 #pragma once
-// The plot's state and its one mapping between plot columns, frequencies, levels and
-// image pixels, shared by the grid, the curve and the readout.
+// Where the plot sits in its image, the plot's state, and the mapping between plot
+// columns, frequencies, levels and image pixels that the grid, the curve, the readout and
+// zemplo-calc's sweep each take as a value.
 
 #include <array>
 #include <cstdint>
 
 namespace zemplo {
 
-inline constexpr int PlotLeft = 50;  // image x of plot column 0
-inline constexpr int PlotTop = 20;   // image y of LevelMax
+// The plot's place in its image: margins, label places, the right strip.
+struct PlotLayout {
+    static constexpr int ImageWidth = 497;  // the window's plot image, and zemplo-calc's
+    static constexpr int ImageHeight = 332;
+    static constexpr int Left = 50;    // image x of plot column 0
+    static constexpr int Top = 20;     // image y of the upper level bound
+    static constexpr int Right = 20;   // image width = Left + plot width + Right
+    static constexpr int Bottom = 30;  // image height = Top + plot height + Bottom
+    static constexpr int FrequencyLabelDrop = 4;  // frequency labels' top below the plot's bottom
+    static constexpr int LevelLabelRight = 48;    // level labels end at this x
+    // The strip right of the plot, where a click redraws: StripGap px clear of the plot and
+    // of the image's edge, from StripTop down to StripTop + StripFirstRow + StripRow per element.
+    static constexpr int StripGap = 3;
+    static constexpr int StripTop = 15;
+    static constexpr int StripFirstRow = 10;
+    static constexpr int StripRow = 10;
+
+    static constexpr int PlotWidth(int imageWidth) { return imageWidth - Left - Right; }
+    static constexpr int PlotHeight(int imageHeight) { return imageHeight - Top - Bottom; }
+};
+
 inline constexpr int CurveCount = 32;
+
+// Ranges, plot size and axis type, and what follows from them. Computed on each call from
+// the bounds as they are, so that a bound the mapping cannot use faults where it is used.
+class PlotMapping {
+public:
+    PlotMapping() = default;
+    PlotMapping(double freqMin, double freqMax, double levelMin, double levelMax, int plotWidth, int plotHeight,
+                bool logScale)
+        : freqMin_(freqMin), freqMax_(freqMax), levelMin_(levelMin), levelMax_(levelMax),
+          width_(plotWidth), height_(plotHeight), log_(logScale)
+    {
+    }
+
+    // Frequency of plot column i; 0 when the plot has no width. Faults (log of a bound <= 0).
+    double ToFreq(int i) const;
+
+    // Plot column of frequency f, relative to the plot's left edge (rounded, ties to even).
+    // Rows and columns are 64-bit: a value far outside the range never wraps into the plot.
+    std::int64_t ToX(double f) const;
+
+    // Image row of level v.
+    std::int64_t ToY(double v) const;
+
+    int PlotWidth() const { return width_; }
+    int PlotHeight() const { return height_; }
+    bool LogScale() const { return log_; }
+
+private:
+    double freqMin_ = 0.0, freqMax_ = 0.0, levelMin_ = 0.0, levelMax_ = 0.0;
+    int width_ = 0, height_ = 0;
+    bool log_ = false;
+};
 
 struct TPlotState {
     double FreqMin = 0.0, FreqMax = 0.0;    // Hz at the left and right edges
@@ -21,19 +73,14 @@ struct TPlotState {
     bool ReadoutBusy = false;
     bool ResultInvalid = false;  // no valid result on show: the readout stays blank
     std::array<int, CurveCount> LastPointY{};  // image y of each curve's last point, 0 = broken
+
+    PlotMapping Mapping() const
+    {
+        return {FreqMin, FreqMax, LevelMin, LevelMax, PlotWidth, PlotHeight, LogScale};
+    }
 };
 
 extern TPlotState PlotState;
-
-// Frequency of plot column i; 0 when the plot has no width. Faults (log of a bound <= 0).
-double PixelToFreq(int i);
-
-// Plot column of frequency f, relative to the plot's left edge (rounded, ties to even).
-// Rows and columns are 64-bit: a value far outside the range never wraps into the plot.
-std::int64_t FreqToPixel(double f);
-
-// Image row of level v.
-std::int64_t LevelToY(double v);
 
 // A grid step that divides a span into 4 to 10 steps (80 -> 10, 9900 -> 1000, 0.05 -> 0.005).
 double NiceStep(double span);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "IniFile.h"
+#include "TextFile.h"
 
 namespace zemplo {
 

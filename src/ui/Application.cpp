@@ -1,12 +1,11 @@
 #include "Application.h"
 
 #include <QApplication>
-#include <QFont>
-#include <clocale>
 
 #include "DataIn.h"
 #include "Dialogs.h"
 #include "Edit.h"
+#include "Fonts.h"
 #include "Main.h"
 #include "Settings.h"
 
@@ -29,23 +28,7 @@ std::filesystem::path IniPath()
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }
 
-void InstallFontSubstitutes()
-{
-    const QStringList proportional = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),
-                                      QStringLiteral("IPAPGothic")};
-    const QStringList monospaced = {QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic")};
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), proportional);
-    QFont::insertSubstitutions(QString::fromUtf8("メイリオ"), proportional);
-    QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), monospaced);
-}
-
-void PrepareApplication()
-{
-    // QApplication adopts the environment's number locale; our notation never depends on it,
-    // but keep the C library's conversions predictable for everything else.
-    std::setlocale(LC_NUMERIC, "C");
-    InstallFontSubstitutes();
-}
+void PrepareApplication() { render::PrepareGuiApplication(); }
 
 void CreateWindows()
 {

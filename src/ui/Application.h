@@ -21,9 +21,6 @@ extern TFormEdit* FormEdit;
 std::filesystem::path IniPath();
 void SetIniPath(std::filesystem::path path);
 
-// Maps the window fonts the layout asks for to installed fonts that hold Japanese glyphs.
-void InstallFontSubstitutes();
-
 // Prepares a QApplication the way the program needs it (number locale, fonts).
 void PrepareApplication();
 

@@ -143,7 +143,7 @@ class Sketch {
 public:
     explicit Sketch(QPainter& painter) : p_(painter)
     {
-        p_.setFont(WindowFont());
+        p_.setFont(render::WindowFont());
         p_.setRenderHint(QPainter::Antialiasing, true);
         p_.setRenderHint(QPainter::TextAntialiasing, true);
         UseWire();

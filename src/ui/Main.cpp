@@ -95,8 +95,8 @@ void TFormMain::CreateControls()
     SetFixedWindowStyle(true);
     setAcceptDrops(true);
 
-    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, PlotImageWidth, PlotImageHeight});
-    ImageGraph->SetPicture(NewPlotImage());
+    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, render::PlotImageWidth, render::PlotImageHeight});
+    ImageGraph->SetPicture(render::NewPlotImage());
 
     LabelFreq = MakeLabel(this, "LabelFreq", "", {432, 346, 273, 13}, Qt::AlignHCenter);
     LabelLebel = MakeLabel(this, "LabelLebel", "振幅(dB)", {338, 363, 65, 13}, Qt::AlignHCenter);
@@ -447,7 +447,7 @@ void TFormMain::DrawPlot(Draw&& draw)
     };
     try {
         {
-            QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+            render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
             draw(canvas, ranges, [&] { warned = true; });
         }
         ImageGraph->update();
@@ -521,7 +521,7 @@ void TFormMain::ImageGraphMouseLeave()
 {
     ImageGraph->unsetCursor();
     {
-        QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+        render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
         EraseCrossHair(canvas);
     }
     ImageGraph->update();
@@ -544,13 +544,11 @@ void TFormMain::ImageGraphMouseMove(int x, int y)
 
     const FaultedRange range{{s.FreqMin, s.FreqMax, s.LevelMin, s.LevelMax}, s.LogScale};
     try {
-        std::optional<std::string> text;
         {
-            QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
-            text = MoveCrossHair(canvas, x);
+            render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
+            MoveCrossHair(canvas, x, [this](const std::string& text) { LabelFreq->setText(QString::fromStdString(text)); });
         }
         ImageGraph->update();
-        LabelFreq->setText(text ? QString::fromStdString(*text) : QString());
         readoutFaultRange_.reset();
     } catch (const ArithmeticFault&) {
         ImageGraph->update();

@@ -32,7 +32,7 @@ void TForm::SetFixedWindowStyle(bool minimiseBox)
     if (minimiseBox)
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
-    setFont(WindowFont());
+    setFont(render::WindowFont());
 }
 
 bool TForm::MoveFocus(int key)

@@ -117,7 +117,7 @@ QImage DrawPlotHere(const PlotRangeTexts& ranges)
     QImage image(497, 332, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
-        ui::QtCanvas canvas(image, WindowPlotFont());
+        render::QtCanvas canvas(image, WindowPlotFont());
         RedrawPlot(canvas, ranges, {});
     }
     return image;

@@ -75,7 +75,7 @@ TEST_F(CalcLevelsTest, SweepIsWhatTheWindowsRedrawEvaluates)
         DrawPlotHere(here.Ranges());
         std::vector<double> columns;
         for (int i = 0; i <= PlotState.PlotWidth; ++i)
-            columns.push_back(PixelToFreq(i));
+            columns.push_back(PlotState.Mapping().ToFreq(i));
         ASSERT_EQ(columns.size(), 428u);  // the window's plot is 428 columns wide
 
         const Outcome run = RunCalc(c.Args() << "--sweep");
@@ -151,7 +151,7 @@ std::vector<double> Spaced(double fmin, double fmax, int n, bool log)
     PlotState.LogScale = log;
     std::vector<double> f;
     for (int i = 0; i < n; ++i)
-        f.push_back(PixelToFreq(i));
+        f.push_back(PlotState.Mapping().ToFreq(i));
     return f;
 }
 

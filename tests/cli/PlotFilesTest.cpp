@@ -46,6 +46,28 @@ protected:
     TempFiles files;
 };
 
+// Text output loads no Qt library at all; a picture loads the renderer, and Qt with it.
+TEST_F(CalcPlotFilesTest, OnlyPicturesLoadQt)
+{
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const QStringList circuit = {QStringLiteral("2nd-lpf"), QStringLiteral("R1=1k"), QStringLiteral("R2=1k"),
+                                 QStringLiteral("C1=0.1u"), QStringLiteral("C2=0.1u")};
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--json")},
+                                     QStringList{QStringLiteral("--sweep")}, QStringList{QStringLiteral("--version")}}) {
+        const Outcome run = RunCalc(circuit + extra, {}, environment);
+        EXPECT_EQ(run.exitCode, 0) << extra.join(' ').toStdString();
+        EXPECT_NE(run.err.find("file="), std::string::npos) << "the loader's trace is missing";
+        EXPECT_EQ(run.err.find("libQt"), std::string::npos) << extra.join(' ').toStdString();
+        EXPECT_EQ(run.err.find("zemplo-render"), std::string::npos);
+    }
+    const Outcome plot = RunCalc(circuit + QStringList{QStringLiteral("--plot"), files.Path(QStringLiteral("p.png"))},
+                                 {}, environment);
+    EXPECT_EQ(plot.exitCode, 0);
+    EXPECT_NE(plot.err.find("zemplo-render.so"), std::string::npos);
+    EXPECT_NE(plot.err.find("libQt6Gui"), std::string::npos);
+    EXPECT_EQ(plot.err.find("libQt6Widgets"), std::string::npos);
+}
+
 TEST_F(CalcPlotFilesTest, PngIsThePlotDrawnTheWindowsWay)
 {
     for (const CircuitCase& c : SevenCircuits()) {
@@ -86,7 +108,7 @@ TEST_F(CalcPlotFilesTest, PngIsTheWindowsPictureAfterTheComputeButton)
 }
 
 // Records where text is drawn while an image canvas measures and draws it.
-class TextRecorder : public ui::QtCanvas {
+class TextRecorder : public render::QtCanvas {
 public:
     using QtCanvas::QtCanvas;
     void TextOut(int x, int y, const std::string& text) override

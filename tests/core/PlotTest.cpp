@@ -85,6 +85,33 @@ protected:
     }
 };
 
+// Pixels written as numbers: 282 rows for -60 ... 20 dB (3.525 px/dB) below a 20-px margin,
+// 427 columns for 100 Hz ... 10 kHz (log) or 0 ... 10 kHz (linear). Halves round to even.
+TEST(PlotMappingTest, PixelsOfTheStandardPlot)
+{
+    const PlotMapping log(100.0, 10000.0, -60.0, 20.0, 427, 282, true);
+    struct Level { double dB; std::int64_t y; };
+    for (const Level& row : {Level{20, 20}, Level{-60, 302}, Level{-10, 126}, Level{1, 87}, Level{-3, 101},
+                             Level{19.9, 20}, Level{-59.9, 302}, Level{100, -262}, Level{-999990, 3525055}}) {
+        EXPECT_EQ(log.ToY(row.dB), row.y) << row.dB << " dB";
+    }
+    struct Column { double f; std::int64_t x; };
+    for (const Column& row : {Column{100, 0}, Column{10000, 427}, Column{300, 102}, Column{3000, 315},
+                              Column{99, -1}, Column{1000, 213}}) {  // 1 kHz: 213.49999999999997
+        EXPECT_EQ(log.ToX(row.f), row.x) << row.f << " Hz";
+    }
+    EXPECT_DOUBLE_EQ(log.ToFreq(0), 100.0);
+    EXPECT_NEAR(log.ToFreq(427), 10000.0, 1e-9);
+    EXPECT_NEAR(log.ToFreq(213), 994.62, 0.01);
+
+    const PlotMapping linear(0.0, 10000.0, -60.0, 20.0, 427, 282, false);
+    for (const Column& row : {Column{2500, 107}, Column{117.1, 5}, Column{10000, 427}, Column{-23.4192, -1}}) {
+        EXPECT_EQ(linear.ToX(row.f), row.x) << row.f << " Hz";
+    }
+    EXPECT_DOUBLE_EQ(linear.ToFreq(100), 10000.0 * 100 / 427);
+    EXPECT_EQ(PlotMapping().ToFreq(5), 0.0);  // no width: no frequency
+}
+
 TEST_F(PlotTest, DefaultRangesFrameAndGrids)
 {
     RecordingCanvas canvas;
@@ -127,12 +154,12 @@ TEST_F(PlotTest, DefaultRangesFrameAndGrids)
     EXPECT_EQ(levelTexts, levels);
     std::vector<int> ys;
     for (double v = -50; v <= 10; v += 10)
-        ys.push_back(int(LevelToY(v)));
+        ys.push_back(int(PlotState.Mapping().ToY(v)));
     EXPECT_EQ(HorizontalGridY(canvas), ys);
-    EXPECT_EQ(LevelToY(20), 20);
-    EXPECT_EQ(LevelToY(-60), 302);
-    EXPECT_NEAR(PixelToFreq(0), 100.0, 1e-12);
-    EXPECT_NEAR(PixelToFreq(427), 10000.0, 1e-9);
+    EXPECT_EQ(PlotState.Mapping().ToY(20), 20);
+    EXPECT_EQ(PlotState.Mapping().ToY(-60), 302);
+    EXPECT_NEAR(PlotState.Mapping().ToFreq(0), 100.0, 1e-12);
+    EXPECT_NEAR(PlotState.Mapping().ToFreq(427), 10000.0, 1e-9);
 }
 
 TEST_F(PlotTest, FrequencyGridVariants)
@@ -165,7 +192,7 @@ TEST_F(PlotTest, FrequencyGridVariants)
         ResetPlot(canvas, row.ranges.Texts(), {});
         std::vector<int> expected;
         for (double f : row.lines)
-            expected.push_back(50 + int(FreqToPixel(f)));
+            expected.push_back(50 + int(PlotState.Mapping().ToX(f)));
         EXPECT_EQ(VerticalGridX(canvas), expected);
         std::vector<std::string> labels;
         for (const auto& [x, text] : FrequencyLabels(canvas))
@@ -273,9 +300,9 @@ TEST_F(PlotTest, SecondOrderLowPassCurve)
         EXPECT_EQ(curve[i].x2, 50 + int(i));
         EXPECT_EQ(curve[i].y1, curve[i - 1].y2);
     }
-    EXPECT_NEAR(curve[0].y2, LevelToY(0.0), 1);
-    EXPECT_NEAR(curve[214].y2, LevelToY(-3.0), 1);  // x = 264, 1 kHz
-    EXPECT_NEAR(curve[427].y2, LevelToY(-40.0), 1); // x = 477, 10 kHz
+    EXPECT_NEAR(curve[0].y2, PlotState.Mapping().ToY(0.0), 1);
+    EXPECT_NEAR(curve[214].y2, PlotState.Mapping().ToY(-3.0), 1);  // x = 264, 1 kHz
+    EXPECT_NEAR(curve[427].y2, PlotState.Mapping().ToY(-40.0), 1); // x = 477, 10 kHz
     for (const RecordedLine& line : curve)
         EXPECT_EQ(line.color, Black);
 }
@@ -321,7 +348,7 @@ TEST_F(PlotTest, EmptyTableDrawsTheZeroDecibelLine)
     RecordingCanvas canvas;
     RedrawPlot(canvas, Ranges().Texts(), {});
     for (const RecordedLine& line : Curve(canvas))
-        EXPECT_EQ(line.y2, LevelToY(0.0));
+        EXPECT_EQ(line.y2, PlotState.Mapping().ToY(0.0));
 }
 
 TEST_F(PlotTest, NaNLevelFaultsTheRedrawKeepingTheColumnsDrawn)

@@ -13,6 +13,7 @@
 #include "FileBytes.h"
 #include "IniFile.h"
 #include "Settings.h"
+#include "TextFile.h"
 
 namespace zemplo {
 namespace {

@@ -46,7 +46,7 @@ TEST_F(PlotImageTest, FrameGridAndCurvePixels)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     {
-        QtCanvas canvas(image, font);
+        render::QtCanvas canvas(image, font);
         RedrawPlot(canvas, {u"-60", u"20", u"100", u"10k", true}, {});
     }
     // The outline of the image and the plot frame (x 49 and 477, y 19 and 302).
@@ -57,10 +57,10 @@ TEST_F(PlotImageTest, FrameGridAndCurvePixels)
     EXPECT_EQ(Pixel(image, 478, 150), WhitePixel);  // nothing right of the frame line
     // Grid lines: the 1 kHz line and the -50 dB line, away from the curve.
     EXPECT_EQ(Pixel(image, 263, 40), GreyPixel);
-    EXPECT_EQ(Pixel(image, 70, int(LevelToY(-50.0))), GreyPixel);
+    EXPECT_EQ(Pixel(image, 70, int(PlotState.Mapping().ToY(-50.0))), GreyPixel);
     // The curve, black at every column's level.
     for (int i : {10, 100, 214, 300, 420}) {
-        const int y = int(LevelToY(TotalLevel(PixelToFreq(i))));
+        const int y = int(PlotState.Mapping().ToY(TotalLevel(PlotState.Mapping().ToFreq(i))));
         EXPECT_EQ(Pixel(image, 50 + i, y), BlackPixel) << "column " << i;
     }
 }
@@ -72,7 +72,7 @@ TEST_F(PlotImageTest, LinesExcludeTheirEndPointAndXorRestores)
     QFont font(QStringLiteral("Tahoma"));
     const QImage before = image.copy();
     {
-        QtCanvas canvas(image, font);
+        render::QtCanvas canvas(image, font);
         canvas.SetPenColor(Black);
         canvas.MoveTo(5, 10);
         canvas.LineTo(15, 10);
@@ -87,7 +87,7 @@ TEST_F(PlotImageTest, LinesExcludeTheirEndPointAndXorRestores)
 
     const QImage drawn = image.copy();
     {
-        QtCanvas canvas(image, font);
+        render::QtCanvas canvas(image, font);
         canvas.SetPenMode(PenMode::Xor);
         canvas.SetPenColor(White);
         for (int pass = 0; pass < 2; ++pass) {
@@ -118,7 +118,7 @@ TEST_F(PlotImageTest, CalculationDrawsItsCurveOverTheAutomaticRange)
     EXPECT_FALSE(PlotState.ResultInvalid);
     const QImage& image = form->ImageGraph->Picture();
     // The low-pass is flat at 0 dB well below fa: the curve runs along the 0 dB row.
-    EXPECT_EQ(Pixel(image, 80, int(LevelToY(0.0))), BlackPixel);
+    EXPECT_EQ(Pixel(image, 80, int(PlotState.Mapping().ToY(0.0))), BlackPixel);
     DestroyWindows();
 }
 

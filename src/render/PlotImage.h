@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QImage>
 
-namespace zemplo::ui {
+#include "PlotMath.h"
 
-inline constexpr int PlotImageWidth = 497;
-inline constexpr int PlotImageHeight = 332;
+namespace zemplo::render {
+
+inline constexpr int PlotImageWidth = PlotLayout::ImageWidth;
+inline constexpr int PlotImageHeight = PlotLayout::ImageHeight;
 
 // "Tahoma" at 11 pixels: the main window's font, inherited by the plot image.
 inline QFont WindowFont()
@@ -20,4 +22,4 @@ inline QFont WindowFont()
 
 inline QImage NewPlotImage() { return QImage(PlotImageWidth, PlotImageHeight, QImage::Format_RGB32); }
 
-}  // namespace zemplo::ui
+}  // namespace zemplo::render

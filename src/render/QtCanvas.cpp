@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-namespace zemplo::ui {
+namespace zemplo::render {
 
 namespace {
 
@@ -142,4 +142,4 @@ int QtCanvas::TextWidth(const std::string& text)
 
 int QtCanvas::TextHeight(const std::string&) { return QFontMetrics(painter_.font()).height(); }
 
-}  // namespace zemplo::ui
+}  // namespace zemplo::render

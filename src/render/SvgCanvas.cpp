@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zemplo::cli {
+namespace zemplo::render {
 
 namespace {
 
@@ -194,4 +194,4 @@ int SvgCanvas::TextWidth(const std::string& text) { return metrics_.horizontalAd
 
 int SvgCanvas::TextHeight(const std::string&) { return metrics_.height(); }
 
-}  // namespace zemplo::cli
+}  // namespace zemplo::render

@@ -9,7 +9,7 @@
 
 #include "Canvas.h"
 
-namespace zemplo::cli {
+namespace zemplo::render {
 
 class SvgCanvas : public Canvas {
 public:
@@ -52,4 +52,4 @@ private:
     int pathEndX_ = 0, pathEndY_ = 0;
 };
 
-}  // namespace zemplo::cli
+}  // namespace zemplo::render

@@ -9,7 +9,7 @@
 
 #include "Canvas.h"
 
-namespace zemplo::ui {
+namespace zemplo::render {
 
 class QtCanvas : public Canvas {
 public:
@@ -46,4 +46,4 @@ private:
     QPoint position_;
 };
 
-}  // namespace zemplo::ui
+}  // namespace zemplo::render

@@ -1,0 +1,34 @@
+#pragma once
+// Text in files and between encodings: the settings file's UTF-16LE, UTF-8 of the command
+// line, and a write that replaces a file only once the new one is complete.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zemplo {
+
+// UTF-8 to UTF-16 when the bytes are valid UTF-8 (no overlong forms, no surrogates); nothing otherwise.
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
+
+// UTF-8 to UTF-16, each byte that starts no valid sequence read as U+FFFD, which no reader
+// takes for a number.
+std::u16string Utf8ToUtf16(std::string_view bytes);
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Reads a settings file: a UTF-16LE file with byte-order mark; without the mark the bytes
+// are read as UTF-8 where they are valid UTF-8, else one character per byte. Returns
+// nothing when the file cannot be read.
+std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path);
+
+// Creates a file holding just the UTF-16LE byte-order mark. False when it cannot.
+bool CreateEmptyTextFile(const std::filesystem::path& path);
+
+// Writes byte-order mark and text to a temporary file beside `path`, flushes it and renames
+// it over `path`, so the old file stays whole until the new one is complete.
+bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text);
+
+}  // namespace zemplo
