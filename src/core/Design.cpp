@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include "Network.h"
+
 namespace zemplo {
 
 namespace {
@@ -499,6 +501,52 @@ QRange ExactQRange(const PartSpace& space)
     return range;
 }
 
+// The twin-T built from `parts`: where its level is lowest near the formulas' fn, and its
+// level at the target. The snapped parts move the dip by a few per cent (tens with the
+// coarsest series), so a fine grid over a decade either side finds it; a golden-section
+// search then closes in between the grid neighbours of the lowest point.
+NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target)
+{
+    const auto level = [&](double logF) {
+        const double l = NetworkResponse(Circuit::TwinTNotch, parts, 0.0, std::exp(logF)).levelDb;
+        return std::isnan(l) ? Infinity : l;
+    };
+    constexpr int Steps = 2000;
+    const double first = std::log(fn) - std::log(10.0), step = 2.0 * std::log(10.0) / Steps;
+    int lowest = 0;
+    double lowestLevel = Infinity;
+    for (int i = 0; i <= Steps; ++i) {
+        const double l = level(first + i * step);
+        if (l < lowestLevel) {
+            lowest = i;
+            lowestLevel = l;
+        }
+    }
+    double a = first + (lowest - 1) * step, b = first + (lowest + 1) * step;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
+    double l1 = level(x1), l2 = level(x2);
+    while (b - a > 1e-12) {
+        if (l1 <= l2) {
+            b = x2;
+            x2 = x1;
+            l2 = l1;
+            x1 = b - ratio * (b - a);
+            l1 = level(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            l1 = l2;
+            x2 = a + ratio * (b - a);
+            l2 = level(x2);
+        }
+    }
+    // The grid point itself when the search found nothing lower (a dip at the grid's edge).
+    const double found = l1 <= l2 ? x1 : x2;
+    const double notch = std::min(l1, l2) <= lowestLevel ? found : first + lowest * step;
+    return {std::exp(notch), NetworkResponse(Circuit::TwinTNotch, parts, 0.0, target).levelDb};
+}
+
 std::string Number(double value)
 {
     char buffer[32];
@@ -602,6 +650,12 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
                                         SnapToESeries(request.series, PartKind::Resistor, exact.R3),
                                         SnapToESeries(request.series, PartKind::Capacitor, exact.C2),
                                         SnapToESeries(request.series, PartKind::Capacitor, exact.C3)};
+            CircuitValues built = s.values;
+            built[static_cast<int>(Field::R2)] = c.derived->R2;
+            built[static_cast<int>(Field::R3)] = c.derived->R3;
+            built[static_cast<int>(Field::C2)] = c.derived->C2;
+            built[static_cast<int>(Field::C3)] = c.derived->C3;
+            c.notch = MeasureNotch(built, s.built.F, request.frequency);
         }
         candidates.push_back(c);
     }

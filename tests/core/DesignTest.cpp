@@ -9,6 +9,7 @@
 
 #include "Design.h"
 #include "ESeries.h"
+#include "Network.h"
 #include "Notation.h"
 
 namespace zemplo {
@@ -320,6 +321,52 @@ TEST(DesignTest, TwinTSnapsItsDerivedPartsToTheSeries)
         DesignCircuit(Request(Circuit::TwinTNotch, 1000.0, NoQ, ESeries::E12, Fixed({}), 1));
     ASSERT_EQ(unity.size(), 1u);
     EXPECT_EQ(unity[0].values[At(Field::K)], 1.0);
+}
+
+// The six parts of a twin-T, R2 ... C3 as built.
+CircuitValues BuiltTwinT(const DesignCandidate& c)
+{
+    CircuitValues parts = c.values;
+    parts[At(Field::R2)] = c.derived->R2;
+    parts[At(Field::R3)] = c.derived->R3;
+    parts[At(Field::C2)] = c.derived->C2;
+    parts[At(Field::C3)] = c.derived->C3;
+    return parts;
+}
+
+double LevelOf(const CircuitValues& parts, double f)
+{
+    return NetworkResponse(Circuit::TwinTNotch, parts, 0.0, f).levelDb;
+}
+
+TEST(DesignTest, TwinTNotchAsBuilt)
+{
+    // Parts exactly in ratio (R3 = R1/2 = 1k and C3 = 2 C1 = 20n are in E24): the network's
+    // null lies at 1/(2π R1 C1) and is as deep as the arithmetic allows.
+    const double fn = 1.0 / (TwoPi * 2000.0 * 10e-9);
+    const std::vector<DesignCandidate> ideal = DesignCircuit(
+        Request(Circuit::TwinTNotch, fn, NoQ, ESeries::E24, Fixed({{Field::R1, u"2k"}, {Field::C1, u"10n"}})));
+    ASSERT_EQ(ideal.size(), 1u);
+    ASSERT_TRUE(ideal[0].notch.has_value());
+    EXPECT_NEAR(ideal[0].notch->f / fn, 1.0, 1e-6);
+    EXPECT_LT(ideal[0].notch->depthDb, -120.0);
+
+    // From E12 parts the ratios are off (R3 = 2/3 R1 and C3 = 3/2 C1 snap), so the dip is
+    // shallower and moved: reported where the level is lowest, its depth at the target.
+    const DesignRequest e12 = Request(Circuit::TwinTNotch, 1000.0, NoQ, ESeries::E12, Fixed({{Field::K, u"2"}}), 3);
+    for (const DesignCandidate& c : DesignCircuit(e12)) {
+        SCOPED_TRACE(Describe(c.values));
+        ASSERT_TRUE(c.notch.has_value());
+        const CircuitValues parts = BuiltTwinT(c);
+        EXPECT_EQ(c.notch->depthDb, LevelOf(parts, 1000.0));
+        EXPECT_GT(c.notch->depthDb, -120.0);
+        EXPECT_NEAR(c.notch->f / 1000.0, 1.0, 0.2);
+        const double atNotch = LevelOf(parts, c.notch->f);
+        EXPECT_LE(atNotch, c.notch->depthDb);
+        for (const double step : {1e-6, 1e-4, 1e-2, 0.1, 0.5})
+            for (const double side : {1.0 + step, 1.0 / (1.0 + step)})
+                EXPECT_LE(atNotch, LevelOf(parts, c.notch->f * side) + 1e-9) << step;
+    }
 }
 
 }  // namespace
