@@ -547,8 +547,15 @@ NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target)
     return {std::exp(notch), NetworkResponse(Circuit::TwinTNotch, parts, 0.0, target).levelDb};
 }
 
-std::string Number(double value)
+// Six significant digits, rounded toward the inside of the reachable range (`direction`
+// -1 down for its top, +1 up for its bottom), so the text never claims more than is reached.
+std::string Number(double value, int direction = 0)
 {
+    if (direction != 0 && value > 0.0 && std::isfinite(value)) {
+        const double unit = std::pow(10.0, std::floor(std::log10(value)) - 5.0);
+        const double steps = value / unit;
+        value = (direction < 0 ? std::floor(steps) : std::ceil(steps)) * unit;
+    }
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, end);
@@ -637,7 +644,7 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
                                   std::string(CircuitOf(request.circuit).commandName) + ": with " +
                                   (AnyFixed(request.fixed) ? "the fixed parts and " : "") +
                                   std::string(ESeriesName(request.series)) + " values its Q lies between " +
-                                  Number(reach.min) + " and " + Number(reach.max),
+                                  Number(reach.min, +1) + " and " + Number(reach.max, -1),
                               reach.min, reach.max);
     }
 
