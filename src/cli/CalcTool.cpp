@@ -106,6 +106,10 @@ void RunCircuit(const CommandLine& line)
 {
     SetArithmeticFaults(true);
     const CircuitOutcome outcome = CalculateCircuit(FormulaLine(line), WarnZeroFrequency);
+    // Levels and pictures need the plot: its fault ends the run before any output.
+    const bool plotOutput = line.freqsPath || line.sweep || line.plotPath || line.svgPath;
+    if (outcome.plotFault && plotOutput)
+        throw ArithmeticFault(*outcome.plotFault);
 
     // Everything that can fail is read or drawn before standard output gets a byte.
     std::vector<double> frequencies;
@@ -123,6 +127,9 @@ void RunCircuit(const CommandLine& line)
         WriteLevels(frequencies);
     else
         WriteOut(line.json ? ResultJson(outcome) : ResultLines(outcome));
+    // The results are out; the plot's fault is still the run's outcome.
+    if (outcome.plotFault)
+        throw ArithmeticFault(*outcome.plotFault);
 }
 
 void RunElements(const CommandLine& line)

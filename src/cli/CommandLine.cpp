@@ -82,7 +82,7 @@ std::string UsageText()
         "                   [--plot FILE.png] [--svg FILE.svg]\n"
         "                   [--phase] [--network] [--tolerance R=P%,C=P% [--samples N] [--seed S]]\n"
         "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
-        "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin]]\n"
+        "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin] [--phase]]\n"
         "       zemplo-calc --help | --version\n"
         "CIRCUIT: ";
     usage += CommandNameList();

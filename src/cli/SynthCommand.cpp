@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "Analysis.h"
 #include "CommandLine.h"
 #include "ElementGrid.h"
 #include "ElementTable.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr std::string_view SynthUsage =
     "usage: zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]...\n"
-    "                   [--json | --sweep FMIN FMAX N [--lin] | --freqs FILE]\n";
+    "                   [--json | (--sweep FMIN FMAX N [--lin] | --freqs FILE) [--phase]]\n";
 
 // Command names in the order of the header codes (1-based), beside the window's item texts.
 constexpr std::array<std::string_view, 7> TypeNames{"lpf", "hpf", "bpf", "bef", "equalizer", "normalized-lpf", "other"};
@@ -52,7 +53,7 @@ int Code(const std::array<std::string_view, N>& names, int windowCode, const std
 struct SynthLine {
     std::vector<std::string> words;  // TYPE CHARACTERISTIC
     std::array<std::optional<std::string>, ValueCount> values;
-    bool json = false, linear = false;
+    bool json = false, linear = false, phase = false;
     std::optional<SweepTexts> sweep;
     std::optional<std::string> freqsPath;
 };
@@ -66,6 +67,8 @@ SynthLine Parse(const std::vector<std::string>& args)
             line.json = true;
         } else if (arg == "--lin") {
             line.linear = true;
+        } else if (arg == "--phase") {
+            line.phase = true;
         } else if (arg == "--sweep") {
             // Taken as they are: a linear sweep may start at a negative frequency.
             if (i + 3 >= args.size())
@@ -106,6 +109,8 @@ SynthLine Parse(const std::vector<std::string>& args)
         Usage("--freqs and --sweep both choose the frequencies: give one");
     if (line.linear && !line.sweep)
         Usage("--lin belongs to --sweep");
+    if (line.phase && !line.sweep && !line.freqsPath)
+        Usage("--phase belongs to a level table (--sweep or --freqs)");
     return line;
 }
 
@@ -248,8 +253,9 @@ void RunSynth(const std::vector<std::string>& args)
     SetArithmeticFaults(true);
     const std::vector<double> frequencies =
         line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweep, line.linear);
-    PrepareDerivedTables();
-    if (!WriteLevelTable(stdout, frequencies))
+    const bool written = line.phase ? WriteTable(stdout, AnalyseElements(frequencies, line.sweep.has_value()))
+                                    : (PrepareDerivedTables(), WriteLevelTable(stdout, frequencies));
+    if (!written)
         throw OutputError("cannot write standard output");
 }
 

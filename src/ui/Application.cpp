@@ -5,12 +5,15 @@
 #include "DataIn.h"
 #include "Dialogs.h"
 #include "Edit.h"
+#include "ElementEditor.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramPath.h"
 #include "Settings.h"
 
 namespace zemplo::ui {
 
+TElementEditor* ElementEditor = nullptr;
 TFormMain* FormMain = nullptr;
 TFormDataIn* FormDataIn = nullptr;
 TFormEdit* FormEdit = nullptr;
@@ -23,7 +26,8 @@ std::filesystem::path IniPath()
 {
     if (!iniPathOverride.empty())
         return iniPathOverride;
-    return IniPathFor(QCoreApplication::applicationFilePath().toStdU16String());
+    const std::filesystem::path executable = ExecutablePath();
+    return executable.empty() ? std::filesystem::path() : IniPathFor(executable);
 }
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }
@@ -32,10 +36,14 @@ void PrepareApplication() { render::PrepareGuiApplication(); }
 
 void CreateWindows()
 {
-    FormMain = new TFormMain;
+    ElementEditor = new TElementEditor;
+    FormMain = new TFormMain(*ElementEditor);
     SetApplicationMainWindow(FormMain);
-    FormDataIn = new TFormDataIn;
-    FormEdit = new TFormEdit;
+    FormDataIn = new TFormDataIn(*ElementEditor);
+    FormEdit = new TFormEdit(*ElementEditor);
+    // Each element window opens over the one it is reached from.
+    FormEdit->SetOpener(FormMain);
+    FormDataIn->SetOpener(FormEdit);
 }
 
 void DestroyWindows()
@@ -44,9 +52,11 @@ void DestroyWindows()
     delete FormDataIn;
     SetApplicationMainWindow(nullptr);
     delete FormMain;
+    delete ElementEditor;
     FormEdit = nullptr;
     FormDataIn = nullptr;
     FormMain = nullptr;
+    ElementEditor = nullptr;
 }
 
 int RunProgram(int argc, char** argv)

@@ -17,10 +17,13 @@
 
 namespace zemplo::ui {
 
+class TElementEditor;
+
 class TFormMain : public TForm {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* parent = nullptr);  // runs FormCreate
+    // Runs FormCreate. The plot follows the element table as `editor` changes it.
+    explicit TFormMain(TElementEditor& editor, QWidget* parent = nullptr);
 
     // Controls, named as in the window's layout.
     TImage* ImageGraph;
@@ -106,7 +109,6 @@ private:
     bool EditMaxLKeyDown(int key);
     void CreateControls();
     void ShowResult(TLabeledEdit* field, double value);
-    void SetTabOrder();
 
     // Draws on the plot image through a canvas; a zero-frequency warning raised while
     // drawing is shown once the image is no longer being painted.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
@@ -26,6 +27,10 @@ public:
     using QWidget::QWidget;
     ~TForm() override;
 
+    // The window this one opens over, and is centred on when shown; none by default.
+    void SetOpener(QWidget* opener) { opener_ = opener; }
+    QWidget* Opener() const { return opener_; }
+
 protected:
     // A fixed single border with the system menu (and a minimise box where asked), in the
     // program's window font.
@@ -40,6 +45,9 @@ protected:
     // Runs (guarded) each time the program shows the window.
     virtual void FormShow() {}
     void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<QWidget> opener_;
 };
 
 // An edit box with its caption label on its left (or above it). The label follows the edit's

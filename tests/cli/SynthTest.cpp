@@ -180,6 +180,13 @@ TEST_F(CalcSynthTest, SweepIsTheCascadeFileSweptAsElements)
 
     WriteCascade(HereCascade(Cases()[0].requirements), ElementTable);
     PrepareDerivedTables();
+    // With --phase the table gains phase and delay, the same as the element mode's.
+    const QStringList phaseSweep{"--sweep", "10", "100k", "401", "--phase"};
+    const Outcome withPhase = RunCalc(QStringList(synth) << phaseSweep);
+    ASSERT_EQ(withPhase.exitCode, 0) << withPhase.err;
+    EXPECT_EQ(withPhase.out.substr(0, withPhase.out.find('\n')), "f_Hz,level_dB,phase_deg,delay_s");
+    EXPECT_EQ(withPhase.out, RunCalc(QStringList{"--elements", path} << phaseSweep).out);
+
     for (const QStringList& sweep : {QStringList{"--sweep", "10", "100k", "401"},
                                      QStringList{"--sweep", "0", "5k", "101", "--lin"}}) {
         SCOPED_TRACE(sweep.join(' ').toStdString());
@@ -277,7 +284,7 @@ TEST_F(CalcSynthTest, WrongCommandLinesAreUsageErrors)
         {{"lpf", "cauer"}, "unknown characteristic \"cauer\""},
         {{"lpf", "w-w", "f=1k", "Q=1"}, "synth has no value \"Q\""},
         {{"lpf", "w-w", "f=1k", "F=2k"}, "f given twice"},
-        {{"lpf", "w-w", "f=1k", "--phase"}, "unknown option \"--phase\""},
+        {{"lpf", "w-w", "f=1k", "--phase"}, "--phase belongs to a level table"},
         {{"lpf", "w-w", "f=1k", "--json", "--sweep", "1", "2", "3"}, "give one"},
         {{"lpf", "w-w", "f=1k", "--freqs", "a", "--sweep", "1", "2", "3"}, "give one"},
         {{"lpf", "w-w", "f=1k", "--sweep", "1", "2"}, "--sweep needs FMIN FMAX N"},
