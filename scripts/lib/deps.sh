@@ -6,6 +6,7 @@ zemplo_packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fontconfig
+  xvfb openbox wmctrl
   locales
 )
 

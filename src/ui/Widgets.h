@@ -41,8 +41,16 @@ protected:
     bool MoveFocus(int key);
     // Sets the tab order to the given chain of controls.
     static void SetTabChain(std::initializer_list<QWidget*> chain);
-    // Moves the window so that its centre is on the centre of `owner`.
+    // Moves the window so that the centre of its frame is on the centre of `owner`'s frame.
     void CentreOn(const QWidget& owner);
+    // The size of the window with its frame (title bar and border). Before the platform has
+    // framed the window, the frame is taken to be the opener's (the program's windows are
+    // decorated alike).
+    QSize FrameSize() const;
+    // Runs once after the first show, when the platform reports the window's frame (never
+    // where windows have none): a window placed by its frame size places itself again. By
+    // default a window centred on its opener is centred again.
+    virtual void FrameKnown();
     // Runs (guarded) each time the program shows the window.
     virtual void FormShow() {}
     void showEvent(QShowEvent* event) override;
@@ -50,7 +58,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void WatchForFrame();
+
     QPointer<QWidget> opener_;
+    QPointer<const QWidget> centredOn_;
+    bool frameWatched_ = false;
 };
 
 // What a single-line field accepts as typed or pasted: no control characters (a pasted line
