@@ -256,6 +256,11 @@ std::error_code WriteFileAtomically(const std::filesystem::path& path, std::stri
     const std::filesystem::path target = FinalTarget(path);
     if (ReadOnly(target))
         return std::make_error_code(std::errc::permission_denied);
+    // Only a file is ever replaced: never a device (a link to /dev/zero), a folder or a pipe.
+    std::error_code status;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, status)) &&
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(target, status)))
+        return std::make_error_code(std::errc::invalid_argument);
     RemoveStaleTemporaries(target);
 
     std::string temporary = target.string() + std::string(TemporarySuffix);

@@ -31,7 +31,8 @@ bool CreateEmptyTextFile(const std::filesystem::path& path);
 // Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
 // so the old file stays whole until the new one is complete (a full disk, a kill). A link is
 // written through to its target; a file without write permission is left as it is
-// (permission denied). Returns what failed, or no error.
+// (permission denied), and anything but a file (a device, a folder) is never replaced.
+// Returns what failed, or no error.
 std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // WriteFileAtomically of the byte-order mark and the text in UTF-16LE.

@@ -270,6 +270,23 @@ TEST_F(SettingsFileTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
 }
 
+TEST_F(SettingsFileTest, OnlyAFileIsEverReplaced)
+{
+    // A link to a device, and a folder, in the settings file's place: read as no settings,
+    // never written, and nothing left beside them.
+    fs::create_symlink("/dev/zero", path);
+    EXPECT_TRUE(LoadSettingsFile(path, false).has_value());
+    SaveSettingsFile(path, StoredSettings{});
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(WriteFileAtomically(path, "x"), std::make_error_code(std::errc::invalid_argument));
+    fs::remove(path);
+    fs::create_directory(path);
+    SaveSettingsFile(path, StoredSettings{});
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(SettingsFileTest, AKilledSavesTemporaryFileGoesAtTheNextSave)
 {
     StoredSettings settings = *LoadSettingsFile(path, false);
