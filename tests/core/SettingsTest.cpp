@@ -287,6 +287,22 @@ TEST_F(SettingsFileTest, OnlyAFileIsEverReplaced)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+TEST_F(SettingsFileTest, AHugeFileIsReadFromItsStartAndNeverRewritten)
+{
+    std::u16string text = u"[Option]\r\nItemIndex=3\r\n[1st LPF]\r\nR1=2.2k\r\n[Junk]\r\n";
+    while (text.size() < 4'000'000)
+        text += u"key=" + std::u16string(60, u'x') + u"\r\n";
+    WriteBytes(path, Utf16(text));
+    const std::string before = Bytes(path);
+    const std::optional<StoredSettings> loaded = LoadSettingsFile(path, false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->itemIndex, 3);
+    EXPECT_EQ(loaded->inputTexts[0], u"2.2k");
+    EXPECT_EQ(loaded->inputTexts[1], u"∞");  // past the start: defaults
+    SaveSettingsFile(path, *loaded);
+    EXPECT_EQ(Bytes(path), before);
+}
+
 TEST_F(SettingsFileTest, AKilledSavesTemporaryFileGoesAtTheNextSave)
 {
     StoredSettings settings = *LoadSettingsFile(path, false);
