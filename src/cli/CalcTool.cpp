@@ -5,8 +5,10 @@
 #include <new>
 #include <string_view>
 
+#include "Analysis.h"
 #include "CircuitRun.h"
 #include "CommandLine.h"
+#include "DesignCommand.h"
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
@@ -15,6 +17,7 @@
 #include "PlotFiles.h"
 #include "Presentation.h"
 #include "Reports.h"
+#include "SynthCommand.h"
 #include "Text.h"
 #include "Version.h"
 
@@ -46,6 +49,16 @@ std::string HelpText()
     "                 name such as \"2nd-Ord LPF\"; # starts a comment; up to 30 elements\n"
     "  --sweep FMIN FMAX N [--lin]\n"
     "                 N frequencies from FMIN to FMAX, logarithmic unless --lin\n"
+    "  --phase        adds the columns phase_deg and delay_s (group delay): the principal\n"
+    "                 value at the frequencies of --freqs, unwrapped along a sweep\n"
+    "  --network      the circuit as drawn, from its values instead of the formulas; it\n"
+    "                 takes Rs=VALUE (source resistance, default 0) and, for the 2nd-bef,\n"
+    "                 R2 R3 C2 C3 (each replaces its derived value; with all four, no k)\n"
+    "  --tolerance R=P%,C=P% [--samples N] [--seed S]\n"
+    "                 adds level_min_dB and level_max_dB over every corner of the\n"
+    "                 tolerance box and N random values in it (default 1000, 0: corners\n"
+    "                 only) from seed S (default 1); every resistor and capacitor varies,\n"
+    "                 loads too, Rs not. Implies --network\n"
     "\n"
     "Exit status: 0 done, 2 invalid input, 3 arithmetic fault, 64 wrong usage,\n"
     "70 out of memory, 73 an output could not be written.\n";
@@ -83,10 +96,20 @@ void WriteLevels(const std::vector<double>& frequencies)
         throw OutputError("cannot write standard output");
 }
 
+void WriteAnalysis(const LevelTable& table)
+{
+    if (!WriteTable(stdout, table))
+        throw OutputError("cannot write standard output");
+}
+
 void RunCircuit(const CommandLine& line)
 {
     SetArithmeticFaults(true);
-    const CircuitOutcome outcome = CalculateCircuit(line, WarnZeroFrequency);
+    const CircuitOutcome outcome = CalculateCircuit(FormulaLine(line), WarnZeroFrequency);
+    // Levels and pictures need the plot: its fault ends the run before any output.
+    const bool plotOutput = line.freqsPath || line.sweep || line.plotPath || line.svgPath;
+    if (outcome.plotFault && plotOutput)
+        throw ArithmeticFault(*outcome.plotFault);
 
     // Everything that can fail is read or drawn before standard output gets a byte.
     std::vector<double> frequencies;
@@ -94,13 +117,19 @@ void RunCircuit(const CommandLine& line)
         frequencies = ReadFrequencyFile(*line.freqsPath);
     else if (line.sweep)
         frequencies = ColumnFrequencies(outcome.mapping);
+    const std::optional<LevelTable> analysis = AnalyseCircuit(line, outcome, frequencies);
 
     WritePlotFiles(line.plotPath, line.svgPath, outcome.PlotTexts());
 
-    if (line.freqsPath || line.sweep)
+    if (analysis)
+        WriteAnalysis(*analysis);
+    else if (line.freqsPath || line.sweep)
         WriteLevels(frequencies);
     else
         WriteOut(line.json ? ResultJson(outcome) : ResultLines(outcome));
+    // The results are out; the plot's fault is still the run's outcome.
+    if (outcome.plotFault)
+        throw ArithmeticFault(*outcome.plotFault);
 }
 
 void RunElements(const CommandLine& line)
@@ -109,7 +138,10 @@ void RunElements(const CommandLine& line)
     SetArithmeticFaults(true);
     const std::vector<double> frequencies =
         line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweepRange, line.linear);
-    WriteLevels(frequencies);
+    if (line.phase)
+        WriteAnalysis(AnalyseElements(frequencies, line.sweepRange.has_value()));
+    else
+        WriteLevels(frequencies);
 }
 
 }  // namespace
@@ -117,11 +149,21 @@ void RunElements(const CommandLine& line)
 int Run(const std::vector<std::string>& args)
 {
     try {
+        if (!args.empty() && args.front() == "synth") {
+            RunSynth({args.begin() + 1, args.end()});
+            return ExitSuccess;
+        }
+        if (!args.empty() && args.front() == "design") {
+            RunDesign({args.begin() + 1, args.end()});
+            return ExitSuccess;
+        }
         const CommandLine line = ParseCommandLine(args);
         switch (line.mode) {
         case Mode::Help:
             WriteOut(UsageText());
             WriteOut(HelpText());
+            WriteOut(SynthHelpText);
+            WriteOut(DesignHelpText);
             break;
         case Mode::Version:
             WriteOut("zemplo-calc " + VersionText() + "\n");

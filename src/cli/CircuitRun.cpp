@@ -27,10 +27,13 @@ public:
     {
         result_.H = h;
         result_.F = f;
+        shownMain_ = true;
     }
+    bool ShownMain() const { return shownMain_; }
     void ApplyRange(const PlotRange& range) override
     {
         outcome_.range = range;
+        outcome_.rangeWritten = true;
         const RangeFieldTexts texts = RangeTexts(range);
         outcome_.rangeTexts = {ToUtf16(texts.levelMin), ToUtf16(texts.levelMax), ToUtf16(texts.freqMin),
                                ToUtf16(texts.freqMax)};
@@ -50,6 +53,7 @@ private:
     const ZeroFrequencyWarning& warn_;
     std::optional<TwinTComponents> derived_;
     CircuitResult result_;
+    bool shownMain_ = false;
 };
 
 std::string Describe(Field field, const std::u16string& text, double value)
@@ -105,8 +109,16 @@ CircuitOutcome CalculateCircuit(const CommandLine& line, const ZeroFrequencyWarn
     }
 
     OutcomeSink sink(outcome, warn);
-    if (!Calculate(line.circuit, outcome.values, sink))
-        throw InputError(DescribeCheckFailure(outcome));
+    try {
+        if (!Calculate(line.circuit, outcome.values, sink))
+            throw InputError(DescribeCheckFailure(outcome));
+    } catch (const ArithmeticFault& fault) {
+        // The results are shown before the plot is framed and drawn: a fault there leaves
+        // them standing, as it does in the window.
+        if (!sink.ShownMain())
+            throw;
+        outcome.plotFault = fault.kind();
+    }
     outcome.results = sink.Results(Circuits[line.circuit]);
     return outcome;
 }

@@ -2,12 +2,14 @@
 // One calculation of a circuit from the command line, as the compute button runs it.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AutoRange.h"
 #include "Circuits.h"
 #include "CommandLine.h"
+#include "FpFault.h"
 #include "Plot.h"
 #include "Presentation.h"
 
@@ -22,6 +24,8 @@ struct CircuitOutcome {
     // The range fields as the calculation writes them: level min, level max, freq min, freq max.
     std::array<std::u16string, 4> rangeTexts;
     PlotMapping mapping;  // the plot as the calculation's redraw mapped it
+    bool rangeWritten = false;           // the automatic range was computed (and written)
+    std::optional<FaultKind> plotFault;  // the results stand, but the range or the redraw faulted
 
     // What the plot reads: the range fields and the log-scale box, which starts checked.
     PlotRangeTexts PlotTexts() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Analysis.h"
 #include "Exit.h"
 #include "Text.h"
 
@@ -13,6 +14,12 @@ namespace {
 bool TakesFile(std::string_view option)
 {
     return option == "--freqs" || option == "--plot" || option == "--svg" || option == "--elements";
+}
+
+// Options followed by a value.
+bool TakesValue(std::string_view option)
+{
+    return option == "--tolerance" || option == "--samples" || option == "--seed";
 }
 
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
@@ -42,7 +49,7 @@ bool ElementMode(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--elements")
             return true;
-        if (TakesFile(args[i]))
+        if (TakesFile(args[i]) || TakesValue(args[i]))
             ++i;
     }
     return false;
@@ -73,7 +80,10 @@ std::string UsageText()
     std::string usage =
         "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
         "                   [--plot FILE.png] [--svg FILE.svg]\n"
-        "       zemplo-calc --elements FILE (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+        "                   [--phase] [--network] [--tolerance R=P%,C=P% [--samples N] [--seed S]]\n"
+        "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+        "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin] [--phase]]\n"
+        "       zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E24] [--top N] [--json]\n"
         "       zemplo-calc --help | --version\n"
         "CIRCUIT: ";
     usage += CommandNameList();
@@ -135,6 +145,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 throw UsageError("--sweep given twice");
             line.sweepRange = SweepTexts{args[i + 1], args[i + 2], args[i + 3]};
             i += 3;
+        } else if (TakesValue(arg)) {
+            if (i + 1 >= args.size())
+                throw UsageError(arg + " needs a value");
+            SetOnce(arg == "--tolerance" ? line.tolerance : arg == "--samples" ? line.samples : line.seed, arg,
+                    args[++i]);
+        } else if (arg == "--phase") {
+            line.phase = true;
+        } else if (arg == "--network") {
+            line.network = true;
         } else if (arg == "--json") {
             line.json = true;
         } else if (arg == "--lin") {
@@ -166,6 +185,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             throw UsageError("--lin belongs to --sweep");
         if (*line.elementsPath == "-" && line.freqsPath == "-")
             throw UsageError("standard input can hold only one of the files");
+        if (line.network || line.tolerance || line.samples || line.seed)
+            throw UsageError("--network, --tolerance, --samples and --seed evaluate a circuit, not --elements");
         return line;
     }
 
@@ -178,16 +199,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     if (line.json && (line.freqsPath || line.sweep))
         throw UsageError("--json and a level table both write standard output: give one");
 
-    const std::vector<Field> inputs = InputFields(line.circuit);
+    CheckAnalysisOptions(line);
+    line.network = line.network || line.tolerance;
+    std::vector<Field> inputs = InputFields(line.circuit);
+    const std::vector<Field> networkFields = NetworkFields(line.circuit);
+    if (line.network)
+        inputs.insert(inputs.end(), networkFields.begin(), networkFields.end());
     for (const std::string& assignment : assignments) {
         const std::size_t eq = assignment.find('=');
         const std::string name = assignment.substr(0, eq);
+        if (LowerAscii(name) == LowerAscii(SourceResistanceName)) {
+            if (!line.network)
+                throw UsageError(std::string(SourceResistanceName) + " belongs to the circuit as drawn: give --network");
+            SetOnce(line.sourceResistance, SourceResistanceName, assignment.substr(eq + 1));
+            continue;
+        }
         const auto field = std::find_if(inputs.begin(), inputs.end(), [&](Field f) {
             return LowerAscii(name) == LowerAscii(ToUtf8(FieldLabel(f)));
         });
-        if (field == inputs.end())
+        if (field == inputs.end()) {
+            const bool asDrawn = std::ranges::any_of(networkFields, [&](Field f) {
+                return LowerAscii(name) == LowerAscii(ToUtf8(FieldLabel(f)));
+            });
             throw UsageError(std::string(Circuits[line.circuit].commandName) + " has no value " + Quoted(name) +
-                             " (its values: " + ValueNames(line.circuit) + ")");
+                             " (its values: " + ValueNames(line.circuit) + ")" +
+                             (asDrawn ? "; it takes it as drawn with --network" : ""));
+        }
         auto& slot = line.values[static_cast<int>(*field)];
         if (slot)
             throw UsageError(ToUtf8(FieldLabel(*field)) + " given twice");

@@ -36,6 +36,13 @@ struct CommandLine {
     bool linear = false;
 
     std::optional<std::string> freqsPath;  // either mode
+
+    // Beyond the level (Analysis.h): phase and delay (either mode); the circuit as drawn,
+    // with its source resistance Rs=; a tolerance envelope, which implies the network.
+    bool phase = false;
+    bool network = false;
+    std::optional<std::string> sourceResistance;
+    std::optional<std::string> tolerance, samples, seed;  // as typed
 };
 
 // Throws UsageError with a one-line reason.

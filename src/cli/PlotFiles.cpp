@@ -1,8 +1,6 @@
 #include "PlotFiles.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,44 +10,28 @@
 #include "ElementTable.h"
 #include "Exit.h"
 #include "FpFault.h"
+#include "ProgramPath.h"
 #include "RenderPluginApi.h"
+#include "TextFile.h"
 #include "Text.h"
 
 namespace zemplo::cli {
 
 namespace {
 
-// The path's bytes as given: a file name need not be valid UTF-8.
+// The path's bytes as given (a file name need not be valid UTF-8). Written beside the
+// target and renamed over it: a failed write leaves the previous file as it was.
 void WriteFile(const std::string& path, const std::string& content)
 {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(errno));
-    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        throw OutputError("cannot write " + Quoted(path) + ": " + std::strerror(written ? errno : writeErrno));
-}
-
-// The folder of this program, from the kernel's link to it (bytes, whatever they are).
-std::string ProgramFolder()
-{
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || std::size_t(n) >= path.size())
-        return {};
-    path.resize(std::size_t(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (const std::error_code error = WriteFileAtomically(std::filesystem::path(path), content))
+        throw OutputError("cannot write " + Quoted(path) + ": " + error.message());
 }
 
 // The renderer beside the program (a build) or in ../lib/zemplo (an installed copy). Loaded
 // once and kept: Qt does not unload cleanly.
 ZemploRenderFunction LoadRenderer()
 {
-    const std::string folder = ProgramFolder();
+    const std::string folder = ExecutablePath().parent_path().string();
     std::string reasons;
     for (const std::string& candidate : {folder + "/" + ZemploRenderModule,
                                          folder + "/../lib/zemplo/" + ZemploRenderModule}) {

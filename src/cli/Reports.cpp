@@ -101,14 +101,18 @@ std::string ResultJson(const CircuitOutcome& outcome)
         {"levelMax", ValueAndText(r.levelMax, ToUtf8(outcome.rangeTexts[1]))},
     };
 
-    return JsonObject({{"circuit", JsonString(Circuits[outcome.circuit].commandName)},
-                       {"itemText", JsonString(ToUtf8(Circuits[outcome.circuit].itemText))},
-                       {"inputs", JsonObject(inputs, 2)},
-                       {"results", JsonObject(results, 2)},
-                       {"element", JsonObject(element, 2)},
-                       {"range", JsonObject(range, 2)}},
-                      0) +
-           "\n";
+    std::vector<std::pair<std::string, std::string>> members{
+        {"circuit", JsonString(Circuits[outcome.circuit].commandName)},
+        {"itemText", JsonString(ToUtf8(Circuits[outcome.circuit].itemText))},
+        {"inputs", JsonObject(inputs, 2)},
+        {"results", JsonObject(results, 2)},
+        {"element", JsonObject(element, 2)},
+        {"range", outcome.rangeWritten ? JsonObject(range, 2) : "null"},
+    };
+    // A fault of the automatic range or of its redraw: the results stand, the plot does not.
+    if (outcome.plotFault)
+        members.push_back({"fault", JsonString(ArithmeticFault(*outcome.plotFault).what())});
+    return JsonObject(members, 0) + "\n";
 }
 
 bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies)

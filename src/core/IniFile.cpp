@@ -119,7 +119,12 @@ void IniFile::Write(std::u16string_view section, std::u16string_view key, std::u
     std::u16string text(key);
     text.push_back(u'=');
     const std::size_t valueStart = text.size();
-    text.append(value);
+    // A line break inside a value would end its line and start another (even a section
+    // header): the value would read back different, and so might the rest of the file.
+    for (const char16_t c : value) {
+        if (c != u'\r' && c != u'\n')
+            text.push_back(c);
+    }
     const std::u16string folded = Fold(key);
     if (const auto it = s->keys.find(folded); it != s->keys.end()) {
         s->lines[it->second] = {std::move(text), folded, valueStart};

@@ -21,6 +21,7 @@ public:
     static IniFile Parse(std::u16string_view text);
 
     std::optional<std::u16string> Read(std::u16string_view section, std::u16string_view key) const;
+    // Line breaks in the value are left out: no value can break the file's lines.
     void Write(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
     // The whole file text, every line ended by CR LF (no byte-order mark).

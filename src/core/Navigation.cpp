@@ -31,6 +31,13 @@ void RestorePen(Canvas& canvas)
     canvas.SetPenColor(Black);
 }
 
+// Whether a bound can be written into its field and read back: past the T row the field
+// would hold asterisks, and every later button would fault on them.
+bool Printable(double bound, int digits) { return FormatEng(bound, 8, digits).find('*') == std::string::npos; }
+
+// The lowest bound a logarithmic axis moves to: below it the field would read 0 Hz.
+constexpr double LowestLogBound = 1e-12;
+
 void EraseLines(Canvas& canvas)
 {
     TPlotState& s = PlotState;
@@ -108,6 +115,9 @@ FrequencyRange FrequencyButton(int d)
     }
     if (min >= max)
         max = min * 1.001;
+    // A move that would leave the printable values (or, logarithmic, go below 1 pHz) is not made.
+    if (!Printable(min, 4) || !Printable(max, 4) || (s.LogScale && min < LowestLogBound))
+        return {s.FreqMin, s.FreqMax};
     return {min, max};
 }
 
@@ -122,6 +132,8 @@ LevelRange LevelButton(int d)
     case 3: max = max - step; min = min + step; break;
     case 4: max = max + step; min = min - step; break;
     }
+    if (!Printable(min, 3) || !Printable(max, 3))
+        return {s.LevelMin, s.LevelMax};
     return {min, max};
 }
 
@@ -140,7 +152,7 @@ void EraseCrossHair(Canvas& canvas)
     RestorePen(canvas);
 }
 
-std::optional<std::string> MoveCrossHair(Canvas& canvas, int x)
+std::optional<std::string> MoveCrossHair(Canvas& canvas, int x, const ReadoutLabel& label)
 {
     TPlotState& s = PlotState;
     s.ReadoutBusy = true;
@@ -156,13 +168,18 @@ std::optional<std::string> MoveCrossHair(Canvas& canvas, int x)
     SetCrossHairPen(canvas);
     EraseLines(canvas);
     using L = PlotLayout;
-    if (s.PlotWidth <= 0 || x < L::Left || x > s.PlotWidth + L::Left || s.ResultInvalid)
+    if (s.PlotWidth <= 0 || x < L::Left || x > s.PlotWidth + L::Left || s.ResultInvalid) {
+        if (label)
+            label({});
         return std::nullopt;
+    }
 
     const PlotMapping map = s.Mapping();
     const double f = map.ToFreq(x - L::Left);
     const double v = TotalLevel(f);
     std::string text = ReadoutText(f, v);
+    if (label)
+        label(text);
     canvas.MoveTo(x, L::Top);
     canvas.LineTo(x, s.PlotHeight + L::Top);
     s.CursorX = x;

@@ -1,6 +1,7 @@
 #pragma once
 // Pan and zoom of both plot axes, and the cross-hair readout over the plot.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,10 +35,14 @@ bool InRightStrip(int mouseX, int mouseY, int imageWidth);
 // Removes the cross-hair lines now on the canvas (drawn again in XOR, they vanish).
 void EraseCrossHair(Canvas& canvas);
 
+// Where the readout text goes: the window's label. Told "" when there is no readout.
+using ReadoutLabel = std::function<void(const std::string& text)>;
+
 // Moves the cross-hair to column x: erases the old lines and, when x is inside the plot and a
-// result is on show, draws the vertical line at x and the horizontal one at the total level
-// there, returning the readout text. Nothing (no text, no lines) elsewhere. The pen is left in
-// copy mode and black, and ReadoutBusy cleared, however the update ends.
-std::optional<std::string> MoveCrossHair(Canvas& canvas, int x);
+// result is on show, shows the readout text and then draws the vertical line at x and the
+// horizontal one at the total level there, returning the text. Nothing (no text, no lines)
+// elsewhere. The label is told before the step that can fault (the level's row), so a fault
+// keeps it. The pen is left in copy mode and black, and ReadoutBusy cleared, however it ends.
+std::optional<std::string> MoveCrossHair(Canvas& canvas, int x, const ReadoutLabel& label = {});
 
 }  // namespace zemplo

@@ -73,6 +73,8 @@ InputTextEntry InputTextSetting(int index)
 
 std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path, bool currentReverse)
 {
+    if (path.empty())
+        return std::nullopt;  // no settings file: never one in the working folder
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !CreateEmptyTextFile(path))
         return std::nullopt;
@@ -93,6 +95,8 @@ std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path
 
 void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings)
 {
+    if (path.empty())
+        return;
     try {
         IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
         ini.Write(OptionSection, u"Reverse", settings.reverse ? u"1" : u"0");

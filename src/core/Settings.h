@@ -35,11 +35,13 @@ InputTextEntry InputTextSetting(int index);
 
 // Reads the file at `path`, creating it (just a byte-order mark) when it is missing. Missing
 // keys and unreadable numbers take their defaults; `currentReverse` is Reverse's default.
-// Nothing when the missing file cannot be created: then nothing is to be applied.
+// Nothing when the missing file cannot be created, or `path` is empty (no settings file):
+// then nothing is to be applied.
 std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path, bool currentReverse);
 
 // Writes every value, keeping whatever else the file holds. Fails silently; the previous
-// file stays whole when the write cannot complete.
+// file stays whole when the write cannot complete. A file without write permission is left
+// as it is; a symbolic link is saved through to its target. An empty path writes nothing.
 void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings);
 
 // The monitor work area of the form where it stands now (nullopt) or at a given top-left.

@@ -1,10 +1,13 @@
 #include "TextFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +16,7 @@ namespace zemplo {
 namespace {
 
 // The length of the valid UTF-8 sequence at the start of `bytes` and its code point; 0 when
-// it is not one (the caller then takes the longest prefix that could have started one).
+// it is not one.
 std::size_t SequenceAt(std::string_view bytes, char32_t& cp)
 {
     const unsigned char b = static_cast<unsigned char>(bytes[0]);
@@ -172,7 +175,7 @@ std::string Encode(std::u16string_view text)
     return bytes;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -191,28 +194,105 @@ bool CreateEmptyTextFile(const std::filesystem::path& path)
     return WriteTextFileAtomically(path, u"");
 }
 
-bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text)
+namespace {
+
+// The file a path finally names: a symbolic link is followed (relative links from their
+// own folder), so that a save updates the file the link points to and keeps the link.
+std::filesystem::path FinalTarget(std::filesystem::path path)
 {
-    std::string temporary = path.string() + ".XXXXXX";
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, error); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// A file the user made read-only means "do not change": no write permission bit, or no
+// right to write it (root may write anything, so the bits are asked as well).
+bool ReadOnly(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;  // missing: created
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// Distinct enough that no file of the user's is taken for one.
+constexpr std::string_view TemporarySuffix = ".saving-XXXXXX";
+
+// Temporary files of our own naming ("zemplo.ini.saving-AbC123") that a killed save left behind.
+// A save in progress holds a lock on its temporary file, so only abandoned ones are removed.
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string prefix = target.filename().string() + std::string(TemporarySuffix.substr(0, TemporarySuffix.size() - 6));
+    std::error_code error;
+    std::filesystem::directory_iterator entries(target.parent_path().empty() ? "." : target.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const bool ours = std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+        if (!ours || !entries->is_regular_file(error) || entries->is_symlink(error))
+            continue;
+        const int fd = ::open(entries->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entries->path().c_str());
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    const auto failed = [] { return std::error_code(errno ? errno : EIO, std::generic_category()); };
+    const std::filesystem::path target = FinalTarget(path);
+    if (ReadOnly(target))
+        return std::make_error_code(std::errc::permission_denied);
+    // Only a file is ever replaced: never a device (a link to /dev/zero), a folder or a pipe.
+    std::error_code status;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, status)) &&
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(target, status)))
+        return std::make_error_code(std::errc::invalid_argument);
+    RemoveStaleTemporaries(target);
+
+    std::string temporary = target.string() + std::string(TemporarySuffix);
+    errno = 0;
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return false;
+        return failed();
+    ::flock(fd, LOCK_EX);  // marks it as in use for RemoveStaleTemporaries of another save
     // The new file gets the old one's permissions, or those of any new file.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
+    if (::stat(target.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    const bool written = WriteAll(fd, Encode(text)) && ::fsync(fd) == 0;
+    errno = 0;
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool renamed = written && std::rename(temporary.c_str(), target.c_str()) == 0;
+    const std::error_code error = renamed ? std::error_code() : failed();
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!renamed) {
         std::remove(temporary.c_str());
-        return false;
+        return error;
     }
-    return true;
+    return closed ? std::error_code() : failed();
+}
+
+bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text)
+{
+    return !WriteFileAtomically(path, Encode(text));
 }
 
 }  // namespace zemplo

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zemplo {
 
@@ -27,8 +28,14 @@ std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path);
 // Creates a file holding just the UTF-16LE byte-order mark. False when it cannot.
 bool CreateEmptyTextFile(const std::filesystem::path& path);
 
-// Writes byte-order mark and text to a temporary file beside `path`, flushes it and renames
-// it over `path`, so the old file stays whole until the new one is complete.
+// Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
+// so the old file stays whole until the new one is complete (a full disk, a kill). A link is
+// written through to its target; a file without write permission is left as it is
+// (permission denied), and anything but a file (a device, a folder) is never replaced.
+// Returns what failed, or no error.
+std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// WriteFileAtomically of the byte-order mark and the text in UTF-16LE.
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text);
 
 }  // namespace zemplo

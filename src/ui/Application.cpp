@@ -1,16 +1,23 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 #include "DataIn.h"
 #include "Dialogs.h"
 #include "Edit.h"
+#include "ElementEditor.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramPath.h"
 #include "Settings.h"
 
 namespace zemplo::ui {
 
+TElementEditor* ElementEditor = nullptr;
 TFormMain* FormMain = nullptr;
 TFormDataIn* FormDataIn = nullptr;
 TFormEdit* FormEdit = nullptr;
@@ -23,19 +30,36 @@ std::filesystem::path IniPath()
 {
     if (!iniPathOverride.empty())
         return iniPathOverride;
-    return IniPathFor(QCoreApplication::applicationFilePath().toStdU16String());
+    const std::filesystem::path executable = ExecutablePath();
+    return executable.empty() ? std::filesystem::path() : IniPathFor(executable);
 }
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }
 
-void PrepareApplication() { render::PrepareGuiApplication(); }
+void PrepareApplication()
+{
+    render::PrepareGuiApplication();
+    // Qt's own texts (a field's context menu, the file and print dialogs) in Japanese, as the
+    // rest of the window. Loaded once; a missing catalogue leaves them in English.
+    static QPointer<QTranslator> qtTexts;  // gone with the application that owned it
+    if (!qtTexts && QCoreApplication::instance()) {
+        qtTexts = new QTranslator(QCoreApplication::instance());
+        if (qtTexts->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
+}
 
 void CreateWindows()
 {
-    FormMain = new TFormMain;
+    ElementEditor = new TElementEditor;
+    FormMain = new TFormMain(*ElementEditor);
     SetApplicationMainWindow(FormMain);
-    FormDataIn = new TFormDataIn;
-    FormEdit = new TFormEdit;
+    FormDataIn = new TFormDataIn(*ElementEditor);
+    FormEdit = new TFormEdit(*ElementEditor);
+    // Each element window opens over the one it is reached from.
+    FormEdit->SetOpener(FormMain);
+    FormDataIn->SetOpener(FormEdit);
 }
 
 void DestroyWindows()
@@ -44,9 +68,11 @@ void DestroyWindows()
     delete FormDataIn;
     SetApplicationMainWindow(nullptr);
     delete FormMain;
+    delete ElementEditor;
     FormEdit = nullptr;
     FormDataIn = nullptr;
     FormMain = nullptr;
+    ElementEditor = nullptr;
 }
 
 int RunProgram(int argc, char** argv)

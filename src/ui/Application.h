@@ -7,24 +7,30 @@ class QApplication;
 
 namespace zemplo::ui {
 
+class TElementEditor;
 class TFormMain;
 class TFormDataIn;
 class TFormEdit;
+
+// The element editor that the windows share, created before them.
+extern TElementEditor* ElementEditor;
 
 // The program's windows, created in this order at start-up and alive until it ends.
 extern TFormMain* FormMain;
 extern TFormDataIn* FormDataIn;
 extern TFormEdit* FormEdit;
 
-// The settings file: beside the executable, named after it with ".ini". Tests point it
-// elsewhere so that they never read or write a file of the program's.
+// The settings file: beside the executable, named after it with ".ini"; empty (no settings
+// file at all) when the executable cannot be found. Tests point it elsewhere so that they
+// never read or write a file of the program's.
 std::filesystem::path IniPath();
 void SetIniPath(std::filesystem::path path);
 
 // Prepares a QApplication the way the program needs it (number locale, fonts).
 void PrepareApplication();
 
-// Creates FormMain, FormDataIn and FormEdit (the last two hidden). DestroyWindows frees them.
+// Creates ElementEditor, then FormMain, FormDataIn and FormEdit (the last two hidden).
+// DestroyWindows frees them.
 void CreateWindows();
 void DestroyWindows();
 

@@ -4,12 +4,9 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "Application.h"
 #include "Dialogs.h"
-#include "Edit.h"
 #include "ElementGrid.h"
 #include "ElementTable.h"
-#include "Main.h"
 
 namespace zemplo::ui {
 
@@ -34,17 +31,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, con
     return button;
 }
 
-void RedrawPlot()
-{
-    if (FormMain)
-        FormMain->RedrawPlot();
-}
-
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-TFormDataIn::TFormDataIn(QWidget* parent) : TForm(parent)
+TFormDataIn::TFormDataIn(TElementEditor& editor, QWidget* parent) : TForm(parent), editor_(editor)
 {
     setObjectName(QStringLiteral("FormDataIn"));
     CreateControls();
@@ -103,6 +94,9 @@ void TFormDataIn::CreateControls()
     connect(ButtonDel, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDelClick(); }); });
     connect(ButtonCan, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCanClick(); }); });
 
+    editor_.Connect(&TElementEditor::entryRequested, this, &TFormDataIn::OpenEntry);
+    editor_.Connect(&TElementEditor::editingEnded, this, &QWidget::close);
+
     SetTabOrder();
 }
 
@@ -121,14 +115,21 @@ void TFormDataIn::FormCreate()
 void TFormDataIn::FormShow()
 {
     // Centred on the list window, wherever that puts it.
-    if (!FormEdit)
-        return;
-    CentreOn(*FormEdit);
+    if (Opener())
+        CentreOn(*Opener());
+}
+
+void TFormDataIn::OpenEntry(int row)
+{
+    LoadElementEntry(row);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFormDataIn::LoadElementEntry(int row)
 {
-    const TElementGrid& grid = FormEdit->StringGrid1->Cells();
+    const TElementGrid& grid = editor_.Grid();
     GroupBoxData->setTitle(ToQString(ElementEntryCaption(grid, row)));
     const ElementEntryTexts entry = zemplo::LoadElementEntry(grid, row);
     ComboBoxType->setCurrentIndex(ElementKindOf(entry.Type) - 1);  // the list opens at the row's kind
@@ -155,8 +156,7 @@ bool TFormDataIn::StoreElementEntry()
     const ElementEntryTexts entry{ToU16(ComboBoxType->currentText()), ToU16(LabeledEditH->text()),
                                   ToU16(LabeledEditFo->text()), ToU16(LabeledEditQ->text()),
                                   ToU16(LabeledEditFn->text())};
-    const EntryCheck check = zemplo::StoreElementEntry(FormEdit->StringGrid1->Cells(), CurrentRow, entry);
-    FormEdit->StringGrid1->CellsChanged();
+    const EntryCheck check = editor_.StoreElementEntry(entry);
     const std::u16string_view warning = EntryCheckMessage(check);
     if (!warning.empty())
         ShowMessageAt(ToQString(warning), MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
@@ -166,20 +166,8 @@ bool TFormDataIn::StoreElementEntry()
 void TFormDataIn::ApplyElementEntry()
 {
     StoreElementEntry();  // a failed check still draws what was written
-    FormEdit->ReadElementList();
-    RedrawPlot();
-}
-
-void TFormDataIn::RemoveGridRow(int row)
-{
-    zemplo::RemoveGridRow(FormEdit->StringGrid1->Cells(), row);
-    FormEdit->StringGrid1->CellsChanged();
-}
-
-void TFormDataIn::CompactGridRows()
-{
-    zemplo::CompactGridRows(FormEdit->StringGrid1->Cells());
-    FormEdit->StringGrid1->CellsChanged();
+    editor_.ReadElementList();
+    editor_.NotifyTableChanged();
 }
 
 void TFormDataIn::ComboBoxTypeChange() { ShowEntryFields(); }
@@ -198,16 +186,16 @@ void TFormDataIn::ButtonDelClick()
                                      MsgDlgBtn::Yes | MsgDlgBtn::No, 0, this);
     if (answer != mrYes)
         return;
-    RemoveGridRow(CurrentRow);
+    editor_.RemoveGridRow(editor_.CurrentRow());
     close();
 }
 
 void TFormDataIn::ButtonCanClick()
 {
     // Every change read into the table since the list window was loaded goes, not only this entry.
-    RestoreElementTable();
-    FormEdit->FillElementList(false);
-    RedrawPlot();
+    editor_.RestoreBackup();
+    editor_.ReloadList();
+    editor_.NotifyTableChanged();
     close();
 }
 

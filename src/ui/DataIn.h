@@ -1,7 +1,7 @@
 #pragma once
-// The element entry window: edits the list window's grid row named by CurrentRow (kind, H,
+// The element entry window: edits the grid row named by the editor's CurrentRow (kind, H,
 // fo or fa, Q, fn), keeps the grid's element rows free of gaps, and can draw the list at once.
-// Created hidden at start-up; the list window's double click opens it, without modality.
+// Created hidden at start-up; a double click in the list opens it, without modality.
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "ElementEditor.h"
 #include "Widgets.h"
 
 namespace zemplo::ui {
@@ -16,7 +17,7 @@ namespace zemplo::ui {
 class TFormDataIn : public TForm {
     Q_OBJECT
 public:
-    explicit TFormDataIn(QWidget* parent = nullptr);  // runs FormCreate
+    explicit TFormDataIn(TElementEditor& editor, QWidget* parent = nullptr);  // runs FormCreate
 
     // Controls, named as in the window's layout.
     QGroupBox* GroupBoxData;
@@ -31,17 +32,15 @@ public:
     QPushButton* ButtonDel;
     QPushButton* ButtonCan;
 
-    // Fills the window from grid row `row` of the list window.
+    // Fills the window from grid row `row`.
     void LoadElementEntry(int row);
     // Shows the value fields of the kind typed or chosen.
     void ShowEntryFields();
     // Checks the fields and writes them into grid row CurrentRow; false when a check failed
     // (after its warning).
     bool StoreElementEntry();
-    // StoreElementEntry, then the list window into ElementTable, then the plot.
+    // StoreElementEntry, then the list into ElementTable, then the plot.
     void ApplyElementEntry();
-    void RemoveGridRow(int row);
-    void CompactGridRows();
 
     void ComboBoxTypeChange();
     void Button1Click();
@@ -60,6 +59,10 @@ private:
     bool ComboBoxTypeKeyPress(int key);
     bool LabeledEditHKeyDown(const QObject* sender, int key);
     bool LabeledEditHKeyPress(int key);
+    // Loads row `row` and shows the window over the list.
+    void OpenEntry(int row);
+
+    TElementEditor& editor_;
 };
 
 }  // namespace zemplo::ui

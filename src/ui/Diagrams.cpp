@@ -338,9 +338,9 @@ void DrawTwinTee(Sketch& s)
     const int middleX = (TeeLeftBusX + TeeRightBusX) / 2;
     const int portY = (TeeUpperY + TeeLowerY) / 2;
     const int sectionY[] = {TeeUpperY, TeeLowerY};
-    // The upper shunt ends in a ground symbol well above the lower section, whose labels
-    // sit below the upper shunt's label.
-    const int upperShuntEnd = TeeUpperY + 26;
+    // The upper shunt ends in a ground symbol well above the lower section (its last bar a
+    // clear 16 px above the C1-C2 wire), so that it never reads as joined to the lower section.
+    const int upperShuntEnd = TeeUpperY + 20;
 
     s.Wire(TeeLeftBusX, TeeUpperY, TeeLeftBusX, TeeLowerY);
     s.Wire(TeeRightBusX, TeeUpperY, TeeRightBusX, TeeLowerY);

@@ -1,52 +1,17 @@
 #include "Edit.h"
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QShowEvent>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
-#include <QStyledItemDelegate>
 
-#include "Application.h"
-#include "DataIn.h"
 #include "Dialogs.h"
 #include "ElementTable.h"
-#include "Main.h"
 
 namespace zemplo::ui {
 
-int CurrentRow = 0;
-
 namespace {
 
-
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
-
-// The grid's cells are 18 pixels high and its columns 70 (the number column 24, the kind
-// column 80) wide; each section also holds the one-pixel grid line after its cell.
-constexpr int GridLine = 1;
-constexpr int RowHeight = 18 + GridLine;
-constexpr int DefaultColWidth = 70 + GridLine;
-constexpr int NumberColWidth = 24 + GridLine;
-constexpr int KindColWidth = 80 + GridLine;
-
-// Where the grid's own drawing puts a cell's text, from the cell's top-left corner.
-constexpr QPoint DefaultTextOffset(2, 2);
-
-// Draws `text` in `cell` with its top-left at `offset`; the default offset centres the line
-// vertically, larger ones move it down by the difference. Never outside the cell.
-void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, QPoint offset)
-{
-    painter.save();
-    painter.setClipRect(cell);
-    const QRect place = cell.adjusted(offset.x(), offset.y() - DefaultTextOffset.y(), 0,
-                                      offset.y() - DefaultTextOffset.y());
-    painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    painter.restore();
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QPoint place)
 {
@@ -93,177 +58,16 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, con
     return button;
 }
 
-void RedrawPlot()
-{
-    if (FormMain)
-        FormMain->RedrawPlot();
-}
-
 }  // namespace
 
-// ---- The grid -----------------------------------------------------------------------------
-
-class TStringGrid::Model : public QAbstractTableModel {
-public:
-    Model(const TElementGrid& cells, QObject* parent) : QAbstractTableModel(parent), cells_(cells) {}
-
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : LastElementRow; }
-    int columnCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : GridColumnCount - 1;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return ToQString(cells_.Cell(index.row() + 1, index.column() + 1));
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-        if (role != Qt::DisplayRole)
-            return {};
-        return orientation == Qt::Horizontal ? ToQString(cells_.Cell(0, section + 1))
-                                             : ToQString(cells_.Cell(section + 1, 0));
-    }
-    void Refresh()
-    {
-        emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount({}) - 1);
-        emit headerDataChanged(Qt::Vertical, 0, rowCount({}) - 1);
-    }
-
-private:
-    const TElementGrid& cells_;
-};
-
-class TStringGrid::CellPainter : public QStyledItemDelegate {
-public:
-    explicit CellPainter(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        grid_->DrawCell(*painter, index.column() + 1, index.row() + 1, option.rect,
-                        option.state.testFlag(QStyle::State_Selected),
-                        option.state.testFlag(QStyle::State_HasFocus));
-    }
-
-private:
-    TStringGrid* grid_;
-};
-
-TStringGrid::TStringGrid(QWidget* parent, const QString& objectName, QRect place)
-    : QTableView(parent), model_(new Model(cells_, this))
-{
-    setObjectName(objectName);
-    setGeometry(place);
-    setModel(model_);
-    setItemDelegate(new CellPainter(this));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(false);  // Tab leaves the grid
-    setFocusPolicy(Qt::ClickFocus);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-
-    // The fixed row and column: plain face-coloured cells with the grid's lines.
-    setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: #f0f0f0; color: black; border: none;"
-        " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; padding: 0px 0px 0px 1px; }"
-        "QTableCornerButton::section { background-color: #f0f0f0; border: none;"
-        " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    setPalette(colours);
-
-    QHeaderView* columns = horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->setMinimumSectionSize(1);
-    columns->setDefaultSectionSize(DefaultColWidth);
-    columns->resizeSection(0, KindColWidth);
-    columns->setFixedHeight(RowHeight);
-    columns->setSectionsClickable(false);
-    columns->setHighlightSections(false);
-    QHeaderView* rows = verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(RowHeight);
-    rows->setFixedWidth(NumberColWidth);
-    rows->setSectionsClickable(false);
-    rows->setHighlightSections(false);
-
-    // The first element's cell is current from the start, though no element is chosen yet.
-    selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
-
-    connect(this, &QAbstractItemView::pressed, this, &TStringGrid::Click);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TStringGrid::Click);
-    connect(this, &QAbstractItemView::doubleClicked, this, &TStringGrid::DblClick);
-}
-
-TStringGrid::~TStringGrid() = default;
-
-void TStringGrid::changeEvent(QEvent* event)
-{
-    QTableView::changeEvent(event);
-    // The fixed cells use the grid's font. A style sheet keeps the headers from inheriting it.
-    if (event->type() == QEvent::FontChange) {
-        horizontalHeader()->setFont(font());
-        verticalHeader()->setFont(font());
-    }
-}
-
-void TStringGrid::CellsChanged() { model_->Refresh(); }
-
-int TStringGrid::Row() const
-{
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + 1 : 0;
-}
-
-int TStringGrid::Col() const
-{
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.column() + 1 : 0;
-}
-
-void TStringGrid::SetCurrentCell(int row, int col)
-{
-    selectionModel()->setCurrentIndex(model_->index(row - 1, col - 1), QItemSelectionModel::ClearAndSelect);
-}
-
-void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, bool selected, bool focused)
-{
-    painter.save();
-    painter.fillRect(rect, selected ? palette().highlight() : palette().base());
-    painter.setPen(selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text));
-    painter.setFont(font());
-    DrawCellText(painter, rect, ToQString(cells_.Cell(row, col)), DefaultTextOffset);
-    painter.restore();
-    if (onDrawCell_) {
-        painter.save();
-        Guarded([&] { onDrawCell_(painter, col, row, rect, selected); });
-        painter.restore();
-    }
-    if (focused) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect;
-        focus.backgroundColor = palette().color(selected ? QPalette::Highlight : QPalette::Base);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
-}
-
-// ---- The window ---------------------------------------------------------------------------
-
-TFormEdit::TFormEdit(QWidget* parent) : TForm(parent)
+TFormEdit::TFormEdit(TElementEditor& editor, QWidget* parent) : TForm(parent), editor_(editor)
 {
     setObjectName(QStringLiteral("FormEdit"));
     CreateControls();
     FormCreate();
 }
+
+TFormEdit::~TFormEdit() { editor_.SetHeaderSource({}); }  // the editor outlives the window
 
 void TFormEdit::CreateControls()
 {
@@ -281,7 +85,7 @@ void TFormEdit::CreateControls()
     LabeledEditFo = MakeLabeledEdit(this, "LabeledEditFo", "   fo(Hz)", {272, 64, 70, 21});
     LabeledEditFb = MakeLabeledEdit(this, "LabeledEditFb", "   fb(Hz)", {357, 64, 70, 21});
 
-    StringGrid1 = new TStringGrid(this, QStringLiteral("StringGrid1"), {17, 91, 411, 155});
+    StringGrid1 = new TStringGrid(this, QStringLiteral("StringGrid1"), {17, 91, 411, 155}, editor_.Grid());
     StringGrid1->setToolTip(QString::fromUtf8("ダブルクリックでデータ編集"));
     QFont gridFont(QString::fromUtf8("ＭＳ ゴシック"));
     gridFont.setPixelSize(12);
@@ -317,6 +121,10 @@ void TFormEdit::CreateControls()
     connect(ButtonUp, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonUpClick(); }); });
     connect(ButtonDown, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDownClick(); }); });
 
+    editor_.SetHeaderSource([this] { return HeaderTexts(); });
+    editor_.Connect(&TElementEditor::gridChanged, StringGrid1, &TStringGrid::CellsChanged);
+    editor_.Connect(&TElementEditor::listReloadRequested, this, [this] { FillElementList(false); });
+
     SetTabOrder();
 }
 
@@ -336,15 +144,14 @@ void TFormEdit::FormCreate()
 void TFormEdit::FormShow()
 {
     // Centred on the main window, wherever that puts it.
-    if (!FormMain)
-        return;
-    CentreOn(*FormMain);
+    if (Opener())
+        CentreOn(*Opener());
 }
 
 void TFormEdit::FillElementList(bool KeepFilterType)
 {
     if (!KeepFilterType)
-        SnapshotElementTable();
+        editor_.TakeBackup();
     const int filterType = KeepFilterType ? FilterTypeOf(ToU16(ComboBoxFtype->currentText()))
                                           : RoundedCode(ElementTable.FilterTypeCode());
     // The header edits always come from the table: values typed but not yet read are replaced.
@@ -360,34 +167,30 @@ void TFormEdit::FillElementList(bool KeepFilterType)
         LabeledEditFo->EditLabel()->setText(ToQString(look->caption));
         LabeledEditFb->setVisible(look->bandwidthShown);
     }
-    FillGridRows(StringGrid1->Cells(), ElementTable);
-    StringGrid1->CellsChanged();
+    editor_.FillGridRows();
 }
 
-void TFormEdit::ReadElementList()
+ElementHeaderTexts TFormEdit::HeaderTexts() const
 {
-    const ElementHeaderTexts header{ToU16(ComboBoxFtype->currentText()), ToU16(ComboBoxAt->currentText()),
-                                    ToU16(LabeledEditAp->text()),        ToU16(LabeledEditAs->text()),
-                                    ToU16(LabeledEditWs->text()),        ToU16(LabeledEditFo->text()),
-                                    ToU16(LabeledEditFb->text())};
-    zemplo::ReadElementList(StringGrid1->Cells(), header, ElementTable);
+    return {ToU16(ComboBoxFtype->currentText()), ToU16(ComboBoxAt->currentText()),
+            ToU16(LabeledEditAp->text()),        ToU16(LabeledEditAs->text()),
+            ToU16(LabeledEditWs->text()),        ToU16(LabeledEditFo->text()),
+            ToU16(LabeledEditFb->text())};
 }
+
+void TFormEdit::ReadElementList() { editor_.ReadElementList(); }
 
 void TFormEdit::StringGrid1Click()
 {
     if (StringGrid1->Row() > 0 && StringGrid1->Col() > 0)
-        CurrentRow = StringGrid1->Row();
+        editor_.SetCurrentRow(StringGrid1->Row());
 }
 
 void TFormEdit::StringGrid1DblClick()
 {
     if (StringGrid1->Row() <= 0 || StringGrid1->Col() <= 0)
         return;
-    CurrentRow = StringGrid1->Row();
-    FormDataIn->LoadElementEntry(CurrentRow);
-    FormDataIn->show();
-    FormDataIn->raise();
-    FormDataIn->activateWindow();
+    editor_.EditRow(StringGrid1->Row());  // the entry window loads the row and opens
 }
 
 void TFormEdit::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect, bool /*selected*/)
@@ -411,23 +214,23 @@ bool TFormEdit::ComboBoxFtypeKeyPress(int key) { return key == Qt::Key_Return ||
 void TFormEdit::ButtonOKClick()
 {
     ReadElementList();
-    RedrawPlot();
-    FormDataIn->close();
+    editor_.NotifyTableChanged();
+    editor_.EndEditing();
     close();
 }
 
 void TFormEdit::ButtonCanClick()
 {
-    RestoreElementTable();
-    RedrawPlot();
-    FormDataIn->close();
+    editor_.RestoreBackup();
+    editor_.NotifyTableChanged();
+    editor_.EndEditing();
     close();
 }
 
 void TFormEdit::ButtonUpClick()
 {
-    const int row = CurrentRow;
-    if (!MoveElementUp(ElementTable, row)) {
+    const int row = editor_.CurrentRow();
+    if (!editor_.MoveElementUp()) {
         ShowMessageAt(ToQString(MoveNotPossibleMessage), MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
         return;
     }
@@ -436,8 +239,8 @@ void TFormEdit::ButtonUpClick()
 
 void TFormEdit::ButtonDownClick()
 {
-    const int row = CurrentRow;
-    if (!MoveElementDown(ElementTable, row)) {
+    const int row = editor_.CurrentRow();
+    if (!editor_.MoveElementDown()) {
         ShowMessageAt(ToQString(MoveNotPossibleMessage), MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
         return;
     }
@@ -450,7 +253,7 @@ void TFormEdit::FollowMovedElement(int row)
     FillElementList(true);
     StringGrid1->SetCurrentCell(row, 1);  // a change of the current cell chooses its row
     StringGrid1->setFocus();
-    RedrawPlot();
+    editor_.NotifyTableChanged();
 }
 
 bool TFormEdit::LabeledEditApKeyDown(const QObject* sender, int key)

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -16,8 +17,10 @@
 #include "Circuits.h"
 #include "Diagrams.h"
 #include "Dialogs.h"
+#include "ElementEditor.h"
 #include "ElementTable.h"
 #include "FpFault.h"
+#include "MainLayout.h"
 #include "Navigation.h"
 #include "Notation.h"
 #include "Plot.h"
@@ -30,62 +33,11 @@
 
 namespace zemplo::ui {
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect place,
-                  Qt::Alignment alignment)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    // Labels size themselves to their text and grow away from their anchored edge,
-    // so a caption wider than its design box is never clipped.
-    const int needed = label->sizeHint().width();
-    if (needed > place.width()) {
-        const int extra = needed - place.width();
-        if (alignment & Qt::AlignRight)
-            place.adjust(-extra, 0, 0, 0);
-        else if (alignment & Qt::AlignHCenter)
-            place.adjust(-extra / 2, 0, extra - extra / 2, 0);
-        else
-            place.adjust(0, 0, extra, 0);
-    }
-    label->setGeometry(place);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* MakeRangeEdit(QWidget* parent, const char* name, const char* text, const char* hint,
-                         QRect place)
-{
-    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(place);
-    edit->setToolTip(QString::fromUtf8(hint));
-    return edit;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, QRect place)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(place);
-    return box;
-}
-
-TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption,
-                              const char* text, QRect place)
-{
-    auto* edit = new TLabeledEdit(parent, QString::fromLatin1(name), QString::fromUtf8(caption), place);
-    edit->setText(QString::fromUtf8(text));
-    return edit;
-}
-
-}  // namespace
-
-TFormMain::TFormMain(QWidget* parent) : TForm(parent)
+TFormMain::TFormMain(TElementEditor& editor, QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     CreateControls();
+    editor.Connect(&TElementEditor::tableChanged, this, &TFormMain::RedrawPlot);
     FormCreate();
 }
 
@@ -95,97 +47,17 @@ void TFormMain::CreateControls()
     SetFixedWindowStyle(true);
     setAcceptDrops(true);
 
-    ImageGraph = new TImage(this, QStringLiteral("ImageGraph"), {313, 8, render::PlotImageWidth, render::PlotImageHeight});
+    BuildMainWindowLayout(*this);
+
+    // What the controls show from the plot and the circuit catalogue.
     ImageGraph->SetPicture(render::NewPlotImage());
-
-    LabelFreq = MakeLabel(this, "LabelFreq", "", {432, 346, 273, 13}, Qt::AlignHCenter);
-    LabelLebel = MakeLabel(this, "LabelLebel", "振幅(dB)", {338, 363, 65, 13}, Qt::AlignHCenter);
-    LabelFrequ = MakeLabel(this, "LabelFrequ", "周波数(Hz)", {486, 363, 70, 13}, Qt::AlignHCenter);
-    LabelUpper = MakeLabel(this, "LabelUpper", "上限", {315, 383, 24, 13}, Qt::AlignRight);
-    LabelLower = MakeLabel(this, "LabelLower", "下限", {315, 405, 24, 13}, Qt::AlignRight);
-    Label1 = MakeLabel(this, "Label1", "上限", {461, 383, 24, 13}, Qt::AlignRight);
-    Label2 = MakeLabel(this, "Label2", "下限", {461, 405, 24, 13}, Qt::AlignRight);
-
-    EditMaxL = MakeRangeEdit(this, "EditMaxL", "20", "単位(dB)", {343, 379, 55, 21});
-    EditMinL = MakeRangeEdit(this, "EditMinL", "-60", "単位(dB)", {343, 401, 55, 21});
-    EditEf = MakeRangeEdit(this, "EditEf", "10k", "単位(Hz)", {489, 379, 65, 21});
-    EditSf = MakeRangeEdit(this, "EditSf", "100", "単位(Hz)", {489, 401, 65, 21});
-
-    CheckBoxLog = MakeCheckBox(this, "CheckBoxLog", "Log目盛", {629, 381, 80, 17});
-    CheckBoxLog->setChecked(true);
-
-    static constexpr ArrowGlyph levelGlyphs[] = {ArrowGlyph::Up, ArrowGlyph::Down,
-                                                 ArrowGlyph::ApartVertical, ArrowGlyph::TogetherVertical};
-    static constexpr ArrowGlyph freqGlyphs[] = {ArrowGlyph::Right, ArrowGlyph::Left,
-                                                ArrowGlyph::ApartHorizontal,
-                                                ArrowGlyph::TogetherHorizontal};
-    static constexpr QPoint levelPlaces[] = {{404, 378}, {404, 400}, {424, 378}, {424, 400}};
-    static constexpr QPoint freqPlaces[] = {{560, 378}, {560, 400}, {584, 378}, {584, 400}};
-    for (int i = 0; i < 4; ++i) {
-        BitBtnL[i] = new TBitBtn(this, QStringLiteral("BitBtnL%1").arg(i + 1),
-                                 QRect(levelPlaces[i], QSize(20, 23)),
-                                 ArrowGlyphImage(levelGlyphs[i]), i + 1);
-        BitBtnF[i] = new TBitBtn(this, QStringLiteral("BitBtnF%1").arg(i + 1),
-                                 QRect(freqPlaces[i], QSize(24, 23)),
-                                 ArrowGlyphImage(freqGlyphs[i]), i + 1);
-    }
-
-    CheckBoxRev = MakeCheckBox(this, "CheckBoxRev", "逆方向移動", {629, 403, 90, 17});
-    CheckBoxRev->setToolTip(QString::fromUtf8("上下左右を視点移動"));
-
-    ButtonExit = new QPushButton(QStringLiteral("Exit"), this);
-    ButtonExit->setObjectName(QStringLiteral("ButtonExit"));
-    ButtonExit->setGeometry(752, 399, 58, 25);
-    ButtonExit->setToolTip(QString::fromUtf8("終了"));
-
-    GroupBox1 = new QGroupBox(QString::fromUtf8(" 入力データ"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 16, 289, 289);
-
-    Label3 = MakeLabel(GroupBox1, "Label3", "フィルタの種類", {15, 30, 67, 13}, Qt::AlignRight);
-    ComboBox1 = new QComboBox(GroupBox1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(87, 24, 105, 26);
-    QFont comboFont(QString::fromUtf8("メイリオ"));
-    comboFont.setPixelSize(12);
-    ComboBox1->setFont(comboFont);
     for (const CircuitInfo& circuit : Circuits)
         ComboBox1->addItem(ToQString(circuit.itemText));
     ComboBox1->setCurrentIndex(-1);  // no selection until the settings choose one
-
-    Button1 = new QPushButton(QString::fromUtf8("計算実行"), GroupBox1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(205, 24, 65, 25);
-
-    LabeledEditR1 = MakeLabeledEdit(GroupBox1, "LabeledEditR1", "R1", "1k", {40, 58, 90, 21});
-    LabeledEditR2 = MakeLabeledEdit(GroupBox1, "LabeledEditR2", "R2", "", {40, 83, 90, 21});
-    LabeledEditR3 = MakeLabeledEdit(GroupBox1, "LabeledEditR3", "R3", "", {40, 108, 90, 21});
-    LabeledEditC1 = MakeLabeledEdit(GroupBox1, "LabeledEditC1", "C1", "0.1u", {180, 58, 90, 21});
-    LabeledEditC2 = MakeLabeledEdit(GroupBox1, "LabeledEditC2", "C2", "", {180, 83, 90, 21});
-    LabeledEditC3 = MakeLabeledEdit(GroupBox1, "LabeledEditC3", "C3", "", {180, 108, 90, 21});
-    LabeledEditK = MakeLabeledEdit(GroupBox1, "LabeledEditK", "k", "1.0", {40, 133, 90, 21});
-    LabeledEditR3->hide();
-    LabeledEditC2->hide();
-    LabeledEditC3->hide();
-    LabeledEditK->hide();
+    for (int i = 0; i < DiagramCount; ++i)
+        Images[i]->SetPicture(CircuitDiagram(i));
     valueFields_ = {LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
                     LabeledEditC2, LabeledEditC3, LabeledEditK};
-
-    for (int i = 0; i < DiagramCount; ++i) {
-        Images[i] = new TImage(GroupBox1, QStringLiteral("Image%1").arg(i), {4, 160, 280, 120});
-        Images[i]->SetPicture(CircuitDiagram(i));
-        Images[i]->setVisible(i == 0);
-    }
-
-    GroupBox2 = new QGroupBox(QString::fromUtf8(" 計算結果 "), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(8, 324, 289, 100);
-    LabeledEditH = MakeLabeledEdit(GroupBox2, "LabeledEditH", "H", "", {40, 32, 90, 21});
-    LabeledEditFaFo = MakeLabeledEdit(GroupBox2, "LabeledEditFaFo", "fa/fo", "", {40, 59, 90, 21});
-    LabeledEditQ = MakeLabeledEdit(GroupBox2, "LabeledEditQ", "Q", "", {167, 29, 90, 21});
-    LabeledEditFn = MakeLabeledEdit(GroupBox2, "LabeledEditFn", "fn", "", {167, 56, 90, 21});
-    LabeledEditQ->hide();
-    LabeledEditFn->hide();
 
     for (QLineEdit* edit : {EditMaxL, EditMinL, EditEf, EditSf})
         edit->installEventFilter(this);
@@ -208,15 +80,6 @@ void TFormMain::CreateControls()
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonExitClick(); }); });
 
-    // Group box captions sit on the frame line, as the layout's coordinates expect. Styled
-    // once their controls exist: a style sheet set earlier would hand them Qt's default font.
-    const QString groupStyle = QStringLiteral(
-        "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 6px; padding: 0px 1px; }");
-    GroupBox1->setStyleSheet(groupStyle);
-    GroupBox2->setStyleSheet(groupStyle);
-
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Cm1 = PopupMenu1->addAction(QString::fromUtf8("フォームをコピー(&C)"));
@@ -225,8 +88,6 @@ void TFormMain::CreateControls()
     Pm1->setObjectName(QStringLiteral("Pm1"));
     connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
     connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
-
-    SetTabOrder();
 }
 
 void TFormMain::contextMenuEvent(QContextMenuEvent* event)
@@ -236,15 +97,6 @@ void TFormMain::contextMenuEvent(QContextMenuEvent* event)
 
 void TFormMain::Cm1Click() { CopyOrPrintWindow(this, true); }
 void TFormMain::Pm1Click() { CopyOrPrintWindow(this, false); }
-
-void TFormMain::SetTabOrder()
-{
-    // The window's order, then each group box's own; glyph buttons and labels take no focus.
-    SetTabChain({EditMaxL, EditMinL, EditEf, EditSf, CheckBoxLog, CheckBoxRev, ButtonExit,
-                 ComboBox1, Button1, LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
-                 LabeledEditC2, LabeledEditC3, LabeledEditK,
-                 LabeledEditH, LabeledEditFaFo, LabeledEditQ, LabeledEditFn});
-}
 
 void TFormMain::FormCreate()
 {
@@ -287,16 +139,29 @@ bool TFormMain::LoadSettings()
     const bool known = stored->itemIndex >= 0 && stored->itemIndex < CircuitCount;
     ComboBox1->setCurrentIndex(known ? stored->itemIndex : -1);
 
-    const QSize size = frameGeometry().size();
-    const ScreenPoint place = ClampFormPos(
-        stored->top, stored->left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
-            if (at)
-                move(at->left, at->top);  // so that the monitor is the one at the stored place
-            const QRect area = GetWorkArea(this);
-            return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
-        });
-    move(place.left, place.top);
+    storedPlace_ = {stored->top, stored->left};
+    PlaceFrom(stored->top, stored->left);
     return true;
+}
+
+void TFormMain::PlaceFrom(int top, int left)
+{
+    const QSize size = FrameSize();
+    const ScreenPoint place = ClampFormPos(top, left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
+        if (at)
+            move(at->left, at->top);  // so that the monitor is the one at the stored place
+        const QRect area = GetWorkArea(this);
+        return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
+    });
+    move(place.left, place.top);
+}
+
+void TFormMain::FrameKnown()
+{
+    // Placed before the window had a frame, with its inner size: now the real outer size
+    // (title bar and border) decides how it is centred or kept on screen.
+    if (storedPlace_)
+        PlaceFrom(storedPlace_->first, storedPlace_->second);
 }
 
 void TFormMain::SaveSettings()
@@ -305,8 +170,10 @@ void TFormMain::SaveSettings()
     settings.reverse = CheckBoxRev->isChecked();
     std::copy(InputTexts.begin(), InputTexts.end(), settings.inputTexts.begin());
     settings.itemIndex = ComboBox1->currentIndex();
-    settings.top = y();
-    settings.left = x();
+    // The frame's top-left, whatever state the window manager left the window in.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    settings.top = geometry().top() - margins.top();
+    settings.left = geometry().left() - margins.left();
     SaveSettingsFile(IniPath(), settings);
 }
 
@@ -544,13 +411,11 @@ void TFormMain::ImageGraphMouseMove(int x, int y)
 
     const FaultedRange range{{s.FreqMin, s.FreqMax, s.LevelMin, s.LevelMax}, s.LogScale};
     try {
-        std::optional<std::string> text;
         {
             render::QtCanvas canvas(ImageGraph->Picture(), ImageGraph->font());
-            text = MoveCrossHair(canvas, x);
+            MoveCrossHair(canvas, x, [this](const std::string& text) { LabelFreq->setText(QString::fromStdString(text)); });
         }
         ImageGraph->update();
-        LabelFreq->setText(text ? QString::fromStdString(*text) : QString());
         readoutFaultRange_.reset();
     } catch (const ArithmeticFault&) {
         ImageGraph->update();

@@ -17,10 +17,13 @@
 
 namespace zemplo::ui {
 
+class TElementEditor;
+
 class TFormMain : public TForm {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* parent = nullptr);  // runs FormCreate
+    // Runs FormCreate. The plot follows the element table as `editor` changes it.
+    explicit TFormMain(TElementEditor& editor, QWidget* parent = nullptr);
 
     // Controls, named as in the window's layout.
     TImage* ImageGraph;
@@ -95,6 +98,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void FrameKnown() override;
 
 private:
     class FieldSink;
@@ -106,7 +110,9 @@ private:
     bool EditMaxLKeyDown(int key);
     void CreateControls();
     void ShowResult(TLabeledEdit* field, double value);
-    void SetTabOrder();
+    // Places the window from the stored top-left of its frame, kept on screen with the size
+    // of its frame.
+    void PlaceFrom(int top, int left);
 
     // Draws on the plot image through a canvas; a zero-frequency warning raised while
     // drawing is shown once the image is no longer being painted.
@@ -114,6 +120,7 @@ private:
     void DrawPlot(Draw&& draw);
 
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
+    std::optional<std::pair<int, int>> storedPlace_;  // top, left as the settings gave them
 
     // The range a readout fault was last reported for: a degenerate range reports once,
     // not on every mouse move, until the range changes.

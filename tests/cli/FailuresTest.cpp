@@ -2,6 +2,9 @@
 // on standard output.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "CalcProgram.h"
@@ -126,7 +129,7 @@ TEST(CalcFailuresTest, ArithmeticFaultsAreNamed)
         // R1 + R2 = 0 in the gain.
         {{"1st-lpf", "R1=1k", "R2=-1k", "C1=0.1u"}, {}, {ArithmeticFault(FaultKind::DivisionByZero).what()}},
         // A negative fa puts the upper bound below 0: the redraw warns, then faults.
-        {{"1st-lpf", "R1=-1k", "C1=0.1u"}, {}, {zeroHz, ArithmeticFault(FaultKind::InvalidOperation).what()}},
+        {{"1st-lpf", "R1=-1k", "C1=0.1u", "--sweep"}, {}, {zeroHz, ArithmeticFault(FaultKind::InvalidOperation).what()}},
         // The notch's squared ratio overflows when the derived tables are prepared.
         {{"--elements", "%F", "--sweep", "1", "10", "5"}, "6 1 1e-300 1 1e300\n",
          {ArithmeticFault(FaultKind::Overflow).what()}},
@@ -140,6 +143,54 @@ TEST(CalcFailuresTest, ArithmeticFaultsAreNamed)
             args[at] = files.Write(QStringLiteral("e%1.txt").arg(&row - rows), row.elements);
         SCOPED_TRACE(args.join(' ').toStdString());
         ExpectFailure(RunCalc(args), 3, row.said);
+    }
+}
+
+// The window shows the results before it frames and draws the plot: when only the plot
+// faults, the results are printed, then the fault ends the run with status 3.
+TEST(CalcFailuresTest, ResultsStandWhenOnlyThePlotFaults)
+{
+    const QStringList tiny{"1st-lpf", "R1=1k", "C1=0.1u", "R2=47n"};  // fa 33.9 THz: the range overflows
+    const std::string fault = ArithmeticFault(FaultKind::InvalidOperation).what();
+
+    const Outcome text = RunCalc(tiny);
+    EXPECT_EQ(text.exitCode, 3);
+    EXPECT_EQ(text.out, "H=47.000p\nfa=33.863T\n");
+    EXPECT_NE(text.err.find(fault), std::string::npos) << text.err;
+
+    const Outcome json = RunCalc(QStringList(tiny) << "--json");
+    EXPECT_EQ(json.exitCode, 3);
+    EXPECT_NE(json.out.find("\"fault\": \"" + fault + "\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"fa\": {\"value\": "), std::string::npos);
+
+    for (const char* plotOutput : {"--sweep", "--plot"}) {
+        QStringList args = QStringList(tiny) << plotOutput;
+        if (args.last() == "--plot")
+            args << "/tmp/never-written.png";
+        ExpectFailure(RunCalc(args), 3, {fault});
+    }
+}
+
+// A picture is written beside its file and renamed over it: when the write fails (here the
+// file size limit a full disk would impose), the previous picture stays as it was.
+TEST(CalcFailuresTest, AFailedPictureWriteKeepsThePreviousFile)
+{
+    TempFiles files;
+    for (const char* option : {"--plot", "--svg"}) {
+        const QString path = files.Write(QStringLiteral("old-%1").arg(QString::fromLatin1(option + 2)),
+                                         QByteArray("the previous picture"));
+        QProcess limited;
+        limited.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+                       QStringLiteral(ZEMPLO_CALC), QStringLiteral("2nd-bef"), QStringLiteral("R1=1k"),
+                       QStringLiteral("C1=100n"), QStringLiteral("k=2"), QString::fromLatin1(option), path});
+        ASSERT_TRUE(limited.waitForFinished(60000));
+        EXPECT_EQ(limited.exitCode(), 73) << limited.readAllStandardError().toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("the previous picture")) << option;
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1) << "a temporary file stayed";
+        file.remove();
     }
 }
 

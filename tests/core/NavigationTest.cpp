@@ -9,6 +9,8 @@
 #include "PlotMath.h"
 #include "Presentation.h"
 #include "RecordingCanvas.h"
+#include "TextFile.h"
+#include "Response.h"
 
 namespace zemplo {
 namespace {
@@ -79,6 +81,41 @@ TEST_F(NavigationTest, FrequencyButtons)
         const FrequencyRange range = FrequencyButton(row.d);
         EXPECT_DOUBLE_EQ(range.min, row.newMin);
         EXPECT_DOUBLE_EQ(range.max, row.newMax);
+    }
+}
+
+// The window writes each range back into its fields and the next redraw reads them: far
+// zoom-outs and pans stop at the last bounds the fields can hold, never at asterisks.
+TEST_F(NavigationTest, ButtonsStopAtTheLastPrintableBounds)
+{
+    SetArithmeticFaults(true);
+    struct Row { const char* name; bool log; double min, max; int d; int presses; };
+    for (const Row& row : {Row{"log zoom out", true, 100, 10000, 4, 400}, Row{"log pan up", true, 100, 10000, 2, 400},
+                           Row{"log pan down", true, 100, 10000, 1, 4000},
+                           Row{"linear zoom out", false, 0, 10000, 4, 400}}) {
+        SCOPED_TRACE(row.name);
+        Frequencies(row.min, row.max, row.log);
+        for (int i = 0; i < row.presses; ++i) {
+            const FrequencyRange range = FrequencyButton(row.d);
+            const std::string min = RangeBoundText(range.min), max = RangeBoundText(range.max);
+            ASSERT_EQ(min.find('*'), std::string::npos) << "press " << i;
+            ASSERT_EQ(max.find('*'), std::string::npos) << "press " << i;
+            Frequencies(ParseValue(Utf8ToUtf16(min)), ParseValue(Utf8ToUtf16(max)), row.log);
+        }
+        if (row.log) {
+            EXPECT_GE(PlotState.FreqMin, 1e-12);
+        }
+        EXPECT_NO_THROW(FrequencyButton(row.d));
+    }
+    PlotState.LevelMin = -60;
+    PlotState.LevelMax = 20;
+    for (int i = 0; i < 400; ++i) {
+        const LevelRange range = LevelButton(4);
+        const std::string min = LevelBoundText(range.min), max = LevelBoundText(range.max);
+        ASSERT_EQ(min.find('*'), std::string::npos) << "press " << i;
+        ASSERT_EQ(max.find('*'), std::string::npos) << "press " << i;
+        PlotState.LevelMin = ParseValue(Utf8ToUtf16(min));
+        PlotState.LevelMax = ParseValue(Utf8ToUtf16(max));
     }
 }
 
@@ -195,7 +232,10 @@ TEST_F(NavigationTest, AFaultingReadoutRestoresThePen)
     Frequencies(100, 10000, true);
     PlotState.LevelMin = PlotState.LevelMax = 0;  // the level mapping divides by zero
     RecordingCanvas canvas;
-    EXPECT_THROW(MoveCrossHair(canvas, 200), ArithmeticFault);
+    std::string shown = "unchanged";
+    EXPECT_THROW(MoveCrossHair(canvas, 200, [&](const std::string& text) { shown = text; }), ArithmeticFault);
+    // The readout text is written before the level's row faults, and stays.
+    EXPECT_EQ(shown, ReadoutText(PlotState.Mapping().ToFreq(150), TotalLevel(PlotState.Mapping().ToFreq(150))));
     EXPECT_FALSE(PlotState.ReadoutBusy);
     canvas.MoveTo(0, 0);
     canvas.LineTo(1, 1);

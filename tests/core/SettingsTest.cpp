@@ -12,6 +12,7 @@
 
 #include "FileBytes.h"
 #include "IniFile.h"
+#include "ProgramPath.h"
 #include "Settings.h"
 #include "TextFile.h"
 
@@ -222,6 +223,106 @@ TEST_F(SettingsFileTest, AKilledSaveLeavesTheOldFileOrTheNewOneNeverAMix)
         const std::string bytes = Bytes(path);
         ASSERT_TRUE(bytes == firstBytes || bytes == secondBytes) << "round " << round;
     }
+}
+
+TEST_F(SettingsFileTest, ALineBreakInAValueNeverBreaksTheFile)
+{
+    StoredSettings settings = *LoadSettingsFile(path, false);
+    settings.inputTexts[0] = u"1k\r\n[1st LPF]\r\nR1=99";  // pasted into R1 of the first circuit
+    settings.inputTexts[1] = u"\n∞\r";
+    SaveSettingsFile(path, settings);
+    const StoredSettings loaded = *LoadSettingsFile(path, false);
+    EXPECT_EQ(loaded.inputTexts[0], u"1k[1st LPF]R1=99");
+    EXPECT_EQ(loaded.inputTexts[1], u"∞");
+    EXPECT_EQ(loaded.inputTexts[2], settings.inputTexts[2]);
+    // What was written reads back unchanged, and saving it again changes no byte.
+    const std::string bytes = Bytes(path);
+    SaveSettingsFile(path, loaded);
+    EXPECT_EQ(Bytes(path), bytes);
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAsItIs)
+{
+    WriteBytes(path, Utf16(u"[Option]\r\nItemIndex=2\r\n"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = Bytes(path);
+    StoredSettings settings = *LoadSettingsFile(path, false);
+    EXPECT_EQ(settings.itemIndex, 2);
+    settings.itemIndex = 5;
+    SaveSettingsFile(path, settings);  // silently not saved, even by root
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(SettingsFileTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink)
+{
+    fs::create_directories(folder / "real");
+    const fs::path target = folder / "real" / "settings.ini";
+    WriteBytes(target, Utf16(u"[Option]\r\nItemIndex=1\r\n"));
+    fs::create_symlink(fs::path("real") / "settings.ini", path);  // relative, from the link's folder
+    StoredSettings settings = *LoadSettingsFile(path, false);
+    EXPECT_EQ(settings.itemIndex, 1);
+    settings.itemIndex = 3;
+    SaveSettingsFile(path, settings);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(LoadSettingsFile(target, false)->itemIndex, 3);
+    EXPECT_EQ(fs::directory_iterator(folder / "real") != fs::directory_iterator(), true);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, OnlyAFileIsEverReplaced)
+{
+    // A link to a device, and a folder, in the settings file's place: read as no settings,
+    // never written, and nothing left beside them.
+    fs::create_symlink("/dev/zero", path);
+    EXPECT_TRUE(LoadSettingsFile(path, false).has_value());
+    SaveSettingsFile(path, StoredSettings{});
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(WriteFileAtomically(path, "x"), std::make_error_code(std::errc::invalid_argument));
+    fs::remove(path);
+    fs::create_directory(path);
+    SaveSettingsFile(path, StoredSettings{});
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, AKilledSavesTemporaryFileGoesAtTheNextSave)
+{
+    StoredSettings settings = *LoadSettingsFile(path, false);
+    const fs::path stale = folder / "zemplo.ini.saving-aB3xY9";  // as a killed save leaves it
+    const fs::path foreign = folder / "zemplo.ini.backup";        // not of our naming: kept
+    WriteBytes(stale, "half");
+    WriteBytes(foreign, "mine");
+    SaveSettingsFile(path, settings);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// The program's path comes from the system as bytes: a folder name that is not UTF-8 still
+// gives the settings file beside the program, never an empty path.
+TEST_F(SettingsFileTest, TheProgramsPathKeepsItsBytes)
+{
+    const std::string folderBytes = folder.string() + "/\xff\xfe-\xe3\x81";  // not UTF-8
+    fs::create_directories(fs::path(folderBytes));
+    WriteBytes(fs::path(folderBytes + "/zemplo"), "program");
+    fs::create_symlink(fs::path(folderBytes + "/zemplo"), folder / "exe");
+    const fs::path executable = LinkTargetBytes(folder / "exe");
+    EXPECT_EQ(executable.string(), folderBytes + "/zemplo");
+    EXPECT_EQ(IniPathFor(executable).string(), folderBytes + "/zemplo.ini");
+    EXPECT_FALSE(ExecutablePath().empty());
+    EXPECT_TRUE(LinkTargetBytes(folder / "missing").empty());
+}
+
+TEST_F(SettingsFileTest, NoPathMeansNoSettingsFile)
+{
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    EXPECT_FALSE(LoadSettingsFile({}, false));
+    SaveSettingsFile({}, StoredSettings{});
+    fs::current_path(working);
+    EXPECT_EQ(fs::directory_iterator(folder), fs::directory_iterator());  // nothing written anywhere
 }
 
 TEST(ClampFormPos, CentresOrKeepsTheFormInsideItsMonitor)

@@ -219,6 +219,26 @@ TEST(CircuitDiagramTest, TextStaysInsideClearOfLinesAndOtherText)
     }
 }
 
+// The twin-T's upper shunt (C3) ends in a ground symbol: its bars (the only short horizontal
+// strokes) stay well clear of the lower section's wire.
+TEST(CircuitDiagramTest, TheTwinTGroundStandsClearOfTheLowerSection)
+{
+    const Recording r = Record(static_cast<int>(Circuit::TwinTNotch));
+    double groundBottom = -1, lowerWire = 1e9;
+    for (const QRectF& stroke : r.strokes) {
+        if (stroke.height() > 2.5 || stroke.width() < 2 * stroke.height())
+            continue;  // not a horizontal stroke
+        const double middle = stroke.center().y();
+        if (stroke.width() <= 14 && middle > 30 && middle < 65) {
+            groundBottom = std::max(groundBottom, stroke.bottom());
+        } else if (stroke.width() > 20 && middle > 60) {
+            lowerWire = std::min(lowerWire, stroke.top());  // the C1-C2 wire, then the ground line
+        }
+    }
+    ASSERT_GT(groundBottom, 0) << "no ground symbol";
+    EXPECT_GE(lowerWire - groundBottom, 15);
+}
+
 TEST(CircuitDiagramTest, IndexOutsideTheCatalogueDrawsNothing)
 {
     for (const int index : {-1, DiagramCount}) {

@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "DataIn.h"
 #include "Edit.h"
+#include "ElementEditor.h"
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "Main.h"
@@ -30,7 +31,6 @@ protected:
         CreateWindows();
         list = FormEdit;
         entry = FormDataIn;
-        CurrentRow = 0;
     }
     void TearDown() override
     {
@@ -39,7 +39,6 @@ protected:
         ElementTable = {};
         ElementTableBackup = {};
         GainSquared = {};
-        CurrentRow = 0;
     }
     // Puts `elements` into ElementTable (the rest of the header as it is) and loads the list.
     void Load(std::initializer_list<Element> elements, int filterType = 1)
@@ -306,6 +305,23 @@ TEST_F(ElementWindowsTest, CancelPutsBackTheLoadedTableAndClosesBoth)
     EXPECT_FALSE(entry->isVisible());
 }
 
+TEST_F(ElementWindowsTest, AFaultInTheRedrawStopsTheListsOk)
+{
+    // A notch with fo 0 cannot be drawn: the redraw divides by zero.
+    Load({{SecondOrderNotch, 1, 0, 0.5, 2000}});
+    list->show();
+    DoubleClick(1);
+    ASSERT_TRUE(entry->isVisible());
+    list->StringGrid1->Cells().Cell(1, HColumn) = u"2";
+    testing::ModalRecorder recorder;
+    list->ButtonOK->click();
+    ASSERT_EQ(recorder.dialogs().size(), 1u);
+    EXPECT_EQ(recorder.dialogs()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(ElementTable.H[2], 2.0);  // read before the redraw
+    EXPECT_TRUE(list->isVisible());     // the handler stopped at the fault
+    EXPECT_TRUE(entry->isVisible());
+}
+
 TEST_F(ElementWindowsTest, ArrowsMoveTheChosenElementAndFollowIt)
 {
     Load({{FirstOrderLowPass, 1, 1000, 0, 0}, {SecondOrderNotch, 2, 2000, 0.5, 3000}});
@@ -321,7 +337,7 @@ TEST_F(ElementWindowsTest, ArrowsMoveTheChosenElementAndFollowIt)
         EXPECT_EQ(recorder.dialogs()[0].icon, QMessageBox::Warning);
     }
     Click(2, 3);
-    ASSERT_EQ(CurrentRow, 2);
+    ASSERT_EQ(ElementEditor->CurrentRow(), 2);
     list->StringGrid1->Cells().Cell(1, HColumn) = u"9";  // not read back: the move replaces it
     list->ButtonUp->click();
     EXPECT_EQ(ElementTable.Type[2], double(SecondOrderNotch));
@@ -329,7 +345,7 @@ TEST_F(ElementWindowsTest, ArrowsMoveTheChosenElementAndFollowIt)
     EXPECT_EQ(ElementTable.Type[3], double(FirstOrderLowPass));
     EXPECT_EQ(Shown(1, 1), QStringLiteral("2nd-Ord TZF"));
     EXPECT_EQ(Shown(2, 2), QStringLiteral("   1.00000"));
-    EXPECT_EQ(CurrentRow, 1);
+    EXPECT_EQ(ElementEditor->CurrentRow(), 1);
     EXPECT_EQ(list->StringGrid1->Row(), 1);
     EXPECT_EQ(list->StringGrid1->Col(), 1);
     EXPECT_TRUE(list->StringGrid1->hasFocus());
@@ -341,7 +357,7 @@ TEST_F(ElementWindowsTest, ArrowsMoveTheChosenElementAndFollowIt)
     }
     list->ButtonDown->click();
     EXPECT_EQ(ElementTable.Type[3], double(SecondOrderNotch));
-    EXPECT_EQ(CurrentRow, 2);
+    EXPECT_EQ(ElementEditor->CurrentRow(), 2);
     {
         testing::ModalRecorder recorder;
         list->ButtonDown->click();  // the last element
@@ -394,7 +410,7 @@ TEST_F(ElementWindowsTest, TheFirstElementsCellNeverShowsTheSelection)
     Click(1, 2);
     EXPECT_NE(colourAt(1, 2), white);
     Click(1, 1);
-    EXPECT_EQ(CurrentRow, 1);  // chosen all the same
+    EXPECT_EQ(ElementEditor->CurrentRow(), 1);  // chosen all the same
     EXPECT_EQ(colourAt(1, 1), white);
     EXPECT_EQ(colourAt(2, 1), white);
 }
@@ -408,7 +424,7 @@ TEST_F(ElementWindowsTest, DoubleClickOpensTheEntryForTheRow)
           {SecondOrderBandPass, 5, 500, 2, 0}});
     list->show();
     DoubleClick(3, 4);
-    EXPECT_EQ(CurrentRow, 3);
+    EXPECT_EQ(ElementEditor->CurrentRow(), 3);
     ASSERT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->GroupBoxData->title(), QString::fromUtf8(" 伝達関数 3"));
     EXPECT_EQ(entry->ComboBoxType->currentText(), QStringLiteral("2nd-Ord TZF"));

@@ -232,6 +232,23 @@ TEST_F(MainWindowTest, EnterAndArrowsWalkTheTabOrder)
     EXPECT_EQ(QApplication::focusWidget(), form->EditMinL);
 }
 
+TEST_F(MainWindowTest, TabRunsDownTheValueColumnsThenThroughTheResults)
+{
+    Select(6);  // the twin-T shows every value field and every result field
+    ShowActive();
+    const std::vector<QWidget*> expected = {
+        form->ComboBox1, form->Button1, form->LabeledEditR1, form->LabeledEditR2, form->LabeledEditR3,
+        form->LabeledEditC1, form->LabeledEditC2, form->LabeledEditC3, form->LabeledEditK,
+        form->LabeledEditH, form->LabeledEditFaFo, form->LabeledEditQ, form->LabeledEditFn, form->EditMaxL,
+    };
+    for (QWidget* next : expected) {
+        QWidget* from = QApplication::focusWidget();
+        SCOPED_TRACE(from->objectName().toStdString());
+        QTest::keyClick(from, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+}
+
 TEST_F(MainWindowTest, EnterInALabelledEditDoesNothing)
 {
     Select(0);

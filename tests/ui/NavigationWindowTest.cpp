@@ -125,6 +125,8 @@ TEST_F(NavigationWindowTest, AReadoutFaultIsReportedOncePerRange)
         Guarded([&] { form->ImageGraphMouseMove(x, 100); });
     EXPECT_EQ(recorder.dialogs().size(), 1u);
     EXPECT_FALSE(PlotState.ReadoutBusy);
+    // The readout of the last column is shown: it was written before the step that faulted.
+    EXPECT_TRUE(form->LabelFreq->text().endsWith(QStringLiteral("dB"))) << form->LabelFreq->text().toStdString();
     PlotState.LevelMin -= 1.0;
     PlotState.LevelMax = PlotState.LevelMin;
     Guarded([&] { form->ImageGraphMouseMove(103, 100); });

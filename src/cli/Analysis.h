@@ -1,0 +1,63 @@
+#pragma once
+// More than the level: phase and group delay columns, the circuit as drawn (--network) and
+// the tolerance envelope, on the level tables of both modes.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CircuitRun.h"
+#include "CommandLine.h"
+
+namespace zemplo::cli {
+
+// The values a circuit takes beyond its inputs with --network: the twin-T's R2 R3 C2 C3.
+// Every circuit also takes the source resistance, which is not a field.
+std::vector<Field> NetworkFields(int circuit);
+inline constexpr std::string_view SourceResistanceName = "Rs";
+
+// The shape of the options of this file on a circuit's command line: a level table to put
+// them in, --samples and --seed only with --tolerance, no plot of the formulas beside the
+// network, a --tolerance SPEC of the form R=P%,C=P% (either may be left out). Throws
+// UsageError.
+void CheckAnalysisOptions(const CommandLine& line);
+
+// The line the formulas are calculated from: a twin-T given all of R2 R3 C2 C3 with
+// --network needs no k, so k = 1 then frames the automatic range.
+CommandLine FormulaLine(const CommandLine& line);
+
+// A level table and the columns it has beyond f_Hz and level_dB.
+struct LevelTable {
+    std::vector<double> f, level;
+    std::vector<double> phase, delay;        // empty without --phase
+    std::vector<double> levelMin, levelMax;  // empty without --tolerance
+};
+
+// The circuit's table when the line asks for more than the level (nullopt otherwise):
+// from the formulas' element or, with --network, from the circuit as drawn; the phase
+// unwrapped along a sweep, the principal value at the frequencies of a file. A value of
+// these options that does not read throws InputError.
+std::optional<LevelTable> AnalyseCircuit(const CommandLine& line, const CircuitOutcome& outcome,
+                                         const std::vector<double>& frequencies);
+
+// The element table's levels with phase and delay. The derived tables are prepared here.
+LevelTable AnalyseElements(const std::vector<double>& frequencies, bool unwrap);
+
+// CSV with a header naming its columns: f_Hz,level_dB[,phase_deg,delay_s][,level_min_dB,
+// level_max_dB]. Returns false when `out` could not be written.
+bool WriteTable(std::FILE* out, const LevelTable& table);
+
+// --tolerance R=P%,C=P% read: relative tolerances (0.01 for 1 %).
+struct ToleranceOption {
+    double resistor = 0.0, capacitor = 0.0;
+};
+ToleranceOption ReadTolerance(const std::string& spec);  // UsageError for the shape, InputError for a number
+int ReadSamples(const std::string& text);                  // 0 ... MaxToleranceSamples, else InputError
+std::uint64_t ReadSeed(const std::string& text);           // a whole number 0 ... 2^64 - 1, else InputError
+
+inline constexpr int MaxToleranceSamples = 1000000;
+
+}  // namespace zemplo::cli

@@ -1,0 +1,262 @@
+#include "SynthCommand.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "Analysis.h"
+#include "CommandLine.h"
+#include "ElementGrid.h"
+#include "ElementTable.h"
+#include "Exit.h"
+#include "FpFault.h"
+#include "Frequencies.h"
+#include "Notation.h"
+#include "Reports.h"
+#include "Synthesis.h"
+#include "Text.h"
+
+namespace zemplo::cli {
+
+namespace {
+
+constexpr std::string_view SynthUsage =
+    "usage: zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]...\n"
+    "                   [--json | (--sweep FMIN FMAX N [--lin] | --freqs FILE) [--phase]]\n";
+
+// Command names in the order of the header codes (1-based), beside the window's item texts.
+constexpr std::array<std::string_view, 7> TypeNames{"lpf", "hpf", "bpf", "bef", "equalizer", "normalized-lpf", "other"};
+constexpr std::array<std::string_view, 6> CharacteristicNames{"butterworth", "chebyshev", "inverse-chebyshev",
+                                                              "elliptic",    "bessel",    "other"};
+
+// The values a requirement takes, by name on the command line.
+enum Value { Ap, As, Ws, Frequency, Bandwidth, Order, ValueCount };
+constexpr std::array<std::string_view, ValueCount> ValueNames{"Ap", "As", "Ws", "f", "bw", "n"};
+
+template <std::size_t N>
+int Code(const std::array<std::string_view, N>& names, int windowCode, const std::string& word)
+{
+    const std::string lower = LowerAscii(word);
+    for (std::size_t i = 0; i < N; ++i)
+        if (lower == names[i])
+            return int(i) + 1;
+    return windowCode;
+}
+
+// The reason with the synth usage under it; the general usage follows it in the report.
+[[noreturn]] void Usage(const std::string& reason)
+{
+    throw UsageError(reason + "\n" + std::string(SynthUsage.substr(0, SynthUsage.size() - 1)));
+}
+
+struct SynthLine {
+    std::vector<std::string> words;  // TYPE CHARACTERISTIC
+    std::array<std::optional<std::string>, ValueCount> values;
+    bool json = false, linear = false, phase = false;
+    std::optional<SweepTexts> sweep;
+    std::optional<std::string> freqsPath;
+};
+
+SynthLine Parse(const std::vector<std::string>& args)
+{
+    SynthLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            line.json = true;
+        } else if (arg == "--lin") {
+            line.linear = true;
+        } else if (arg == "--phase") {
+            line.phase = true;
+        } else if (arg == "--sweep") {
+            // Taken as they are: a linear sweep may start at a negative frequency.
+            if (i + 3 >= args.size())
+                Usage("--sweep needs FMIN FMAX N");
+            if (line.sweep)
+                Usage("--sweep given twice");
+            line.sweep = SweepTexts{args[i + 1], args[i + 2], args[i + 3]};
+            i += 3;
+        } else if (arg == "--freqs") {
+            if (i + 1 >= args.size())
+                Usage("--freqs needs a file name");
+            if (line.freqsPath)
+                Usage("--freqs given twice");
+            line.freqsPath = args[++i];
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            Usage("unknown option " + Quoted(arg));
+        } else if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+            const std::string name = LowerAscii(arg.substr(0, eq));
+            int value = 0;
+            while (value < ValueCount && name != LowerAscii(ValueNames[value]))
+                ++value;
+            if (value == ValueCount)
+                Usage("synth has no value " + Quoted(arg.substr(0, eq)) + " (its values: Ap As Ws f bw n)");
+            if (line.values[value])
+                Usage(std::string(ValueNames[value]) + " given twice");
+            line.values[value] = arg.substr(eq + 1);
+        } else {
+            if (line.words.size() == 2)
+                Usage("one TYPE and one CHARACTERISTIC (" + Quoted(arg) + " is a third word)");
+            line.words.push_back(arg);
+        }
+    }
+    if (line.words.size() < 2)
+        Usage(line.words.empty() ? "no TYPE and CHARACTERISTIC given" : "no CHARACTERISTIC given");
+    if (line.json && (line.sweep || line.freqsPath))
+        Usage("--json and a level table both write standard output: give one");
+    if (line.sweep && line.freqsPath)
+        Usage("--freqs and --sweep both choose the frequencies: give one");
+    if (line.linear && !line.sweep)
+        Usage("--lin belongs to --sweep");
+    if (line.phase && !line.sweep && !line.freqsPath)
+        Usage("--phase belongs to a level table (--sweep or --freqs)");
+    return line;
+}
+
+// A value as typed, or its default; a missing or unreadable one is invalid input.
+double ReadValue(const SynthLine& line, Value value, std::optional<double> fallback, const char* meaning)
+{
+    const std::string name(ValueNames[value]);
+    if (!line.values[value]) {
+        if (fallback)
+            return *fallback;
+        throw InputError(name + " is missing (" + meaning + ")");
+    }
+    const std::string& text = *line.values[value];
+    if (text.empty())
+        throw InputError(name + " is missing (" + meaning + ")");
+    const double read = ParseValue(ToUtf16(text));
+    if (std::isnan(read))
+        throw InputError(name + " = " + Quoted(text) + " is not a number");
+    return read;
+}
+
+SynthesisRequirements Requirements(const SynthLine& line)
+{
+    const int type = Code(TypeNames, FilterTypeOf(ToUtf16(line.words[0])), line.words[0]);
+    if (type == 0)
+        Usage("unknown filter type " + Quoted(line.words[0]) + " (lpf hpf bpf bef normalized-lpf)");
+    const int characteristic = Code(CharacteristicNames, ApproximationOf(ToUtf16(line.words[1])), line.words[1]);
+    if (characteristic == 0)
+        Usage("unknown characteristic " + Quoted(line.words[1]) +
+              " (butterworth chebyshev inverse-chebyshev elliptic bessel)");
+
+    SynthesisRequirements r;
+    r.type = FilterType(type);
+    r.approximation = Approximation(characteristic);
+    r.ap = ReadValue(line, Ap, 3.0103, "dB at the passband edge");
+    r.as = ReadValue(line, As, 40.0, "dB in the stopband");
+    r.ws = ReadValue(line, Ws, 2.0, "the stopband edge over the passband edge");
+    const bool band = r.type == FilterType::BandPass || r.type == FilterType::BandStop;
+    if (r.type != FilterType::NormalizedLowPass)
+        r.frequency = ReadValue(line, Frequency, std::nullopt, band ? "the centre frequency" : "the corner frequency");
+    if (band)
+        r.bandwidth = ReadValue(line, Bandwidth, std::nullopt, "the bandwidth between the Ap frequencies");
+    if (line.values[Order]) {
+        const double n = ReadValue(line, Order, std::nullopt, "the order");
+        if (!(n >= 1.0 && n <= 1000.0) || n != std::floor(n))
+            throw InputError("n = " + Quoted(*line.values[Order]) + " is not a whole number from 1 up");
+        r.order = int(n);
+    }
+    return r;
+}
+
+void WriteOut(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw OutputError("cannot write standard output");
+}
+
+// The header slots by name, in the table's order.
+std::vector<std::pair<std::string, double>> HeaderValues(const SynthesisCascade& c)
+{
+    return {{"TotalOrder", c.totalOrder},   {"ElementCount", c.elementCount},
+            {"ApproximationCode", c.approximationCode}, {"Ap", c.ap},
+            {"FilterTypeCode", c.filterTypeCode}, {"As", c.as},
+            {"ReferenceFrequency", c.referenceFrequency}, {"Ws", c.ws},
+            {"Bandwidth", c.bandwidth}};
+}
+
+std::string CascadeFile(const SynthesisCascade& c, const SynthLine& line)
+{
+    std::string text = "# zemplo-calc synth " + line.words[0] + " " + line.words[1] + ": order " +
+                       std::to_string(c.order) + "\n";
+    for (const auto& [name, value] : HeaderValues(c))
+        text += "# " + name + " " + Number17(value) + "\n";
+    text += "# KIND H FO Q FN\n";
+    for (const SynthesisSection& s : c.sections)
+        text += std::to_string(s.kind) + " " + Number17(s.h) + " " + Number17(s.fo) + " " + Number17(s.q) + " " +
+                Number17(s.fn) + "\n";
+    return text;
+}
+
+std::string CascadeJson(const SynthesisCascade& c)
+{
+    std::string text = "{\n  \"order\": " + std::to_string(c.order) + ",\n  \"header\": {";
+    const auto header = HeaderValues(c);
+    for (std::size_t i = 0; i < header.size(); ++i)
+        text += std::string(i ? ", " : "") + "\"" + header[i].first + "\": " + Number17(header[i].second);
+    text += "},\n  \"elements\": [\n";
+    for (std::size_t i = 0; i < c.sections.size(); ++i) {
+        const SynthesisSection& s = c.sections[i];
+        text += "    {\"kind\": " + std::to_string(s.kind) + ", \"H\": " + Number17(s.h) + ", \"Fo\": " + Number17(s.fo) +
+                ", \"Q\": " + Number17(s.q) + ", \"Fn\": " + Number17(s.fn) + "}" +
+                (i + 1 < c.sections.size() ? ",\n" : "\n");
+    }
+    return text + "  ]\n}\n";
+}
+
+}  // namespace
+
+const std::string_view SynthHelpText =
+    "\n"
+    "zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... designs a filter from its\n"
+    "requirements, the smallest order that meets them (or n=), as a cascade of elements.\n"
+    "\n"
+    "  TYPE           lpf hpf bpf bef normalized-lpf, or the window's \"LPF\" ... \"Normalized LPF\"\n"
+    "  CHARACTERISTIC butterworth chebyshev inverse-chebyshev elliptic bessel, or the\n"
+    "                 window's W-W T-W W-T T-T Bessel\n"
+    "  Ap=3.0103      dB at the passband edge(s)\n"
+    "  As=40          dB at least in the stopband\n"
+    "  Ws=2           stopband edge over passband edge (lpf: Ws fc, hpf: fc/Ws, bpf: a\n"
+    "                 stopband Ws bw wide, bef: bw/Ws wide)\n"
+    "  f=             corner frequency (lpf, hpf) or geometric centre (bpf, bef), Hz;\n"
+    "                 normalized-lpf is at 1 rad/s\n"
+    "  bw=            bpf, bef: width between the two frequencies of attenuation Ap, Hz\n"
+    "  n=             the order of the low-pass prototype instead of the smallest\n"
+    "  (no option)    the cascade as an --elements file, the header in # lines\n"
+    "  --json         the order, the header and the elements as one JSON object\n"
+    "  --sweep FMIN FMAX N [--lin], --freqs FILE\n"
+    "                 the cascade's level table, as with --elements\n";
+
+void RunSynth(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            WriteOut(std::string(SynthUsage) + std::string(SynthHelpText));
+            return;
+        }
+    }
+    const SynthLine line = Parse(args);
+    const SynthesisResult result = Synthesize(Requirements(line));
+    if (!result.cascade)
+        throw InputError(result.error);
+    const SynthesisCascade& cascade = *result.cascade;
+
+    if (!line.sweep && !line.freqsPath) {
+        WriteOut(line.json ? CascadeJson(cascade) : CascadeFile(cascade, line));
+        return;
+    }
+    // The element mode's level table, from the table the cascade fills.
+    WriteCascade(cascade, ElementTable);
+    SetArithmeticFaults(true);
+    const std::vector<double> frequencies =
+        line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweep, line.linear);
+    const bool written = line.phase ? WriteTable(stdout, AnalyseElements(frequencies, line.sweep.has_value()))
+                                    : (PrepareDerivedTables(), WriteLevelTable(stdout, frequencies));
+    if (!written)
+        throw OutputError("cannot write standard output");
+}
+
+}  // namespace zemplo::cli

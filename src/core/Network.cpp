@@ -1,0 +1,305 @@
+#include "Network.h"
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <utility>
+
+#include "Phase.h"
+#include "Response.h"
+
+namespace zemplo {
+
+namespace {
+
+using Complex = std::complex<double>;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
+
+// The six ladders as drawn, from the input to the output: each part in series on the
+// upper line or as a shunt to ground.
+enum class Place { Series, Shunt };
+struct LadderPart {
+    Field part;
+    Place place;
+};
+
+using enum Field;
+using enum Place;
+
+constexpr LadderPart LowPass1[] = {{R1, Series}, {C1, Shunt}, {R2, Shunt}};
+constexpr LadderPart HighPass1[] = {{C1, Series}, {R1, Shunt}, {R2, Shunt}};
+constexpr LadderPart LowPass2[] = {{R1, Series}, {C1, Shunt}, {R2, Series}, {C2, Shunt}, {R3, Shunt}};
+constexpr LadderPart HighPass2[] = {{C1, Series}, {R1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt}};
+constexpr LadderPart BandPass2[] = {{R1, Series}, {C1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt}};
+constexpr LadderPart BandPass2Alt[] = {{R1, Series}, {C1, Series}, {R2, Shunt}, {C2, Shunt}, {R3, Shunt}};
+
+// Indexed by Circuit: the six circuits before the twin-T.
+constexpr std::array<std::span<const LadderPart>, 6> Ladders = {
+    LowPass1, HighPass1, LowPass2, HighPass2, BandPass2, BandPass2Alt,
+};
+
+// H and H'(s)/H(s), the latter exact: every step below is differentiated alongside.
+struct Transfer {
+    Complex h, logDerivative;
+};
+
+// The ladder walked back from its open output: the voltage V across and the current I
+// into the rest of the ladder, for an output voltage W. Kept homogeneous (a series
+// capacitor multiplies all three by sC instead of dividing by it), they are polynomials
+// in s: nothing is subtracted and only part values divide, so a part much larger than the
+// others costs no precision (a nodal solve loses it to cancellation), and 0 Hz needs no
+// special case. H = W / V at the input. An absent optional load (NaN) is left out.
+Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues& parts, double Rs, Complex s)
+{
+    Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
+    auto series = [&](bool capacitor, double value) {
+        if (capacitor) {
+            const Complex y = s * value;
+            const Complex nv = y * v + i, ni = y * i, nw = y * w;
+            dv = value * v + y * dv + di;
+            di = value * i + y * di;
+            dw = value * w + y * dw;
+            v = nv;
+            i = ni;
+            w = nw;
+        } else {
+            v += value * i;
+            dv += value * di;
+        }
+    };
+    for (auto part = ladder.rbegin(); part != ladder.rend(); ++part) {
+        const double value = parts[static_cast<int>(part->part)];
+        if (std::isnan(value))
+            continue;  // only the optional load gets here as NaN
+        if (part->place == Series) {
+            series(IsCapacitor(part->part), value);
+        } else if (IsCapacitor(part->part)) {
+            i += s * value * v;
+            di += value * v + s * value * dv;
+        } else {
+            i += v / value;
+            di += dv / value;
+        }
+    }
+    if (Rs != 0.0)
+        series(false, Rs);
+    return {w / v, dw / w - dv / v};
+}
+
+// The twin-T by nodal analysis. Nodes: In (unknown only behind a source resistance), A
+// between R1 and R2, B between C1 and C2, Out. Ground and the source are 0 V and 1 V.
+enum Node { Ground, Source, In, A, B, Out, NodeCount };
+
+struct Branch {
+    Field part;
+    Node from, to;
+};
+
+constexpr Branch TwinT[] = {{R1, In, A}, {R2, A, Out}, {C3, A, Ground},
+                            {C1, In, B}, {C2, B, Out}, {R3, B, Ground}};
+
+constexpr int MaxUnknowns = 4;  // In, A, B, Out
+
+// The nodal equations Y v = i and their derivatives with respect to s: a capacitor's
+// admittance sC has the derivative C, a resistor's none. Differentiating Y v = i gives
+// Y v' = i' - Y' v, so the same factorisation yields H and dH/ds exactly.
+struct NodalSystem {
+    int n = 0;
+    Complex y[MaxUnknowns][MaxUnknowns]{}, dy[MaxUnknowns][MaxUnknowns]{};
+    Complex i[MaxUnknowns]{}, di[MaxUnknowns]{};
+};
+
+// Y's LU factors by Gaussian elimination with partial pivoting (`order`: the rows in pivot
+// order), solved once for v and once for v'.
+struct Factors {
+    int n = 0;
+    Complex lu[MaxUnknowns][MaxUnknowns]{};
+    int order[MaxUnknowns]{};
+};
+
+Factors Factorise(const NodalSystem& system)
+{
+    Factors f;
+    f.n = system.n;
+    for (int r = 0; r < f.n; ++r) {
+        f.order[r] = r;
+        for (int c = 0; c < f.n; ++c)
+            f.lu[r][c] = system.y[r][c];
+    }
+    for (int col = 0; col < f.n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < f.n; ++r) {
+            if (std::abs(f.lu[r][col]) > std::abs(f.lu[pivot][col]))
+                pivot = r;
+        }
+        if (pivot != col) {
+            std::swap(f.lu[pivot], f.lu[col]);
+            std::swap(f.order[pivot], f.order[col]);
+        }
+        for (int r = col + 1; r < f.n; ++r) {
+            const Complex factor = f.lu[r][col] / f.lu[col][col];
+            f.lu[r][col] = factor;
+            for (int c = col + 1; c < f.n; ++c)
+                f.lu[r][c] -= factor * f.lu[col][c];
+        }
+    }
+    return f;
+}
+
+void Solve(const Factors& f, const Complex* b, Complex* x)
+{
+    Complex z[MaxUnknowns];
+    for (int r = 0; r < f.n; ++r) {
+        z[r] = b[f.order[r]];
+        for (int c = 0; c < r; ++c)
+            z[r] -= f.lu[r][c] * z[c];
+    }
+    for (int r = f.n - 1; r >= 0; --r) {
+        Complex sum = z[r];
+        for (int c = r + 1; c < f.n; ++c)
+            sum -= f.lu[r][c] * x[c];
+        x[r] = sum / f.lu[r][r];
+    }
+}
+
+Transfer TwinTTransfer(const CircuitValues& parts, double Rs, Complex s)
+{
+    // Unknown node numbers; -1 for known potentials.
+    int unknown[NodeCount];
+    for (int& u : unknown)
+        u = -1;
+    const bool sourceResistance = Rs != 0.0;
+    NodalSystem system;
+    for (const Node node : {In, A, B, Out}) {
+        if (node != In || sourceResistance)
+            unknown[node] = system.n++;
+    }
+    auto potential = [](Node node) { return node == Ground ? 0.0 : 1.0; };  // of known nodes
+
+    auto stamp = [&](Node p, Node q, Complex admittance, double derivative) {
+        if (!sourceResistance) {
+            p = p == In ? Source : p;
+            q = q == In ? Source : q;
+        }
+        for (const auto& [here, there] : {std::pair{p, q}, std::pair{q, p}}) {
+            const int row = unknown[here];
+            if (row < 0)
+                continue;
+            system.y[row][row] += admittance;
+            system.dy[row][row] += derivative;
+            const int col = unknown[there];
+            if (col >= 0) {
+                system.y[row][col] -= admittance;
+                system.dy[row][col] -= derivative;
+            } else {
+                system.i[row] += admittance * potential(there);
+                system.di[row] += derivative * potential(there);
+            }
+        }
+    };
+
+    if (sourceResistance)
+        stamp(Source, In, 1.0 / Rs, 0.0);
+    for (const Branch& branch : TwinT) {
+        const double value = parts[static_cast<int>(branch.part)];
+        if (IsCapacitor(branch.part))
+            stamp(branch.from, branch.to, s * value, value);
+        else
+            stamp(branch.from, branch.to, 1.0 / value, 0.0);
+    }
+
+    const Factors factors = Factorise(system);
+    Complex v[MaxUnknowns], rhs[MaxUnknowns], dv[MaxUnknowns];
+    Solve(factors, system.i, v);
+    for (int r = 0; r < system.n; ++r) {
+        rhs[r] = system.di[r];
+        for (int c = 0; c < system.n; ++c)
+            rhs[r] -= system.dy[r][c] * v[c];
+    }
+    Solve(factors, rhs, dv);
+    const Complex h = v[unknown[Out]];
+    return {h, dv[unknown[Out]] / h};
+}
+
+}  // namespace
+
+std::span<const Field> NetworkParts(Circuit circuit)
+{
+    // The fields a circuit shows but k: the twin-T's derived fields are parts of its network.
+    struct Parts {
+        std::array<Field, FieldCount> fields;
+        std::size_t count;
+    };
+    static const std::array<Parts, CircuitCount> table = [] {
+        std::array<Parts, CircuitCount> parts{};
+        for (int c = 0; c < CircuitCount; ++c) {
+            const CircuitInfo& info = Circuits[c];
+            for (int i = 0; i < info.shownCount; ++i) {
+                if (info.shown[i].field != K)
+                    parts[c].fields[parts[c].count++] = info.shown[i].field;
+            }
+        }
+        return parts;
+    }();
+    const int index = static_cast<int>(circuit);
+    if (index < 0 || index >= CircuitCount)
+        return {};
+    return {table[index].fields.data(), table[index].count};
+}
+
+std::optional<Field> OptionalLoad(Circuit circuit)
+{
+    const CircuitInfo* info = CircuitAt(static_cast<int>(circuit));
+    for (int i = 0; info && i < info->shownCount; ++i) {
+        if (info->shown[i].role == FieldRole::OptionalLoad)
+            return info->shown[i].field;
+    }
+    return std::nullopt;
+}
+
+CircuitValues TwinTParts(const CircuitValues& values)
+{
+    CircuitValues parts = values;
+    const double r1 = values[int(R1)], c1 = values[int(C1)], k = values[int(K)];
+    auto derive = [&](Field field, double value) {
+        if (std::isnan(parts[int(field)]))
+            parts[int(field)] = value;
+    };
+    // The expressions of ComputeTwinTComponents, in its order, so the bits agree.
+    derive(R2, r1 * k);
+    derive(R3, r1 / ((1.0 / k) + 1.0));
+    derive(C2, c1 / k);
+    derive(C3, c1 * ((1.0 / k) + 1.0));
+    return parts;
+}
+
+NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f)
+{
+    const int index = static_cast<int>(circuit);
+    if (index < 0 || index >= CircuitCount)
+        return {NaN, NaN, NaN};
+    // A part of 0 would be a short or an open the drawing does not have.
+    for (const Field part : NetworkParts(circuit)) {
+        const double value = parts[static_cast<int>(part)];
+        if (value == 0.0 || (std::isnan(value) && OptionalLoad(circuit) != part))
+            return {NaN, NaN, NaN};
+    }
+    const Complex s(0.0, TwoPi * f);
+    const Transfer transfer =
+        circuit == Circuit::TwinTNotch ? TwinTTransfer(parts, Rs, s) : LadderTransfer(Ladders[index], parts, Rs, s);
+
+    const Complex h = transfer.h;
+    if (!std::isfinite(h.real()) || !std::isfinite(h.imag()))
+        return {NaN, NaN, NaN};
+    if (h == 0.0)
+        return {ZeroPowerLevel, 0.0, NaN};
+    // tau = -d(arg H)/d(omega) = -Re(H'(s) / H(s)) on s = j omega.
+    return {20.0 * std::log10(std::abs(h)), PrincipalPhase(std::arg(h) * DegreesPerRadian),
+            -transfer.logDerivative.real()};
+}
+
+}  // namespace zemplo

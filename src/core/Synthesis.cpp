@@ -1,0 +1,416 @@
+#include "Synthesis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <limits>
+#include <variant>
+
+#include "Circuits.h"
+#include "Prototypes.h"
+
+namespace zemplo {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+struct PolePair {
+    double w, q;
+};
+
+// A section before its gain: kind, frequencies in Hz, Q.
+struct Shape {
+    int kind;
+    double fo, q, fn;
+};
+
+bool IsBand(FilterType type) { return type == FilterType::BandPass || type == FilterType::BandStop; }
+
+// The largest prototype order whose sections fit the table.
+int MaxOrderFor(FilterType type, Approximation approximation)
+{
+    const int fits = IsBand(type) ? MaxElements : 2 * MaxElements;
+    return approximation == Approximation::Bessel ? std::min(fits, MaxBesselOrder) : fits;
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+PolePair PairOf(Complex pole) { return {std::abs(pole), std::abs(pole) / (-2.0 * pole.real())}; }
+
+// The low-pass to band-pass transformation s -> (s^2 + 1) / (B s) of one prototype pole:
+// the pole pairs it becomes (frequencies relative to the centre).
+void AddBandPassPoles(Complex pole, double relativeBandwidth, std::vector<PolePair>& pairs)
+{
+    if (pole.imag() == 0.0) {
+        // s^2 - pB s + 1: one pair at the centre, whether its roots are complex or real.
+        pairs.push_back({1.0, 1.0 / (-pole.real() * relativeBandwidth)});
+        return;
+    }
+    // Roots w +- j sqrt(1 - w^2), w = pB/2: this form keeps the small real parts' digits.
+    const Complex w = 0.5 * relativeBandwidth * pole;
+    const Complex root = std::sqrt(1.0 - w * w);
+    const Complex j(0.0, 1.0);
+    for (const Complex s : {w + j * root, w - j * root})
+        pairs.push_back(PairOf(s));
+}
+
+// A prototype zero pair at +-j wz becomes two, at (R +- wz B) / 2 with R = sqrt(wz^2 B^2 + 4);
+// their product is 1.
+void AddBandPassZeros(double wz, double relativeBandwidth, std::vector<double>& zeros)
+{
+    const double half = 0.5 * wz * relativeBandwidth;
+    const double upper = half + std::sqrt(half * half + 1.0);
+    zeros.push_back(upper);
+    zeros.push_back(1.0 / upper);
+}
+
+struct Transformed {
+    std::vector<double> realPoles;  // first-order sections, Hz
+    std::vector<PolePair> pairs;    // Hz and Q
+    std::vector<double> zeros;      // Hz
+};
+
+Transformed Transform(const LowPassPrototype& prototype, int order, FilterType type, double frequency,
+                      double bandwidth)
+{
+    Transformed t;
+    switch (type) {
+    case FilterType::HighPass:
+        // s -> 1/s: frequencies invert, Q stays.
+        for (const Complex& p : prototype.poles) {
+            if (p.imag() == 0.0)
+                t.realPoles.push_back(frequency / -p.real());
+            else
+                t.pairs.push_back({frequency / std::abs(p), PairOf(p).q});
+        }
+        for (const double z : prototype.zeros)
+            t.zeros.push_back(frequency / z);
+        break;
+    case FilterType::BandPass:
+    case FilterType::BandStop: {
+        // The band-stop transformation is the band-pass one of the reciprocal prototype; the
+        // prototype's zeros at infinity become notches at the centre.
+        const bool stop = type == FilterType::BandStop;
+        const double b = bandwidth / frequency;
+        for (const Complex& p : prototype.poles)
+            AddBandPassPoles(stop ? 1.0 / std::conj(p) : p, b, t.pairs);
+        for (const double z : prototype.zeros)
+            AddBandPassZeros(stop ? 1.0 / z : z, b, t.zeros);
+        if (stop)
+            t.zeros.insert(t.zeros.end(), std::size_t(order - 2 * int(prototype.zeros.size())), 1.0);
+        for (PolePair& pair : t.pairs)
+            pair.w *= frequency;
+        for (double& z : t.zeros)
+            z *= frequency;
+        break;
+    }
+    default:
+        for (const Complex& p : prototype.poles) {
+            if (p.imag() == 0.0)
+                t.realPoles.push_back(frequency * -p.real());
+            else
+                t.pairs.push_back({frequency * std::abs(p), PairOf(p).q});
+        }
+        for (const double z : prototype.zeros)
+            t.zeros.push_back(frequency * z);
+        break;
+    }
+    return t;
+}
+
+// The sections by kind, zero pairs with pole pairs in ascending frequency. A band-pass has
+// fewer zero pairs than pole pairs: those below the centre go with the lowest pole pairs,
+// those above with the highest, and the pole pairs between stay band-pass sections.
+std::vector<Shape> Shapes(Transformed t, FilterType type, double centre)
+{
+    std::vector<Shape> shapes;
+    const bool high = type == FilterType::HighPass;
+    for (const double w : t.realPoles)
+        shapes.push_back({high ? FirstOrderHighPass : FirstOrderLowPass, w, 0.0, 0.0});
+
+    std::sort(t.pairs.begin(), t.pairs.end(), [](const PolePair& a, const PolePair& b) { return a.w < b.w; });
+    std::sort(t.zeros.begin(), t.zeros.end());
+    std::vector<double> zeroOf(t.pairs.size(), 0.0);
+    if (t.zeros.size() == t.pairs.size()) {
+        zeroOf = t.zeros;
+    } else {
+        const auto below = std::size_t(std::count_if(t.zeros.begin(), t.zeros.end(), [&](double z) { return z < centre; }));
+        for (std::size_t i = 0; i < below; ++i)
+            zeroOf[i] = t.zeros[i];
+        const std::size_t above = t.zeros.size() - below;
+        for (std::size_t i = 0; i < above; ++i)
+            zeroOf[t.pairs.size() - above + i] = t.zeros[below + i];
+    }
+
+    const int poleKind = type == FilterType::HighPass  ? SecondOrderHighPass
+                         : type == FilterType::BandPass ? SecondOrderBandPass
+                                                        : SecondOrderLowPass;
+    for (std::size_t i = 0; i < t.pairs.size(); ++i) {
+        if (zeroOf[i] > 0.0)
+            shapes.push_back({SecondOrderNotch, t.pairs[i].w, t.pairs[i].q, zeroOf[i]});
+        else
+            shapes.push_back({poleKind, t.pairs[i].w, t.pairs[i].q, 0.0});
+    }
+    return shapes;
+}
+
+// The section's gain at f with H = 1 as the table reads H (for a notch with Fn > Fo, H is the
+// 0 Hz gain). f may be infinite.
+double UnitGain(const Shape& s, double f)
+{
+    const double c = s.kind == SecondOrderNotch ? (s.fn / s.fo) * (s.fn / s.fo) : 0.0;
+    const double notchScale = s.kind == SecondOrderNotch && s.fn > s.fo ? 1.0 / c : 1.0;
+    if (std::isinf(f)) {
+        switch (s.kind) {
+        case FirstOrderHighPass:
+        case SecondOrderHighPass:
+            return 1.0;
+        case SecondOrderNotch:
+            return notchScale;
+        default:
+            return 0.0;
+        }
+    }
+    const double x = (f / s.fo) * (f / s.fo);
+    const double d = (1.0 - x) * (1.0 - x) + x / (s.q * s.q);
+    switch (s.kind) {
+    case FirstOrderLowPass:
+        return 1.0 / std::sqrt(1.0 + x);
+    case FirstOrderHighPass:
+        return std::sqrt(x / (1.0 + x));
+    case SecondOrderLowPass:
+        return 1.0 / std::sqrt(d);
+    case SecondOrderHighPass:
+        return x / std::sqrt(d);
+    case SecondOrderBandPass:
+        return std::sqrt(x / d) / s.q;
+    default:
+        return notchScale * std::abs(c - x) / std::sqrt(d);
+    }
+}
+
+// The section's largest gain over all frequencies with H = 1.
+double UnitPeak(const Shape& s)
+{
+    switch (s.kind) {
+    case SecondOrderLowPass:
+    case SecondOrderHighPass:
+        // Peaking only above Q = 1/sqrt(2): Q / sqrt(1 - 1/(4 Q^2)).
+        return s.q * s.q > 0.5 ? s.q / std::sqrt(1.0 - 0.25 / (s.q * s.q)) : 1.0;
+    case SecondOrderNotch: {
+        // (c - x)^2 / D has one stationary point besides its zero: x = (2 - c b)/(b - 2c),
+        // b = 2 - 1/Q^2. The largest of it, 0 Hz (c^2) and infinity (1).
+        const double c = (s.fn / s.fo) * (s.fn / s.fo);
+        const double b = 2.0 - 1.0 / (s.q * s.q);
+        double peakSquared = std::max(c * c, 1.0);
+        const double x = (2.0 - c * b) / (b - 2.0 * c);
+        if (std::isfinite(x) && x > 0.0)
+            peakSquared = std::max(peakSquared, (c - x) * (c - x) / ((1.0 - x) * (1.0 - x) + x / (s.q * s.q)));
+        return std::sqrt(peakSquared) * (s.fn > s.fo ? 1.0 / c : 1.0);
+    }
+    default:
+        return 1.0;
+    }
+}
+
+bool Finite(const SynthesisSection& s)
+{
+    return std::isfinite(s.h) && s.h > 0.0 && std::isfinite(s.fo) && s.fo > 0.0 && std::isfinite(s.q) &&
+           std::isfinite(s.fn) && (s.kind != SecondOrderNotch || s.fn > 0.0) &&
+           (ElementKindOrder(s.kind) == 1 || s.q > 0.0);
+}
+
+std::string WholeNumber(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+SynthesisResult Fail(std::string text) { return {std::nullopt, std::move(text)}; }
+
+const char* TypeName(FilterType type)
+{
+    static const char* const Names[] = {"LPF", "HPF", "BPF", "BEF", "Equalizer", "Normalized LPF", "Other"};
+    const int code = static_cast<int>(type);
+    return code >= 1 && code <= 7 ? Names[code - 1] : "?";
+}
+
+LowPassPrototype PrototypeOf(const SynthesisRequirements& r, int order)
+{
+    switch (r.approximation) {
+    case Approximation::Butterworth:
+        return ButterworthPrototype(order, r.ap);
+    case Approximation::Chebyshev:
+        return ChebyshevPrototype(order, r.ap);
+    case Approximation::InverseChebyshev:
+        return InverseChebyshevPrototype(order, r.as, r.ws);
+    case Approximation::Elliptic:
+        return EllipticPrototype(order, r.ap, r.as);
+    default:
+        return BesselPrototype(order, r.ap);
+    }
+}
+
+// The smallest order meeting the requirements, or the reason there is none.
+std::variant<int, std::string> FindOrder(const SynthesisRequirements& r)
+{
+    const int maxOrder = MaxOrderFor(r.type, r.approximation);
+    if (r.approximation == Approximation::Bessel) {
+        double best = 0.0;
+        int bestOrder = 1;
+        for (int n = 1; n <= maxOrder; ++n) {
+            const double attenuation = PrototypeAttenuation(BesselPrototype(n, r.ap), r.ws);
+            if (attenuation >= r.as)
+                return n;
+            if (attenuation > best) {
+                best = attenuation;
+                bestOrder = n;
+            }
+        }
+        return "no Bessel order up to " + std::to_string(maxOrder) + " reaches As = " + Number(r.as) +
+               " dB at Ws = " + Number(r.ws) + ": the most is " + Number(best) + " dB (order " +
+               std::to_string(bestOrder) + ")";
+    }
+    double exact = 0.0;
+    switch (r.approximation) {
+    case Approximation::Butterworth:
+        exact = ButterworthExactOrder(r.ap, r.as, r.ws);
+        break;
+    case Approximation::Elliptic:
+        exact = EllipticExactOrder(r.ap, r.as, r.ws);
+        break;
+    default:
+        exact = ChebyshevExactOrder(r.ap, r.as, r.ws);
+        break;
+    }
+    if (!(exact >= 0.0))
+        return std::string("the order cannot be computed for these values");
+    // A hair of tolerance: an order met to rounding is met.
+    const double needed = std::max(1.0, std::ceil(exact - 1e-9));
+    if (needed > maxOrder) {
+        const double sections = IsBand(r.type) ? needed : std::ceil(needed / 2.0);
+        return "the requirements need " + WholeNumber(sections) + " sections (order " + WholeNumber(needed) +
+               "); the table holds " + std::to_string(MaxElements);
+    }
+    return int(needed);
+}
+
+}  // namespace
+
+SynthesisResult Synthesize(const SynthesisRequirements& r)
+{
+    const int typeCode = static_cast<int>(r.type);
+    const int approximationCode = static_cast<int>(r.approximation);
+    if (r.type == FilterType::Equalizer || r.type == FilterType::Other || typeCode < 1 || typeCode > 7)
+        return Fail(std::string("the filter type ") + TypeName(r.type) +
+                    " is not synthesised (LPF, HPF, BPF, BEF or Normalized LPF)");
+    if (r.approximation == Approximation::Other || approximationCode < 1 || approximationCode > 6)
+        return Fail("the characteristic Other is not synthesised (W-W, T-W, W-T, T-T or Bessel)");
+    if (!(r.ap > 0.0) || !std::isfinite(r.ap))
+        return Fail("Ap must be greater than 0 dB");
+    if (!(r.as > r.ap) || !std::isfinite(r.as))
+        return Fail("As must be greater than Ap");
+    if (!(r.ws > 1.0) || !std::isfinite(r.ws))
+        return Fail("Ws must be greater than 1");
+    if (!std::isfinite(RippleSquared(r.as)))
+        return Fail("As = " + Number(r.as) + " dB is too large to compute");
+    const bool normalized = r.type == FilterType::NormalizedLowPass;
+    const double frequency = normalized ? 1.0 / TwoPi : r.frequency;
+    if (!(frequency > 0.0) || !std::isfinite(frequency))
+        return Fail(IsBand(r.type) ? "the centre frequency must be greater than 0 Hz"
+                                   : "the corner frequency must be greater than 0 Hz");
+    if (IsBand(r.type) && (!(r.bandwidth > 0.0) || !std::isfinite(r.bandwidth)))
+        return Fail("the bandwidth must be greater than 0 Hz");
+
+    int order = r.order;
+    const int maxOrder = MaxOrderFor(r.type, r.approximation);
+    if (order != 0) {
+        if (order < 1 || order > maxOrder)
+            return Fail("the order must be from 1 to " + std::to_string(maxOrder) +
+                        (r.approximation == Approximation::Bessel ? " for Bessel" : " (30 sections)"));
+    } else {
+        auto found = FindOrder(r);
+        if (const std::string* reason = std::get_if<std::string>(&found))
+            return Fail(*reason);
+        order = std::get<int>(found);
+    }
+
+    const LowPassPrototype prototype = PrototypeOf(r, order);
+    std::vector<Shape> shapes =
+        Shapes(Transform(prototype, order, r.type, frequency, r.bandwidth), r.type, frequency);
+    std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
+        return a.q != b.q ? a.q < b.q : a.fo < b.fo;
+    });
+
+    // Each section but the last peaks at 0 dB; the last makes the cascade's gain at the
+    // prototype's 0 Hz point (0 Hz, infinity for a high-pass, the centre for a band-pass) the
+    // prototype's, whose passband maximum is 1.
+    const double reference = r.type == FilterType::HighPass   ? std::numeric_limits<double>::infinity()
+                             : r.type == FilterType::BandPass ? frequency
+                                                              : 0.0;
+    SynthesisCascade cascade;
+    double gainAtReference = 1.0;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        SynthesisSection section{s.kind, 0.0, s.fo, s.q, s.fn};
+        if (i + 1 < shapes.size()) {
+            section.h = 1.0 / UnitPeak(s);
+            gainAtReference *= section.h * UnitGain(s, reference);
+        } else {
+            section.h = prototype.dcGain / (gainAtReference * UnitGain(s, reference));
+        }
+        if (!Finite(section))
+            return Fail("the design is out of the range of the numbers (frequency " + Number(frequency) + " Hz)");
+        cascade.sections.push_back(section);
+    }
+
+    int totalOrder = 0;
+    for (const SynthesisSection& s : cascade.sections)
+        totalOrder += ElementKindOrder(s.kind);
+    cascade.order = order;
+    cascade.totalOrder = totalOrder;
+    cascade.elementCount = double(cascade.sections.size());
+    cascade.approximationCode = approximationCode;
+    cascade.ap = r.ap;
+    cascade.filterTypeCode = typeCode;
+    cascade.as = r.as;
+    cascade.referenceFrequency = frequency;
+    cascade.ws = r.ws;
+    cascade.bandwidth = IsBand(r.type) ? r.bandwidth : 0.0;
+    return {std::move(cascade), {}};
+}
+
+void WriteCascade(const SynthesisCascade& cascade, TElementTable& table)
+{
+    table = {};
+    table.TotalOrder() = cascade.totalOrder;
+    table.ElementCountValue() = cascade.elementCount;
+    table.ApproximationCode() = cascade.approximationCode;
+    table.Ap() = cascade.ap;
+    table.FilterTypeCode() = cascade.filterTypeCode;
+    table.As() = cascade.as;
+    table.ReferenceFrequency() = cascade.referenceFrequency;
+    table.Ws() = cascade.ws;
+    table.Bandwidth() = cascade.bandwidth;
+    int slot = FirstElementSlot;
+    for (const SynthesisSection& s : cascade.sections) {
+        if (slot >= SlotCount)
+            break;
+        table.Type[slot] = s.kind;
+        table.H[slot] = s.h;
+        table.Fo[slot] = s.fo;
+        table.Q[slot] = s.q;
+        table.Fn[slot] = s.fn;
+        ++slot;
+    }
+}
+
+}  // namespace zemplo
