@@ -1,7 +1,8 @@
 // zemplo-calc's readers: the element file of --elements, the frequency file of --freqs, the
-// texts of --sweep FMIN FMAX N and the command line itself. The first byte picks the reader
-// ('e', 'f', 's', 'a'; any other byte one of them), the rest is its input: a file, or texts
-// separated by line breaks (sweep) or NULs (arguments).
+// texts of --sweep FMIN FMAX N, the command line itself, and the words of synth and design
+// run through to their output (discarded). The first byte picks the reader ('e', 'f', 's',
+// 'a', 'y' for synth, 'd' for design; any other byte one of them), the rest is its input: a
+// file, or texts separated by line breaks (sweep) or NULs (arguments).
 //
 // Beyond "no crash, no undefined behaviour": a reader accepts or throws its own error, what
 // it accepts obeys the file's rules, and neither CR LF line ends nor an added comment line
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DesignCommand.h"
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
@@ -20,6 +22,7 @@
 #include "Frequencies.h"
 #include "FuzzSupport.h"
 #include "Reports.h"
+#include "SynthCommand.h"
 
 namespace zemplo::fuzz {
 namespace {
@@ -218,8 +221,46 @@ void Arguments(std::string_view content)
     }
 }
 
+// synth and design as zemplo-calc runs them, standard output discarded. A --freqs file is
+// always the scratch file (the fuzzer must not open /dev/tty). Work that is the user's to
+// ask for is left out: a sweep of more than 10000 points, and the exact search over E96 or
+// E192, which takes about a second by design (and several under the sanitizers).
+void Subcommand(std::string_view content, void (*run)(const std::vector<std::string>&))
+{
+    std::vector<std::string> args = Split(content, '\0');
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--freqs" && i + 1 < args.size()) {
+            WriteBytes(InputPath(), "100\n1k\n# a comment\n10k;x\n");
+            args[++i] = InputPath().string();
+        } else if (args[i] == "--sweep" && i + 3 < args.size()) {
+            int count = 0;
+            std::from_chars(args[i + 3].data(), args[i + 3].data() + args[i + 3].size(), count);
+            if (count > 10000)
+                return;
+        } else if (args[i] == "--series" && i + 1 < args.size()) {
+            const std::string& series = args[i + 1];
+            if (series == "E96" || series == "e96" || series == "E192" || series == "e192")
+                return;
+        }
+    }
+    try {
+        run(args);
+    } catch (const cli::UsageError&) {
+    } catch (const InputError&) {
+    } catch (const ArithmeticFault&) {
+    }
+    SetArithmeticFaults(false);
+}
+
 }  // namespace
 }  // namespace zemplo::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Results go nowhere, and nothing waits for a terminal.
+    FUZZ_CHECK(std::freopen("/dev/null", "w", stdout) && std::freopen("/dev/null", "r", stdin));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -227,14 +268,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view content(reinterpret_cast<const char*>(data) + 1, size - 1);
-    char reader = char(data[0]);
-    if (reader != 'e' && reader != 'f' && reader != 's' && reader != 'a')
-        reader = "efsa"[data[0] % 4];
+    constexpr std::string_view readers = "efsayd";
+    const char reader = readers.find(char(data[0])) != std::string_view::npos ? char(data[0]) : readers[data[0] % readers.size()];
     switch (reader) {
     case 'e': ElementFile(content); break;
     case 'f': FrequencyFile(content); break;
     case 's': Sweep(content); break;
-    default: Arguments(content); break;
+    case 'a': Arguments(content); break;
+    case 'y': Subcommand(content, zemplo::cli::RunSynth); break;
+    default: Subcommand(content, zemplo::cli::RunDesign); break;
     }
     return 0;
 }
