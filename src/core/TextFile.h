@@ -22,8 +22,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 
 // Reads a settings file: a UTF-16LE file with byte-order mark; without the mark the bytes
 // are read as UTF-8 where they are valid UTF-8, else one character per byte. Returns
-// nothing when the file cannot be read.
-std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path);
+// nothing when the file cannot be read. At most `maxBytes` bytes are read.
+std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path,
+                                           std::size_t maxBytes = std::size_t(-1));
 
 // Creates a file holding just the UTF-16LE byte-order mark. False when it cannot.
 bool CreateEmptyTextFile(const std::filesystem::path& path);
