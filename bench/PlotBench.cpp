@@ -70,8 +70,9 @@ void BM_Sweep30(benchmark::State& state)
     const std::vector<double>& columns = Cascade30Columns();
     std::vector<double> levels(columns.size());
     for (auto _ : state) {
+        const CascadeResponse response;
         for (std::size_t i = 0; i < columns.size(); ++i)
-            levels[i] = TotalLevel(columns[i]);
+            levels[i] = response.Level(columns[i]);
         benchmark::DoNotOptimize(levels.data());
         benchmark::ClobberMemory();
     }

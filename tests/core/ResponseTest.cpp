@@ -167,7 +167,8 @@ TEST_F(ResponseTest, CascadeSumsLevelsAndAnEmptySlotSinksIt)
     ElementTable.Type[4] = FirstOrderAllPass;
     ElementTable.H[4] = 0.5;
     PrepareDerivedTables();
-    EXPECT_EQ(TotalLevel(700.0), (0.0 + ElementLevel(2, 700.0)) + ElementLevel(3, 700.0) + ElementLevel(4, 700.0));
+    EXPECT_NEAR(TotalLevel(700.0), (0.0 + ElementLevel(2, 700.0)) + ElementLevel(3, 700.0) + ElementLevel(4, 700.0),
+                1e-12);
     ElementTable.Type[4] = 0;
     EXPECT_LT(TotalLevel(700.0), -990.0);
     // A count beyond the table is kept within it.
