@@ -3,10 +3,11 @@
 the C++ benchmarks) at the plot's 428 columns, vectorised: each kind's sections as one
 array over all columns, the product of the powers, one logarithm per column.
 
-    numpy_sweep.py CASCADE [--repeat N]        prints the median and minimum time in us
+    numpy_sweep.py CASCADE [--repeat N]        prints the median and minimum processor time in us
     numpy_sweep.py CASCADE --levels            prints "f,level" rows (17 digits) instead
 """
 import sys
+import time
 import timeit
 
 import numpy as np
@@ -28,8 +29,10 @@ def prepare(rows):
     """Per kind, the columns (fo, g, q, c) of its sections, shaped to broadcast over frequency."""
     kind, h, fo, q, fn = rows.T
     g = h * h
-    c = np.where(kind == 6, fn / fo * fn / fo, 0.0)
-    g = np.where((kind == 6) & (fn > fo), g / (c * c), g)
+    notch = kind == 6
+    c = np.where(notch, fn / fo * fn / fo, 0.0)
+    # H is a low-pass notch's 0 Hz gain: its high-frequency square scaled down.
+    g = np.where(notch & (fn > fo), g / np.where(notch, c * c, 1.0), g)
     groups = {}
     for k in np.unique(kind).astype(int):
         m = kind == k
@@ -63,7 +66,7 @@ def levels(groups, f):
 
 def main():
     path = sys.argv[1]
-    repeat = int(sys.argv[sys.argv.index('--repeat') + 1]) if '--repeat' in sys.argv else 2000
+    repeat = int(sys.argv[sys.argv.index('--repeat') + 1]) if '--repeat' in sys.argv else 200
     i = np.arange(COLUMNS, dtype=float)
     # The plot's column frequencies, as PlotMapping::ToFreq computes them.
     f = np.exp(np.log(FREQ_MAX / FREQ_MIN) * i / (COLUMNS - 1) + np.log(FREQ_MIN))
@@ -72,8 +75,10 @@ def main():
         for fi, li in zip(f, levels(groups, f)):
             print(f'{fi!r},{li!r}')
         return
-    times = timeit.repeat(lambda: levels(groups, f), number=1, repeat=repeat)
-    times.sort()
+    # Processor time of this process, as the C++ benchmarks report theirs.
+    number = 20
+    times = timeit.repeat(lambda: levels(groups, f), timer=time.process_time, number=number, repeat=repeat)
+    times = sorted(t / number for t in times)
     print(f'{times[len(times) // 2] * 1e6:.2f} {times[0] * 1e6:.2f}')
 
 
