@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    zemplo::render::UseOwnFontConfiguration();
     QGuiApplication app(argc, argv);
     zemplo::render::PrepareGuiApplication();
     benchmark::Initialize(&argc, argv);

@@ -5,11 +5,13 @@
 #include <QTimer>
 
 #include "Application.h"
+#include "Fonts.h"
 #include "FirstPaintWatch.h"
 #include "Main.h"
 
 int main(int argc, char** argv)
 {
+    zemplo::render::UseOwnFontConfiguration();
     QApplication app(argc, argv);
     // The settings file is the program's own beside it; here a fresh one each run.
     QTemporaryDir settings;
