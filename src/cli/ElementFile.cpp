@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -16,7 +17,21 @@ namespace zemplo::cli {
 
 namespace {
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ';'; }
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; }
+
+// A control character other than tab is no separator but a sign that the file is not text of
+// this kind: UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
+void RefuseControlCharacters(const std::string& line, const TextLines& file)
+{
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
+            file.Fail(std::string("control character ") + hex + " (only blanks, tabs, commas and semicolons separate)");
+        }
+    }
+}
 
 // The line's words up to a comment; a word in double quotes keeps its blanks.
 std::vector<std::string> Words(const std::string& line, const TextLines& file)
@@ -107,6 +122,7 @@ std::vector<ElementLine> ReadElementFile(const std::string& path)
     std::vector<ElementLine> elements;
     std::string line;
     while (file.Next(line)) {
+        RefuseControlCharacters(line, file);
         const std::vector<std::string> words = Words(line, file);
         if (words.empty())
             continue;

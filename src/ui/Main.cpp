@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -138,16 +139,29 @@ bool TFormMain::LoadSettings()
     const bool known = stored->itemIndex >= 0 && stored->itemIndex < CircuitCount;
     ComboBox1->setCurrentIndex(known ? stored->itemIndex : -1);
 
-    const QSize size = frameGeometry().size();
-    const ScreenPoint place = ClampFormPos(
-        stored->top, stored->left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
-            if (at)
-                move(at->left, at->top);  // so that the monitor is the one at the stored place
-            const QRect area = GetWorkArea(this);
-            return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
-        });
-    move(place.left, place.top);
+    storedPlace_ = {stored->top, stored->left};
+    PlaceFrom(stored->top, stored->left);
     return true;
+}
+
+void TFormMain::PlaceFrom(int top, int left)
+{
+    const QSize size = FrameSize();
+    const ScreenPoint place = ClampFormPos(top, left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
+        if (at)
+            move(at->left, at->top);  // so that the monitor is the one at the stored place
+        const QRect area = GetWorkArea(this);
+        return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
+    });
+    move(place.left, place.top);
+}
+
+void TFormMain::FrameKnown()
+{
+    // Placed before the window had a frame, with its inner size: now the real outer size
+    // (title bar and border) decides how it is centred or kept on screen.
+    if (storedPlace_)
+        PlaceFrom(storedPlace_->first, storedPlace_->second);
 }
 
 void TFormMain::SaveSettings()
@@ -156,8 +170,10 @@ void TFormMain::SaveSettings()
     settings.reverse = CheckBoxRev->isChecked();
     std::copy(InputTexts.begin(), InputTexts.end(), settings.inputTexts.begin());
     settings.itemIndex = ComboBox1->currentIndex();
-    settings.top = y();
-    settings.left = x();
+    // The frame's top-left, whatever state the window manager left the window in.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    settings.top = geometry().top() - margins.top();
+    settings.left = geometry().left() - margins.left();
     SaveSettingsFile(IniPath(), settings);
 }
 
@@ -341,19 +357,28 @@ bool TFormMain::EditSfKeyPress(int key)
     return true;
 }
 
+void TFormMain::WriteBounds(QLineEdit* upper, const std::string& upperText, QLineEdit* lower,
+                            const std::string& lowerText)
+{
+    // A range with a bound that does not read (text typed into the field) has nowhere to move:
+    // the fields keep what the user typed rather than asterisks.
+    if (upperText.find('*') != std::string::npos || lowerText.find('*') != std::string::npos)
+        return;
+    upper->setText(QString::fromStdString(upperText));
+    lower->setText(QString::fromStdString(lowerText));
+}
+
 void TFormMain::BitBtnF1Click(const TBitBtn* sender)
 {
     const FrequencyRange range = FrequencyButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
-    EditEf->setText(QString::fromStdString(RangeBoundText(range.max)));
-    EditSf->setText(QString::fromStdString(RangeBoundText(range.min)));
+    WriteBounds(EditEf, RangeBoundText(range.max), EditSf, RangeBoundText(range.min));
     RedrawPlot();
 }
 
 void TFormMain::BitBtnL1Click(const TBitBtn* sender)
 {
     const LevelRange range = LevelButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
-    EditMaxL->setText(QString::fromStdString(LevelBoundText(range.max)));
-    EditMinL->setText(QString::fromStdString(LevelBoundText(range.min)));
+    WriteBounds(EditMaxL, LevelBoundText(range.max), EditMinL, LevelBoundText(range.min));
     RedrawPlot();
 }
 
