@@ -44,6 +44,10 @@ void CreateWindows()
     // Each element window opens over the one it is reached from.
     FormEdit->SetOpener(FormMain);
     FormDataIn->SetOpener(FormEdit);
+    // Closing the main window ends the program, whatever else is open.
+    for (QWidget* tool : std::initializer_list<QWidget*>{FormDataIn, FormEdit})
+        tool->setAttribute(Qt::WA_QuitOnClose, false);
+    QObject::connect(FormMain->Em1, &QAction::triggered, FormEdit, [] { Guarded([] { FormEdit->ShowList(); }); });
 }
 
 void DestroyWindows()

@@ -170,6 +170,16 @@ void TFormEdit::FillElementList(bool KeepFilterType)
     editor_.FillGridRows();
 }
 
+void TFormEdit::ShowList()
+{
+    if (!isVisible()) {
+        FillElementList(false);
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
 ElementHeaderTexts TFormEdit::HeaderTexts() const
 {
     return {ToU16(ComboBoxFtype->currentText()), ToU16(ComboBoxAt->currentText()),

@@ -43,6 +43,9 @@ public:
     // that Cancel restores, and the filter type too comes from the table; with it the filter
     // type chosen in ComboBoxFtype stays. Whoever shows the window loads it first.
     void FillElementList(bool KeepFilterType);
+    // Shows the window over the current ElementTable, loaded as for every showing; already on
+    // show, it only comes to the front (what is typed there stays).
+    void ShowList();
     // Stores the header fields and all grid rows into ElementTable.
     void ReadElementList();
     // The header fields as they stand.

@@ -85,6 +85,9 @@ void TFormMain::CreateControls()
     Cm1->setObjectName(QStringLiteral("Cm1"));
     Pm1 = PopupMenu1->addAction(QString::fromUtf8("フォームを印刷(&P)"));
     Pm1->setObjectName(QStringLiteral("Pm1"));
+    PopupMenu1->addSeparator();
+    Em1 = PopupMenu1->addAction(QString::fromUtf8("素子一覧(&E)…"));
+    Em1->setObjectName(QStringLiteral("Em1"));
     connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
     connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
 }

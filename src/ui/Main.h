@@ -84,6 +84,8 @@ public:
     QMenu* PopupMenu1;
     QAction* Cm1;
     QAction* Pm1;
+    // The tool windows' commands, after a separator; whoever owns those windows connects them.
+    QAction* Em1;  // 素子一覧
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();
