@@ -47,6 +47,7 @@ void CreateWindows()
     // Closing the main window ends the program, whatever else is open.
     for (QWidget* tool : std::initializer_list<QWidget*>{FormDataIn, FormEdit})
         tool->setAttribute(Qt::WA_QuitOnClose, false);
+    ElementEditor->Connect(&TElementEditor::cascadeShown, FormMain, &TFormMain::ApplyRange);
     QObject::connect(FormMain->Em1, &QAction::triggered, FormEdit, [] { Guarded([] { FormEdit->ShowList(); }); });
 }
 

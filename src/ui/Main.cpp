@@ -263,6 +263,8 @@ private:
     TFormMain& form_;
 };
 
+void TFormMain::ApplyRange(const PlotRange& range) { FieldSink(*this).ApplyRange(range); }
+
 void TFormMain::Button1Click()
 {
     const int index = CircuitIndex();

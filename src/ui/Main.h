@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+#include "AutoRange.h"
 #include "Widgets.h"
 
 namespace zemplo::ui {
@@ -90,6 +91,8 @@ public:
     void Button1Click();
     void ResetPlot();
     void RedrawPlot();
+    // Writes the four range fields for `range` and redraws, as a calculation does.
+    void ApplyRange(const PlotRange& range);
     void ButtonExitClick();
     int ShowInvalidInput();
 

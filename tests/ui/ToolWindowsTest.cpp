@@ -3,22 +3,65 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <deque>
 
 #include "Application.h"
 #include "DataIn.h"
 #include "Edit.h"
 #include "ElementEditor.h"
 #include "ElementTable.h"
+#include "FileDialogs.h"
 #include "FpFault.h"
 #include "Main.h"
 #include "PlotMath.h"
 #include "ModalRecorder.h"
+#include "Synthesis.h"
 
 namespace zemplo::ui {
 namespace {
+
+// Answers the file dialogs in turn with the given files, and keeps what each one asked.
+class FileAnswers {
+public:
+    explicit FileAnswers(std::initializer_list<QString> files) : files_(files)
+    {
+        SetFileDialogHook([this](const FileDialogRequest& request) {
+            requests_.push_back(request);
+            FileDialogAnswer answer;
+            if (!files_.empty()) {
+                answer.file = files_.front();
+                files_.pop_front();
+            }
+            answer.filter = request.filters.value(0);
+            return answer;
+        });
+    }
+    ~FileAnswers() { SetFileDialogHook({}); }
+    const std::vector<FileDialogRequest>& requests() const { return requests_; }
+
+private:
+    std::deque<QString> files_;
+    std::vector<FileDialogRequest> requests_;
+};
+
+QByteArray FileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
 
 class ToolWindowsTest : public ::testing::Test {
 protected:
@@ -49,7 +92,27 @@ protected:
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
+    // Opens the list and types the header fields.
+    void OpenListWith(const char* type, const char* characteristic, const char* ap, const char* as, const char* ws,
+                      const char* f, const char* bw = "")
+    {
+        Choose("Em1");
+        TFormEdit* list = FormEdit;
+        list->ComboBoxFtype->setEditText(QString::fromUtf8(type));
+        list->ComboBoxFtypeChange();
+        list->ComboBoxAt->setEditText(QString::fromUtf8(characteristic));
+        list->LabeledEditAp->setText(QString::fromUtf8(ap));
+        list->LabeledEditAs->setText(QString::fromUtf8(as));
+        list->LabeledEditWs->setText(QString::fromUtf8(ws));
+        list->LabeledEditFo->setText(QString::fromUtf8(f));
+        list->LabeledEditFb->setText(QString::fromUtf8(bw));
+    }
+    std::array<QString, 4> RangeFields() const
+    {
+        return {main->EditSf->text(), main->EditEf->text(), main->EditMinL->text(), main->EditMaxL->text()};
+    }
     TFormMain* main = nullptr;
+    QTemporaryDir folder;
 };
 
 TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASeparator)
@@ -108,6 +171,157 @@ TEST_F(ToolWindowsTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
     QTimer::singleShot(5000, qApp, [] { QApplication::exit(1); });  // not ended: fail, not hang
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(closed);
+}
+
+TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
+{
+    ShowMain();
+    const TElementTable before = ElementTable;
+    OpenListWith("LPF", "T-T", "0.5", "40", "2", "1k");
+    ui::testing::ModalRecorder dialogs;
+    QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+
+    // The cascade the synthesis gives, at full precision, in the table and (as text) in the grid.
+    SynthesisRequirements elliptic;
+    elliptic.approximation = Approximation::Elliptic;
+    elliptic.ap = 0.5;
+    elliptic.frequency = 1000;
+    TElementTable expected;
+    WriteCascade(*Synthesize(elliptic).cascade, expected);
+    EXPECT_EQ(ElementTable, expected);
+    ASSERT_EQ(expected.Type[1], 2.0);  // order 4: two pole pairs with their zeros
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cell(1, KindColumn), u"2nd-Ord TZF");
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cell(2, KindColumn), u"2nd-Ord TZF");
+    EXPECT_TRUE(FormEdit->StringGrid1->Cells().RowEmpty(3));
+    EXPECT_EQ(FormEdit->ComboBoxAt->currentText(), QStringLiteral("T-T"));
+
+    // The plot framed: half a decade beyond fc and 2 fc, +5 dB down to As + 20 dB below.
+    EXPECT_EQ(RangeFields(), (std::array<QString, 4>{QStringLiteral("316.2278 "), QStringLiteral(" 6.3246k"),
+                                                     QStringLiteral("-60.0000 "), QStringLiteral(" 5.0000 ")}));
+    EXPECT_NEAR(PlotState.FreqMin, 316.2278, 1e-9);
+    EXPECT_EQ(PlotState.LevelMin, -60.0);
+
+    // Cancel goes back to the table the list was opened over.
+    QTest::mouseClick(FormEdit->ButtonCan, Qt::LeftButton);
+    EXPECT_EQ(ElementTable, before);
+}
+
+TEST_F(ToolWindowsTest, ARequirementNoCascadeMeetsIsToldAndNothingChanges)
+{
+    ShowMain();
+    OpenListWith("LPF", "Bessel", "", "40", "2", "1k");
+    const TElementTable table = ElementTable;
+    const TElementGrid grid = FormEdit->StringGrid1->Cells();
+    const auto range = RangeFields();
+    ui::testing::ModalRecorder dialogs;
+    FormEdit->ButtonSynth->click();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("As = 40 dB に届きません")))
+        << dialogs.dialogs()[0].text.toStdString();
+    EXPECT_EQ(ElementTable, table);
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cells, grid.Cells);
+    EXPECT_EQ(RangeFields(), range);
+
+    FormEdit->LabeledEditFo->clear();
+    FormEdit->ButtonSynth->click();
+    ASSERT_EQ(dialogs.dialogs().size(), 2u);
+    EXPECT_TRUE(dialogs.dialogs()[1].text.contains(QString::fromUtf8("fc（遮断周波数）を入力してください")));
+}
+
+TEST_F(ToolWindowsTest, ACascadeIsSavedAndOpenedAgainWithEveryDigit)
+{
+    ShowMain();
+    OpenListWith("BPF", "W-W", "3", "30", "3", "10k", "1k");
+    FormEdit->ButtonSynth->click();
+    const TElementTable designed = ElementTable;
+    ASSERT_EQ(designed.Fo[0], 3.0);  // BPF
+
+    const QString path = folder.filePath(QStringLiteral("bpf"));  // the chosen filter adds .txt
+    {
+        FileAnswers answers{path};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonSave->click();
+        EXPECT_TRUE(dialogs.dialogs().empty());
+        ASSERT_EQ(answers.requests().size(), 1u);
+        EXPECT_EQ(answers.requests()[0].mode, FileDialogRequest::Save);
+        EXPECT_EQ(answers.requests()[0].owner, FormEdit);
+    }
+    const QByteArray saved = FileContent(path + QStringLiteral(".txt"));
+    EXPECT_TRUE(saved.startsWith("# Zemplo \xE7\xB4\xA0\xE5\xAD\x90\xE4\xB8\x80\xE8\xA6\xA7\n# TotalOrder 8\n"))
+        << saved.left(80).toStdString();
+    EXPECT_TRUE(saved.contains("\n# FilterTypeCode 3\n"));
+
+    // Another cascade in the list, then the file again: the same table, the same frame.
+    FormEdit->LabeledEditAs->setText(QStringLiteral("60"));
+    FormEdit->ButtonSynth->click();
+    ASSERT_NE(ElementTable, designed);
+    main->EditSf->setText(QStringLiteral("1"));
+    {
+        FileAnswers answers{path + QStringLiteral(".txt")};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonOpen->click();
+        EXPECT_TRUE(dialogs.dialogs().empty());
+        EXPECT_EQ(answers.requests().at(0).mode, FileDialogRequest::Open);
+    }
+    EXPECT_EQ(ElementTable, designed);
+    EXPECT_EQ(FormEdit->ComboBoxFtype->currentText(), QStringLiteral("BPF"));
+    EXPECT_EQ(FormEdit->LabeledEditAs->text().trimmed(), QStringLiteral("30.000"));
+    EXPECT_NE(main->EditSf->text(), QStringLiteral("1"));
+
+    // The command-line tool reads what the window wrote (one reader for both): checked in
+    // the core; here a cancelled dialog does nothing at all.
+    {
+        FileAnswers cancelled{};
+        FormEdit->ButtonOpen->click();
+        FormEdit->ButtonSave->click();
+        EXPECT_EQ(cancelled.requests().size(), 2u);
+    }
+    EXPECT_EQ(ElementTable, designed);
+}
+
+TEST_F(ToolWindowsTest, AFileThatDoesNotReadIsNamedByItsLineAndNothingChanges)
+{
+    ShowMain();
+    OpenListWith("LPF", "W-W", "", "", "", "1k");
+    FormEdit->ButtonSynth->click();
+    const TElementTable table = ElementTable;
+    const TElementGrid grid = FormEdit->StringGrid1->Cells();
+    const auto range = RangeFields();
+
+    const QString broken = folder.filePath(QStringLiteral("broken.txt"));
+    WriteFile(broken, "# two stages\n1 1 1k\n2nd-Ord LPF 1 2k\n");
+    const QString missing = folder.filePath(QStringLiteral("missing.txt"));
+    struct Row {
+        QString file;
+        const char* says;
+    };
+    const Row rows[] = {
+        {broken, "3 行目: 2nd-Ord LPF には H FO Q が必要です"},
+        {missing, "ファイルを開けません"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.says);
+        FileAnswers answers{row.file};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonOpen->click();
+        ASSERT_EQ(dialogs.dialogs().size(), 1u);
+        const QString text = dialogs.dialogs()[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.says))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QFileInfo(row.file).fileName()));
+        EXPECT_EQ(ElementTable, table);
+        EXPECT_EQ(FormEdit->StringGrid1->Cells().Cells, grid.Cells);
+        EXPECT_EQ(RangeFields(), range);
+    }
+
+    // A list that would not read back is not saved: the dialog is not even asked.
+    FormEdit->StringGrid1->Cells().Cell(2, QColumn) = std::u16string(1, u'0');
+    FileAnswers answers{folder.filePath(QStringLiteral("never.txt"))};
+    ui::testing::ModalRecorder dialogs;
+    FormEdit->ButtonSave->click();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("2 行目: Q が 0 です")));
+    EXPECT_TRUE(answers.requests().empty());
 }
 
 }  // namespace
