@@ -8,6 +8,7 @@
 #include "Analysis.h"
 #include "CircuitRun.h"
 #include "CommandLine.h"
+#include "DesignCommand.h"
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
@@ -152,12 +153,17 @@ int Run(const std::vector<std::string>& args)
             RunSynth({args.begin() + 1, args.end()});
             return ExitSuccess;
         }
+        if (!args.empty() && args.front() == "design") {
+            RunDesign({args.begin() + 1, args.end()});
+            return ExitSuccess;
+        }
         const CommandLine line = ParseCommandLine(args);
         switch (line.mode) {
         case Mode::Help:
             WriteOut(UsageText());
             WriteOut(HelpText());
             WriteOut(SynthHelpText);
+            WriteOut(DesignHelpText);
             break;
         case Mode::Version:
             WriteOut("zemplo-calc " + VersionText() + "\n");

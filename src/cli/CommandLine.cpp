@@ -83,6 +83,7 @@ std::string UsageText()
         "                   [--phase] [--network] [--tolerance R=P%,C=P% [--samples N] [--seed S]]\n"
         "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
         "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin] [--phase]]\n"
+        "       zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E24] [--top N] [--json]\n"
         "       zemplo-calc --help | --version\n"
         "CIRCUIT: ";
     usage += CommandNameList();

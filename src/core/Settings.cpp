@@ -13,6 +13,18 @@ namespace {
 
 constexpr std::u16string_view OptionSection = u"Option";
 
+// The program writes about 1 KB. A file of megabytes is not one it wrote: its start is read
+// for the values there, and it is never rewritten (reading all of it would stall start-up,
+// and a save would have to parse it all to keep it).
+constexpr std::uintmax_t SettingsSizeLimit = 4 << 20;
+
+bool Oversized(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > SettingsSizeLimit;
+}
+
 // A decimal integer, blanks around it allowed; anything else is unreadable.
 std::optional<int> ParseInteger(std::u16string_view text)
 {
@@ -79,7 +91,7 @@ std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path
     if (!std::filesystem::exists(path, error) && !CreateEmptyTextFile(path))
         return std::nullopt;
     // An unreadable file reads as an empty one: every value takes its default.
-    const IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+    const IniFile ini = IniFile::Parse(ReadTextFile(path, SettingsSizeLimit).value_or(u""));
 
     StoredSettings settings;
     settings.reverse = ReadInteger(ini, u"Reverse", currentReverse ? 1 : 0) != 0;
@@ -95,7 +107,7 @@ std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path
 
 void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings)
 {
-    if (path.empty())
+    if (path.empty() || Oversized(path))
         return;
     try {
         IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));

@@ -41,7 +41,8 @@ std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path
 
 // Writes every value, keeping whatever else the file holds. Fails silently; the previous
 // file stays whole when the write cannot complete. A file without write permission is left
-// as it is; a symbolic link is saved through to its target. An empty path writes nothing.
+// as it is, as is a file far larger than any the program writes; a symbolic link is saved
+// through to its target. An empty path writes nothing.
 void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings);
 
 // The monitor work area of the form where it stands now (nullopt) or at a given top-left.

@@ -127,7 +127,7 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
     return out;
 }
 
-std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path)
+std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -135,7 +135,12 @@ std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char chunk[65536];
+    while (bytes.size() < maxBytes && in) {
+        in.read(chunk, std::streamsize(std::min(sizeof chunk, maxBytes - bytes.size())));
+        bytes.append(chunk, std::size_t(in.gcount()));
+    }
     if (in.bad())
         return std::nullopt;
 
@@ -256,6 +261,11 @@ std::error_code WriteFileAtomically(const std::filesystem::path& path, std::stri
     const std::filesystem::path target = FinalTarget(path);
     if (ReadOnly(target))
         return std::make_error_code(std::errc::permission_denied);
+    // Only a file is ever replaced: never a device (a link to /dev/zero), a folder or a pipe.
+    std::error_code status;
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, status)) &&
+        !std::filesystem::is_regular_file(std::filesystem::symlink_status(target, status)))
+        return std::make_error_code(std::errc::invalid_argument);
     RemoveStaleTemporaries(target);
 
     std::string temporary = target.string() + std::string(TemporarySuffix);

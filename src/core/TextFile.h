@@ -22,8 +22,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 
 // Reads a settings file: a UTF-16LE file with byte-order mark; without the mark the bytes
 // are read as UTF-8 where they are valid UTF-8, else one character per byte. Returns
-// nothing when the file cannot be read.
-std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path);
+// nothing when the file cannot be read. At most `maxBytes` bytes are read.
+std::optional<std::u16string> ReadTextFile(const std::filesystem::path& path,
+                                           std::size_t maxBytes = std::size_t(-1));
 
 // Creates a file holding just the UTF-16LE byte-order mark. False when it cannot.
 bool CreateEmptyTextFile(const std::filesystem::path& path);
@@ -31,7 +32,8 @@ bool CreateEmptyTextFile(const std::filesystem::path& path);
 // Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
 // so the old file stays whole until the new one is complete (a full disk, a kill). A link is
 // written through to its target; a file without write permission is left as it is
-// (permission denied). Returns what failed, or no error.
+// (permission denied), and anything but a file (a device, a folder) is never replaced.
+// Returns what failed, or no error.
 std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // WriteFileAtomically of the byte-order mark and the text in UTF-16LE.

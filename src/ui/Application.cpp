@@ -1,6 +1,10 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 #include "DataIn.h"
 #include "Dialogs.h"
@@ -32,7 +36,19 @@ std::filesystem::path IniPath()
 
 void SetIniPath(std::filesystem::path path) { iniPathOverride = std::move(path); }
 
-void PrepareApplication() { render::PrepareGuiApplication(); }
+void PrepareApplication()
+{
+    render::PrepareGuiApplication();
+    // Qt's own texts (a field's context menu, the file and print dialogs) in Japanese, as the
+    // rest of the window. Loaded once; a missing catalogue leaves them in English.
+    static QPointer<QTranslator> qtTexts;  // gone with the application that owned it
+    if (!qtTexts && QCoreApplication::instance()) {
+        qtTexts = new QTranslator(QCoreApplication::instance());
+        if (qtTexts->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
+}
 
 void CreateWindows()
 {

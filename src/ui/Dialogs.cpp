@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "ScreenGeometry.h"
 
@@ -136,10 +137,16 @@ int ShowMessageAt(const QString& text, MsgDlgType type, MsgDlgButtons buttons, i
     BuildMessageBox(box, text, type, buttons);
     if (owner) {
         const QRect ownerRect = owner->frameGeometry();
-        const QSize size = box.sizeHint();
+        // Centred by its outer size: the box is not framed yet, and will be framed as the
+        // owner's window is (title bar and border).
+        const QWindow* ownerWindow = owner->window()->windowHandle();
+        const QMargins frame = ownerWindow ? ownerWindow->frameMargins() : QMargins();
+        const QSize size = box.sizeHint().grownBy(frame);
         const ScreenPoint place = PlaceMessageDialog(ToScreenRect(ownerRect), size.width(),
                                                      size.height(), ToScreenRect(GetWorkArea(owner)));
-        box.move(place.left, place.top);
+        // An unframed platform window is placed by its inner corner.
+        box.winId();
+        box.move(place.left + frame.left(), place.top + frame.top());
     }
     const QPointer<QWidget> ownerWindow = owner ? owner->window() : nullptr;
     RunModal(box);

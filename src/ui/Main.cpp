@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -141,16 +142,29 @@ bool TFormMain::LoadSettings()
     const bool known = stored->itemIndex >= 0 && stored->itemIndex < CircuitCount;
     ComboBox1->setCurrentIndex(known ? stored->itemIndex : -1);
 
-    const QSize size = frameGeometry().size();
-    const ScreenPoint place = ClampFormPos(
-        stored->top, stored->left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
-            if (at)
-                move(at->left, at->top);  // so that the monitor is the one at the stored place
-            const QRect area = GetWorkArea(this);
-            return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
-        });
-    move(place.left, place.top);
+    storedPlace_ = {stored->top, stored->left};
+    PlaceFrom(stored->top, stored->left);
     return true;
+}
+
+void TFormMain::PlaceFrom(int top, int left)
+{
+    const QSize size = FrameSize();
+    const ScreenPoint place = ClampFormPos(top, left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
+        if (at)
+            move(at->left, at->top);  // so that the monitor is the one at the stored place
+        const QRect area = GetWorkArea(this);
+        return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
+    });
+    move(place.left, place.top);
+}
+
+void TFormMain::FrameKnown()
+{
+    // Placed before the window had a frame, with its inner size: now the real outer size
+    // (title bar and border) decides how it is centred or kept on screen.
+    if (storedPlace_)
+        PlaceFrom(storedPlace_->first, storedPlace_->second);
 }
 
 void TFormMain::SaveSettings()
@@ -159,8 +173,10 @@ void TFormMain::SaveSettings()
     settings.reverse = CheckBoxRev->isChecked();
     std::copy(InputTexts.begin(), InputTexts.end(), settings.inputTexts.begin());
     settings.itemIndex = ComboBox1->currentIndex();
-    settings.top = y();
-    settings.left = x();
+    // The frame's top-left, whatever state the window manager left the window in.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    settings.top = geometry().top() - margins.top();
+    settings.left = geometry().left() - margins.left();
     SaveSettingsFile(IniPath(), settings);
 }
 

@@ -103,6 +103,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void FrameKnown() override;
 
 private:
     class FieldSink;
@@ -114,6 +115,9 @@ private:
     bool EditMaxLKeyDown(int key);
     void CreateControls();
     void ShowResult(TLabeledEdit* field, double value);
+    // Places the window from the stored top-left of its frame, kept on screen with the size
+    // of its frame.
+    void PlaceFrom(int top, int left);
 
     // Draws on the plot image through a canvas; a zero-frequency warning raised while
     // drawing is shown once the image is no longer being painted.
@@ -121,6 +125,7 @@ private:
     void DrawPlot(Draw&& draw);
 
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
+    std::optional<std::pair<int, int>> storedPlace_;  // top, left as the settings gave them
 
     // The range a readout fault was last reported for: a degenerate range reports once,
     // not on every mouse move, until the range changes.

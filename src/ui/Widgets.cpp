@@ -3,18 +3,42 @@
 #include "Dialogs.h"
 #include "PlotImage.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <memory>
 
 namespace zemplo::ui {
 
 namespace {
 constexpr int LabelSpacing = 3;  // between the caption's right edge and the edit
 constexpr int LabelHeight = 21;
+
+// The frame the platform reports for a window: none until the window manager framed it.
+QMargins KnownFrameMargins(const QWidget* widget)
+{
+    const QWindow* window = widget ? widget->windowHandle() : nullptr;
+    return window ? window->frameMargins() : QMargins();
+}
 }  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent)
+{
+    // A button with the focus always shows its focus frame, not only after keyboard
+    // navigation: a user who presses Space or Enter sees what it will press.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && qobject_cast<QAbstractButton*>(now))
+            setAttribute(Qt::WA_KeyboardFocusChange, true);
+    });
+}
 
 TForm::~TForm()
 {
@@ -59,16 +83,82 @@ void TForm::SetTabChain(std::initializer_list<QWidget*> chain)
 
 void TForm::showEvent(QShowEvent* event)
 {
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (!field->validator())
+            field->setValidator(new TSingleLineValidator(field));
+    }
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         Guarded([this] { FormShow(); });
+        if (!frameWatched_ && KnownFrameMargins(this).isNull())
+            WatchForFrame();
+    }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QValidator::State TSingleLineValidator::validate(QString& input, int& pos) const
+{
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    for (qsizetype i = input.size(); i-- > 0;) {
+        if (control(input[i])) {
+            input.remove(i, 1);
+            if (i < pos)
+                --pos;
+        }
+    }
+    return Acceptable;
+}
+
+QSize TForm::FrameSize() const
+{
+    QMargins margins = KnownFrameMargins(this);
+    if (margins.isNull() && opener_)
+        margins = KnownFrameMargins(opener_->window());
+    return size().grownBy(margins);
 }
 
 void TForm::CentreOn(const QWidget& owner)
 {
     const QRect over = owner.frameGeometry();
-    const QRect own = frameGeometry();
+    const QSize own = FrameSize();
     move(over.left() + over.width() / 2 - own.width() / 2, over.top() + over.height() / 2 - own.height() / 2);
+    centredOn_ = &owner;
+}
+
+void TForm::FrameKnown()
+{
+    if (centredOn_)
+        CentreOn(*centredOn_);
+}
+
+void TForm::WatchForFrame()
+{
+    // The platform learns the frame from the window manager shortly after the window is
+    // mapped; ask a few times, and give up where there is none (no window manager).
+    frameWatched_ = true;
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, tries] {
+        if (!KnownFrameMargins(this).isNull()) {
+            timer->deleteLater();
+            Guarded([this] { FrameKnown(); });
+        } else if (++*tries >= 200 || !isVisible()) {
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& objectName, const QString& caption,

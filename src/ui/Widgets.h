@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
+#include <QValidator>
 #include <QWidget>
 #include <initializer_list>
 #include <string_view>
@@ -24,7 +25,7 @@ inline QString ToQString(std::string_view utf8) { return QString::fromUtf8(utf8.
 class TForm : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
 
     // The window this one opens over, and is centred on when shown; none by default.
@@ -40,14 +41,36 @@ protected:
     bool MoveFocus(int key);
     // Sets the tab order to the given chain of controls.
     static void SetTabChain(std::initializer_list<QWidget*> chain);
-    // Moves the window so that its centre is on the centre of `owner`.
+    // Moves the window so that the centre of its frame is on the centre of `owner`'s frame.
     void CentreOn(const QWidget& owner);
+    // The size of the window with its frame (title bar and border). Before the platform has
+    // framed the window, the frame is taken to be the opener's (the program's windows are
+    // decorated alike).
+    QSize FrameSize() const;
+    // Runs once after the first show, when the platform reports the window's frame (never
+    // where windows have none): a window placed by its frame size places itself again. By
+    // default a window centred on its opener is centred again.
+    virtual void FrameKnown();
     // Runs (guarded) each time the program shows the window.
     virtual void FormShow() {}
     void showEvent(QShowEvent* event) override;
+    // Enter on a focused push button presses it, as Space does (fields handle their own Enter).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void WatchForFrame();
+
     QPointer<QWidget> opener_;
+    QPointer<const QWidget> centredOn_;
+    bool frameWatched_ = false;
+};
+
+// What a single-line field accepts as typed or pasted: no control characters (a pasted line
+// break, a tab, a NUL are dropped), as a single-line field of the platform does.
+class TSingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
 };
 
 // An edit box with its caption label on its left (or above it). The label follows the edit's

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +272,39 @@ TEST_F(SettingsFileTest, ASaveThroughALinkUpdatesItsTargetAndKeepsTheLink)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
 }
 
+TEST_F(SettingsFileTest, OnlyAFileIsEverReplaced)
+{
+    // A link to a device, and a folder, in the settings file's place: read as no settings,
+    // never written, and nothing left beside them.
+    fs::create_symlink("/dev/zero", path);
+    EXPECT_TRUE(LoadSettingsFile(path, false).has_value());
+    SaveSettingsFile(path, StoredSettings{});
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(WriteFileAtomically(path, "x"), std::make_error_code(std::errc::invalid_argument));
+    fs::remove(path);
+    fs::create_directory(path);
+    SaveSettingsFile(path, StoredSettings{});
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, AHugeFileIsReadFromItsStartAndNeverRewritten)
+{
+    std::u16string text = u"[Option]\r\nItemIndex=3\r\n[1st LPF]\r\nR1=2.2k\r\n[Junk]\r\n";
+    while (text.size() < 4'000'000)
+        text += u"key=" + std::u16string(60, u'x') + u"\r\n";
+    WriteBytes(path, Utf16(text));
+    const std::string before = Bytes(path);
+    const std::optional<StoredSettings> loaded = LoadSettingsFile(path, false);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->itemIndex, 3);
+    EXPECT_EQ(loaded->inputTexts[0], u"2.2k");
+    EXPECT_EQ(loaded->inputTexts[1], u"∞");  // past the start: defaults
+    SaveSettingsFile(path, *loaded);
+    EXPECT_EQ(Bytes(path), before);
+}
+
 TEST_F(SettingsFileTest, AKilledSavesTemporaryFileGoesAtTheNextSave)
 {
     StoredSettings settings = *LoadSettingsFile(path, false);
@@ -306,6 +341,58 @@ TEST_F(SettingsFileTest, NoPathMeansNoSettingsFile)
     SaveSettingsFile({}, StoredSettings{});
     fs::current_path(working);
     EXPECT_EQ(fs::directory_iterator(folder), fs::directory_iterator());  // nothing written anywhere
+}
+
+// A full disk, as a file size limit makes it: every write past the limit fails. Whatever
+// byte the save stops at, the previous file stays whole and no temporary file is left.
+TEST_F(SettingsFileTest, AFullDiskLeavesThePreviousFileWhole)
+{
+    StoredSettings small = *LoadSettingsFile(path, false);
+    SaveSettingsFile(path, small);
+    const std::string before = Bytes(path);
+    StoredSettings large = small;
+    for (std::u16string& text : large.inputTexts)
+        text = std::u16string(500, u'7');
+    for (const rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(700), rlim_t(4096), rlim_t(20000)}) {
+        SCOPED_TRACE(limit);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit full{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &full);
+            SaveSettingsFile(path, large);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not end normally";
+        EXPECT_EQ(Bytes(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    SaveSettingsFile(path, large);  // with room again, it saves
+    EXPECT_EQ(LoadSettingsFile(path, false)->inputTexts[3], large.inputTexts[3]);
+}
+
+// The same on a real 16 KB file system, where the machine lets the test mount one.
+TEST_F(SettingsFileTest, ASmallFileSystemFillsUpWithoutHarm)
+{
+    const fs::path small = folder / "small";
+    fs::create_directory(small);
+    if (std::system(("mount -t tmpfs -o size=16k zemplo-test '" + small.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a system that allows mounts)";
+    const fs::path file = small / "zemplo.ini";
+    StoredSettings settings = *LoadSettingsFile(file, false);
+    SaveSettingsFile(file, settings);
+    const std::string before = Bytes(file);
+    for (std::u16string& text : settings.inputTexts)
+        text = std::u16string(400, u'9');  // about 24 KB in UTF-16: more than the disk holds
+    SaveSettingsFile(file, settings);
+    const std::string after = Bytes(file);
+    const std::size_t entries = std::distance(fs::directory_iterator(small), fs::directory_iterator());
+    std::system(("umount '" + small.string() + "'").c_str());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(entries, 1u);
 }
 
 TEST(ClampFormPos, CentresOrKeepsTheFormInsideItsMonitor)

@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include "Design.h"
+
+namespace {
+
+using namespace zemplo;
+
+// A design from the command line should answer within a few seconds even in the hardest
+// case the series allow: four free parts of E192 (1345 values each, 3.3e12 combinations).
+void RunDesign(benchmark::State& state, Circuit circuit, double fo, double q, ESeries series, CircuitValues fixed)
+{
+    DesignRequest request;
+    request.circuit = circuit;
+    request.frequency = fo;
+    request.q = q;
+    request.series = series;
+    request.fixed = fixed;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DesignCircuit(request));
+}
+
+constexpr double NoQ = std::numeric_limits<double>::quiet_NaN();
+
+void BM_DesignLowPassE24(benchmark::State& state)
+{
+    RunDesign(state, Circuit::LowPass2, 1000.0, 0.3, ESeries::E24, DesignRequest::NoValues());
+}
+BENCHMARK(BM_DesignLowPassE24)->Unit(benchmark::kMillisecond);
+
+void BM_DesignLowPassE192(benchmark::State& state)
+{
+    RunDesign(state, Circuit::LowPass2, 1000.0, 0.3, ESeries::E192, DesignRequest::NoValues());
+}
+BENCHMARK(BM_DesignLowPassE192)->Unit(benchmark::kMillisecond);
+
+void BM_DesignBandPassNoQE192(benchmark::State& state)
+{
+    RunDesign(state, Circuit::BandPass2, 1234.0, NoQ, ESeries::E192, DesignRequest::NoValues());
+}
+BENCHMARK(BM_DesignBandPassNoQE192)->Unit(benchmark::kMillisecond);
+
+void BM_DesignHighPassThreeFreeNoQE192(benchmark::State& state)
+{
+    CircuitValues fixed = DesignRequest::NoValues();
+    fixed[static_cast<int>(Field::R1)] = 10e3;
+    RunDesign(state, Circuit::HighPass2, 1234.0, NoQ, ESeries::E192, fixed);
+}
+BENCHMARK(BM_DesignHighPassThreeFreeNoQE192)->Unit(benchmark::kMillisecond);
+
+void BM_DesignLoadedLowPassThreeFreeE192(benchmark::State& state)
+{
+    CircuitValues fixed = DesignRequest::NoValues();
+    fixed[static_cast<int>(Field::R3)] = 47e3;
+    fixed[static_cast<int>(Field::C2)] = 10e-9;
+    RunDesign(state, Circuit::LowPass2, 1234.0, 0.2, ESeries::E192, fixed);
+}
+BENCHMARK(BM_DesignLoadedLowPassThreeFreeE192)->Unit(benchmark::kMillisecond);
+
+}  // namespace

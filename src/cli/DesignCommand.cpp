@@ -1,0 +1,325 @@
+#include "DesignCommand.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "Design.h"
+#include "ESeries.h"
+#include "Exit.h"
+#include "Notation.h"
+#include "Presentation.h"
+#include "Reports.h"
+#include "Text.h"
+
+namespace zemplo::cli {
+
+namespace {
+
+constexpr std::string_view DesignUsage =
+    "usage: zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E24] [--top N] [--json]\n";
+
+constexpr int MostCandidates = 1000;
+
+// The reason with the design usage under it; the general usage follows it in the report.
+[[noreturn]] void Usage(const std::string& reason)
+{
+    throw UsageError(reason + "\n" + std::string(DesignUsage.substr(0, DesignUsage.size() - 1)));
+}
+
+struct DesignLine {
+    std::optional<std::string> circuitWord;
+    std::vector<std::pair<std::string, std::string>> assignments;  // name, text as typed
+    std::optional<std::string> series, top;
+    bool json = false;
+};
+
+DesignLine Parse(const std::vector<std::string>& args)
+{
+    DesignLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            line.json = true;
+        } else if (arg == "--series" || arg == "--top") {
+            if (i + 1 >= args.size())
+                Usage(arg + (arg == "--series" ? " needs a series name" : " needs a count"));
+            std::optional<std::string>& slot = arg == "--series" ? line.series : line.top;
+            if (slot)
+                Usage(arg + " given twice");
+            slot = args[++i];
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            Usage("unknown option " + Quoted(arg));
+        } else if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+            line.assignments.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+        } else {
+            if (line.circuitWord)
+                Usage("one circuit at a time (" + Quoted(arg) + " is a second)");
+            line.circuitWord = arg;
+        }
+    }
+    if (!line.circuitWord)
+        Usage("no circuit given");
+    return line;
+}
+
+// The command names and the window's item texts, whatever the case of their letters.
+const CircuitInfo& FindCircuit(const std::string& word)
+{
+    const std::string wanted = LowerAscii(word);
+    for (const CircuitInfo& info : Circuits)
+        if (wanted == info.commandName || wanted == LowerAscii(ToUtf8(info.itemText)))
+            return info;
+    Usage("unknown circuit " + Quoted(word) + " (" + CommandNameList() + ")");
+}
+
+// The targets a circuit takes: its frequency's name, and Q where it has one to aim at.
+std::string FrequencyName(const CircuitInfo& info) { return info.twinT ? "fn" : std::string(info.FrequencyLabel()); }
+bool TakesQ(const CircuitInfo& info) { return info.secondOrder && !info.twinT; }
+
+std::vector<Field> TypedFields(const CircuitInfo& info)
+{
+    return {info.remembered.begin(), info.remembered.begin() + info.inputTextCount};
+}
+
+std::string Label(Field field) { return ToUtf8(FieldLabel(field)); }
+
+double ReadPositive(const std::string& name, const std::string& text)
+{
+    const double value = ParseValue(ToUtf16(text));
+    if (std::isnan(value))
+        throw InputError(name + " = " + Quoted(text) + " is not a number");
+    if (!(value > 0.0) || !std::isfinite(value))
+        throw InputError(name + " = " + Quoted(text) + " must be a positive number");
+    return value;
+}
+
+DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
+{
+    DesignRequest request;
+    request.circuit = info.id;
+    const std::vector<Field> typed = TypedFields(info);
+    std::optional<double> frequency;
+    std::vector<std::string> seen;
+    for (const auto& [name, text] : line.assignments) {
+        const std::string lower = LowerAscii(name);
+        for (const std::string& earlier : seen)
+            if (earlier == lower)
+                Usage(name + " given twice");
+        seen.push_back(lower);
+
+        if (lower == "fa" || lower == "fo" || lower == "fn") {
+            if (lower != FrequencyName(info))
+                Usage(std::string(info.commandName) + " takes the target " + FrequencyName(info) + "=, not " + name + "=");
+            frequency = ReadPositive(name, text);
+            continue;
+        }
+        if (lower == "q") {
+            if (!TakesQ(info))
+                Usage(std::string(info.commandName) + " takes no Q target");
+            request.q = ReadPositive(name, text);
+            continue;
+        }
+        std::optional<Field> field;
+        for (const Field f : typed)
+            if (lower == LowerAscii(Label(f)))
+                field = f;
+        if (!field) {
+            std::string names;
+            for (const Field f : typed)
+                names.append(" ").append(Label(f));
+            Usage(std::string(info.commandName) + " has no part " + Quoted(name) + " (its parts:" + names + ")");
+        }
+        // An optional load left empty or infinite is absent, as in the window.
+        const FieldSpec* spec = info.Spec(*field);
+        if (spec && spec->role == FieldRole::OptionalLoad && (text.empty() || text == "∞"))
+            continue;
+        request.fixed[static_cast<int>(*field)] = ReadPositive(Label(*field), text);
+    }
+    if (!frequency)
+        Usage(std::string(info.commandName) + " needs the target " + FrequencyName(info) + "=");
+    request.frequency = *frequency;
+
+    if (line.series) {
+        const std::optional<ESeries> series = FindESeries(*line.series);
+        if (!series)
+            throw InputError("series " + Quoted(*line.series) + " is not one of E3 E6 E12 E24 E48 E96 E192");
+        request.series = *series;
+    }
+    if (line.top) {
+        const std::string& text = *line.top;
+        int top = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), top);
+        if (ec != std::errc() || end != text.data() + text.size() || top < 1 || top > MostCandidates)
+            throw InputError("--top " + Quoted(text) + " must be a whole number from 1 to " +
+                             std::to_string(MostCandidates));
+        request.top = top;
+    }
+    return request;
+}
+
+// ---- Output ---------------------------------------------------------------------------------
+
+// A result field's text without its padding ("1.600k", "470.000").
+std::string Eng(double value)
+{
+    std::string text = ResultText(value);
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? text : text.substr(first, last - first + 1);
+}
+
+std::string Fixed(double value, int decimals)
+{
+    std::array<char, 64> buffer;
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buffer.data(), end) : "nan";
+}
+
+// A relative error in percent with its sign: "+0.120%".
+std::string Percent(double error)
+{
+    std::string text = error >= 0.0 ? "+" : "";
+    return text.append(Fixed(error * 100.0, 3)).append("%");
+}
+
+std::string JsonNumber(double value) { return std::isfinite(value) ? Number17(value) : "null"; }
+
+// {"A": 1, "B": 2} from names and values.
+std::string JsonMembers(const std::vector<std::pair<std::string, double>>& members)
+{
+    std::string text = "{";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i)
+            text += ", ";
+        text.append("\"").append(members[i].first).append("\": ").append(JsonNumber(members[i].second));
+    }
+    return text + "}";
+}
+
+// The parts the user types, present ones only (an absent load is no part), in field order.
+std::vector<std::pair<std::string, double>> PartValues(const CircuitInfo& info, const DesignCandidate& c)
+{
+    std::vector<std::pair<std::string, double>> parts;
+    for (const Field field : TypedFields(info))
+        if (!std::isnan(c.values[static_cast<int>(field)]))
+            parts.emplace_back(Label(field), c.values[static_cast<int>(field)]);
+    return parts;
+}
+
+std::vector<std::pair<std::string, double>> DerivedValues(const DesignCandidate& c)
+{
+    return {{"R2", c.derived->R2}, {"R3", c.derived->R3}, {"C2", c.derived->C2}, {"C3", c.derived->C3}};
+}
+
+std::string CandidateLine(const CircuitInfo& info, const DesignRequest& request, const DesignCandidate& c)
+{
+    std::string line;
+    const auto add = [&line](const std::vector<std::pair<std::string, double>>& values) {
+        for (const auto& [name, value] : values)
+            line.append(line.empty() || line.back() == ' ' ? "" : " ").append(name).append("=").append(Eng(value));
+    };
+    add(PartValues(info, c));
+    if (c.derived) {
+        line += "  ";
+        add(DerivedValues(c));
+    }
+    line.append("  ").append(FrequencyName(info)).append("=").append(Eng(c.built.F));
+    line.append(" (").append(Percent(c.frequencyError)).append(")");
+    if (info.twinT && c.notch) {
+        line.append(" notch=").append(Eng(c.notch->f));
+        line.append(" depth=").append(Fixed(c.notch->depthDb, 2)).append("dB");
+    } else if (info.secondOrder) {
+        line.append(" Q=").append(Eng(c.built.Q));
+        if (!std::isnan(request.q))
+            line.append(" (").append(Percent(c.qError)).append(")");
+    }
+    return line + "\n";
+}
+
+std::string CandidateJson(const CircuitInfo& info, const DesignRequest& request, const DesignCandidate& c)
+{
+    const std::string f = FrequencyName(info);
+    std::vector<std::pair<std::string, double>> built{{f, c.built.F}}, error{{f, c.frequencyError}};
+    if (info.secondOrder)
+        built.emplace_back("Q", c.built.Q);
+    if (!std::isnan(request.q))
+        error.emplace_back("Q", c.qError);
+    std::string text = "    {\"values\": " + JsonMembers(PartValues(info, c));
+    if (c.derived)
+        text += ", \"derived\": " + JsonMembers(DerivedValues(c));
+    text += ", \"built\": " + JsonMembers(built);
+    if (c.notch)
+        text += ", \"notch\": " + JsonMembers({{"f", c.notch->f}, {"depthDb", c.notch->depthDb}});
+    text += ", \"error\": " + JsonMembers(error);
+    return text + ", \"score\": " + JsonNumber(c.score) + "}";
+}
+
+std::string DesignJson(const CircuitInfo& info, const DesignRequest& request,
+                       const std::vector<DesignCandidate>& candidates)
+{
+    std::vector<std::pair<std::string, double>> target{{FrequencyName(info), request.frequency}};
+    if (!std::isnan(request.q))
+        target.emplace_back("Q", request.q);
+    std::string text = "{\n  \"circuit\": \"" + std::string(info.commandName) + "\",\n  \"series\": \"" +
+                       std::string(ESeriesName(request.series)) + "\",\n  \"target\": " + JsonMembers(target) +
+                       ",\n  \"candidates\": [\n";
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        text += CandidateJson(info, request, candidates[i]) + (i + 1 < candidates.size() ? ",\n" : "\n");
+    return text + "  ]\n}\n";
+}
+
+void WriteOut(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw OutputError("cannot write standard output");
+}
+
+}  // namespace
+
+const std::string_view DesignHelpText =
+    "\n"
+    "zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... chooses the parts from a\n"
+    "standard series that bring a circuit closest to its target, searching every\n"
+    "combination; each line a candidate, best first, with its errors.\n"
+    "\n"
+    "  TARGET         fa= (1st-lpf 1st-hpf); fo= and optionally Q= (2nd-lpf 2nd-hpf\n"
+    "                 2nd-bpf 2nd-bpf2); fn= (2nd-bef)\n"
+    "  NAME=VALUE     fixes a part, used as given (R1 R2 R3 C1 C2; the 2nd-bef's R1 C1 k,\n"
+    "                 k 1 unless given); an optional load not given stays absent\n"
+    "  --series E24   E3 E6 E12 E24 E48 E96 E192; resistors 1 ... 10M, capacitors 1p ... 10u\n"
+    "  --top 5        how many candidates (1 ... 1000)\n"
+    "  --json         the candidates as one JSON object, errors as fractions\n"
+    "The 2nd-bef's derived R2 R3 C2 C3 are snapped to the series; its notch is the lowest\n"
+    "level of the network so built, its depth the level at fn.\n";
+
+void RunDesign(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            WriteOut(std::string(DesignUsage) + std::string(DesignHelpText));
+            return;
+        }
+    }
+    const DesignLine line = Parse(args);
+    const CircuitInfo& info = FindCircuit(*line.circuitWord);
+    const DesignRequest request = Request(line, info);
+    std::vector<DesignCandidate> candidates;
+    try {
+        candidates = DesignCircuit(request);
+    } catch (const DesignError& e) {
+        throw InputError(e.what());
+    }
+    std::string text;
+    if (line.json) {
+        text = DesignJson(info, request, candidates);
+    } else {
+        for (const DesignCandidate& c : candidates)
+            text += CandidateLine(info, request, c);
+    }
+    WriteOut(text);
+}
+
+}  // namespace zemplo::cli

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Design.h"
+#include "ESeries.h"
+#include "Network.h"
+#include "Notation.h"
+
+namespace zemplo {
+namespace {
+
+constexpr double NoQ = std::numeric_limits<double>::quiet_NaN();
+
+int At(Field field) { return static_cast<int>(field); }
+
+CircuitValues Fixed(std::initializer_list<std::pair<Field, const char16_t*>> parts)
+{
+    CircuitValues values = DesignRequest::NoValues();
+    for (const auto& [field, text] : parts)
+        values[At(field)] = ParseValue(text);
+    return values;
+}
+
+DesignRequest Request(Circuit circuit, double frequency, double q, ESeries series, CircuitValues fixed, int top = 5)
+{
+    DesignRequest request;
+    request.circuit = circuit;
+    request.frequency = frequency;
+    request.q = q;
+    request.series = series;
+    request.fixed = fixed;
+    request.top = top;
+    return request;
+}
+
+// The score as the brute force computes it, from the circuit's formulas.
+double ScoreOf(const DesignRequest& r, const CircuitValues& values)
+{
+    const CircuitResult built = ComputeCircuit(r.circuit, values);
+    double score = std::abs(built.F / r.frequency - 1.0);
+    if (!std::isnan(r.q))
+        score = std::max(score, std::abs(built.Q / r.q - 1.0));
+    return score;
+}
+
+// Every combination of series values of the free parts, the test's own enumeration.
+void ForEachChoice(const DesignRequest& r, const std::vector<Field>& free,
+                   const std::function<void(const CircuitValues&)>& visit)
+{
+    CircuitValues values = r.fixed;
+    if (r.circuit == Circuit::TwinTNotch && std::isnan(values[At(Field::K)]))
+        values[At(Field::K)] = 1.0;
+    std::function<void(std::size_t)> choose = [&](std::size_t d) {
+        if (d == free.size()) {
+            visit(values);
+            return;
+        }
+        const bool capacitor = free[d] == Field::C1 || free[d] == Field::C2;
+        for (const double v : ESeriesValues(r.series, capacitor ? PartKind::Capacitor : PartKind::Resistor)) {
+            values[At(free[d])] = v;
+            choose(d + 1);
+        }
+    };
+    choose(0);
+}
+
+struct Choice {
+    double score;
+    CircuitValues values;
+};
+
+// The brute force's top: every combination scored, the best `top` by score (steps of the
+// resolution tie), then by the values in field order.
+std::vector<Choice> BruteForce(const DesignRequest& r, const std::vector<Field>& free)
+{
+    std::vector<double> scores;
+    ForEachChoice(r, free, [&](const CircuitValues& v) { scores.push_back(ScoreOf(r, v)); });
+    const std::size_t n = std::min<std::size_t>(r.top, scores.size());
+    std::nth_element(scores.begin(), scores.begin() + (n - 1), scores.end());
+    const double worstPlaced = scores[n - 1];
+
+    std::vector<Choice> near;
+    ForEachChoice(r, free, [&](const CircuitValues& v) {
+        const double score = ScoreOf(r, v);
+        if (score <= worstPlaced + 1e-9)
+            near.push_back({score, v});
+    });
+    const auto rank = [](double score) { return std::nearbyint(score / 1e-12); };
+    std::sort(near.begin(), near.end(), [&](const Choice& a, const Choice& b) {
+        if (rank(a.score) != rank(b.score))
+            return rank(a.score) < rank(b.score);
+        return a.values < b.values;
+    });
+    near.resize(n);
+    return near;
+}
+
+// Equal values, NaN (absent) matching NaN.
+bool Same(const CircuitValues& a, const CircuitValues& b)
+{
+    for (int i = 0; i < FieldCount; ++i)
+        if (a[i] != b[i] && !(std::isnan(a[i]) && std::isnan(b[i])))
+            return false;
+    return true;
+}
+
+std::string Describe(const CircuitValues& values)
+{
+    std::string text;
+    for (int i = 0; i < FieldCount; ++i)
+        if (!std::isnan(values[i]))
+            text.append(" ").append(std::to_string(i)).append(":").append(FormatEng(values[i], 6, 3));
+    return text;
+}
+
+TEST(DesignTest, SameAsEveryCombinationTried)
+{
+    using enum Field;
+    const struct {
+        const char* what;
+        DesignRequest request;
+        std::vector<Field> free;
+    } rows[] = {
+        {"first-order low-pass, two free", Request(Circuit::LowPass1, 1000.0, NoQ, ESeries::E12, Fixed({})), {R1, C1}},
+        {"first-order high-pass with a load, one free",
+         Request(Circuit::HighPass1, 2500.0, NoQ, ESeries::E24, Fixed({{R2, u"22k"}, {C1, u"10n"}})), {R1}},
+        {"low-pass with fo and Q, four free", Request(Circuit::LowPass2, 1000.0, 0.3, ESeries::E6, Fixed({})),
+         {R1, R2, C1, C2}},
+        {"loaded low-pass, four free without Q (capacitor pairs)",
+         Request(Circuit::LowPass2, 777.0, NoQ, ESeries::E6, Fixed({{R3, u"47k"}})), {R1, R2, C1, C2}},
+        {"loaded low-pass with Q, four free",
+         Request(Circuit::LowPass2, 300.0, 0.2, ESeries::E3, Fixed({{R3, u"10k"}})), {R1, R2, C1, C2}},
+        {"high-pass without Q, four free (capacitor pairs)",
+         Request(Circuit::HighPass2, 4321.0, NoQ, ESeries::E3, Fixed({})), {R1, R2, C1, C2}},
+        {"band-pass with Q, three free", Request(Circuit::BandPass2, 1500.0, 0.1, ESeries::E12, Fixed({{R1, u"1k"}})),
+         {R2, C1, C2}},
+        {"loaded second band-pass with Q, two free",
+         Request(Circuit::BandPass2Alt, 1565.0, 0.05, ESeries::E24, Fixed({{R1, u"1k"}, {R3, u"470k"}, {C2, u"4.7n"}})),
+         {R2, C1}},
+        {"second band-pass with Q, four free", Request(Circuit::BandPass2Alt, 2000.0, 0.4, ESeries::E3, Fixed({})),
+         {R1, R2, C1, C2}},
+        {"twin-T, k fixed", Request(Circuit::TwinTNotch, 50.0, NoQ, ESeries::E24, Fixed({{K, u"2"}}), 7), {R1, C1}},
+        {"more asked for than there are", Request(Circuit::LowPass1, 100.0, NoQ, ESeries::E3, Fixed({{C1, u"1u"}}), 30),
+         {R1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(DesignFreeFields(row.request.circuit, row.request.fixed), row.free);
+        const std::vector<DesignCandidate> found = DesignCircuit(row.request);
+        const std::vector<Choice> expected = BruteForce(row.request, row.free);
+        ASSERT_EQ(found.size(), expected.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "candidate " << i << Describe(found[i].values));
+            const DesignCandidate& c = found[i];
+            EXPECT_TRUE(Same(c.values, expected[i].values)) << "expected" << Describe(expected[i].values);
+            EXPECT_EQ(c.score, ScoreOf(row.request, c.values));
+            const CircuitResult built = ComputeCircuit(row.request.circuit, c.values);
+            EXPECT_EQ(c.built.F, built.F);
+            EXPECT_EQ(c.built.Q, built.Q);
+            EXPECT_EQ(c.frequencyError, built.F / row.request.frequency - 1.0);
+            if (std::isnan(row.request.q))
+                EXPECT_TRUE(std::isnan(c.qError));
+            else
+                EXPECT_EQ(c.qError, built.Q / row.request.q - 1.0);
+        }
+    }
+}
+
+TEST(DesignTest, TiesGoToTheSmallerValuesInFieldOrder)
+{
+    // Halfway between the frequencies of 1 kΩ and 1.1 kΩ on 100 nF both are equally far off.
+    const double f1 = 1.0 / ((1000.0 * TwoPi) * 100e-9), f2 = 1.0 / ((1100.0 * TwoPi) * 100e-9);
+    const DesignRequest halfway =
+        Request(Circuit::LowPass1, (f1 + f2) / 2.0, NoQ, ESeries::E24, Fixed({{Field::C1, u"100n"}}), 2);
+    const std::vector<DesignCandidate> both = DesignCircuit(halfway);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].values[At(Field::R1)], 1000.0);
+    EXPECT_EQ(both[1].values[At(Field::R1)], 1100.0);
+    EXPECT_NEAR(both[0].score, both[1].score, 1e-15);
+
+    // With C1 and C2 fixed the high-pass's fo depends on R1 R2 alone: every pair of the same
+    // product ties (160 and 1.6M, 1.6k and 160k, 16k and 16k: five of them with the swaps),
+    // in ascending R1; the sixth is worse.
+    const DesignRequest swapped =
+        Request(Circuit::HighPass2, 1000.0, NoQ, ESeries::E24, Fixed({{Field::C1, u"10n"}, {Field::C2, u"10n"}}), 6);
+    const std::vector<DesignCandidate> pairs = DesignCircuit(swapped);
+    ASSERT_EQ(pairs.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(pairs[i].score, pairs[0].score);
+        EXPECT_EQ(pairs[i].values[At(Field::R1)], pairs[4 - i].values[At(Field::R2)]);
+        if (i > 0) {
+            EXPECT_LT(pairs[i - 1].values[At(Field::R1)], pairs[i].values[At(Field::R1)]);
+        }
+    }
+    EXPECT_GT(pairs[5].score, pairs[0].score + 1e-6);
+}
+
+TEST(DesignTest, EveryPartFixedGivesTheOneCandidate)
+{
+    const DesignRequest request = Request(Circuit::LowPass2, 1500.0, 0.7, ESeries::E24,
+                                          Fixed({{Field::R1, u"1.234k"}, {Field::R2, u"1k"}, {Field::C1, u"100n"},
+                                                 {Field::C2, u"0.1u"}}));
+    const std::vector<DesignCandidate> one = DesignCircuit(request);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].values[At(Field::R1)], 1234.0);  // as given, not snapped
+    EXPECT_TRUE(std::isnan(one[0].values[At(Field::R3)]));  // the load stays absent
+    EXPECT_EQ(one[0].score, ScoreOf(request, one[0].values));
+    EXPECT_GT(one[0].qError, -1.0);  // a Q of 0.7 is out of any passive reach, yet nothing is searched
+}
+
+TEST(DesignTest, ReachableQIsTheRangeOverEveryCombination)
+{
+    using enum Field;
+    const struct {
+        Circuit circuit;
+        CircuitValues fixed;
+        std::vector<Field> free;
+    } rows[] = {
+        {Circuit::LowPass2, Fixed({}), {R1, R2, C1, C2}},
+        {Circuit::LowPass2, Fixed({{R3, u"2.2k"}}), {R1, R2, C1, C2}},
+        {Circuit::HighPass2, Fixed({{R1, u"1k"}, {R2, u"1k"}}), {C1, C2}},
+        {Circuit::BandPass2, Fixed({{R3, u"100"}}), {R1, R2, C1, C2}},
+        {Circuit::BandPass2Alt, Fixed({{C1, u"1n"}}), {R1, R2, C2}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.circuit));
+        const DesignRequest r = Request(row.circuit, 1.0, NoQ, ESeries::E3, row.fixed);
+        double lowest = INFINITY, highest = -INFINITY;
+        ForEachChoice(r, row.free, [&](const CircuitValues& v) {
+            const double q = ComputeCircuit(r.circuit, v).Q;
+            lowest = std::min(lowest, q);
+            highest = std::max(highest, q);
+        });
+        const QRange range = ReachableQ(row.circuit, row.fixed, ESeries::E3);
+        EXPECT_DOUBLE_EQ(range.min, lowest);
+        EXPECT_DOUBLE_EQ(range.max, highest);
+        EXPECT_LT(range.max, 0.5);  // no passive RC ladder reaches 1/2
+    }
+}
+
+TEST(DesignTest, RequestsThatCannotBeDesigned)
+{
+    using enum Field;
+    const struct {
+        const char* what;
+        DesignRequest request;
+        const char* said;
+    } rows[] = {
+        {"zero frequency", Request(Circuit::LowPass1, 0.0, NoQ, ESeries::E24, Fixed({})), "target frequency"},
+        {"negative frequency", Request(Circuit::LowPass2, -1.0, NoQ, ESeries::E24, Fixed({})), "target frequency"},
+        {"NaN frequency", Request(Circuit::LowPass2, NoQ, NoQ, ESeries::E24, Fixed({})), "target frequency"},
+        {"Q of a first-order circuit", Request(Circuit::HighPass1, 1.0, 0.3, ESeries::E24, Fixed({})), "no Q target"},
+        {"Q of the twin-T", Request(Circuit::TwinTNotch, 1.0, 0.3, ESeries::E24, Fixed({})), "no Q target"},
+        {"negative Q", Request(Circuit::HighPass2, 1.0, -0.3, ESeries::E24, Fixed({})), "target Q"},
+        {"infinite Q", Request(Circuit::HighPass2, 1.0, INFINITY, ESeries::E24, Fixed({})), "target Q"},
+        {"no candidates", Request(Circuit::HighPass2, 1.0, NoQ, ESeries::E24, Fixed({}), 0), "at least one"},
+        {"a part of 0", Request(Circuit::HighPass2, 1.0, NoQ, ESeries::E24, Fixed({{R1, u"0"}})), "R1 must be"},
+        {"a negative load", Request(Circuit::LowPass1, 1.0, NoQ, ESeries::E24, Fixed({{R2, u"-1k"}})), "R2 must be"},
+        {"a part not drawn", Request(Circuit::LowPass1, 1.0, NoQ, ESeries::E24, Fixed({{C2, u"1n"}})), "no part C2"},
+        {"a derived part", Request(Circuit::TwinTNotch, 1.0, NoQ, ESeries::E24, Fixed({{R3, u"1k"}})), "no part R3"},
+        {"Q beyond any passive ladder", Request(Circuit::LowPass2, 1.0, 0.5, ESeries::E24, Fixed({})), "out of reach"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        try {
+            DesignCircuit(row.request);
+            ADD_FAILURE() << "no error";
+        } catch (const DesignError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.said), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DesignTest, AQOutOfReachOfTheFixedPartsStatesTheRange)
+{
+    // With R1 = R2 and C1 fixed the high-pass has S = sqrt(y) + 2/sqrt(y) >= 2 sqrt(2), y = C1/C2:
+    // Q stays below 0.3536 whatever C2 is.
+    const DesignRequest request = Request(Circuit::HighPass2, 1000.0, 0.4, ESeries::E24,
+                                          Fixed({{Field::R1, u"1k"}, {Field::R2, u"1k"}, {Field::C1, u"100n"}}));
+    try {
+        DesignCircuit(request);
+        ADD_FAILURE() << "no error";
+    } catch (const QOutOfReach& e) {
+        EXPECT_LE(e.maxQ, 1.0 / (2.0 * std::sqrt(2.0)));
+        EXPECT_GT(e.maxQ, 0.35);
+        EXPECT_GT(e.minQ, 0.0);
+        const std::string said = e.what();
+        EXPECT_NE(said.find("2nd-hpf"), std::string::npos) << said;
+        EXPECT_NE(said.find("with the fixed parts and E24 values its Q lies between"), std::string::npos) << said;
+    }
+    // Within the range the design goes on, however poor the best can be.
+    const DesignRequest within = Request(Circuit::HighPass2, 1000.0, 0.35, ESeries::E24, request.fixed);
+    EXPECT_EQ(DesignCircuit(within).size(), 5u);
+}
+
+TEST(DesignTest, TwinTSnapsItsDerivedPartsToTheSeries)
+{
+    // fn = 1/(2π R1 C1) with R1 and C1 from E12, k = 2: R2 = 2 R1, R3 = 2/3 R1, C2 = C1/2,
+    // C3 = 3/2 C1, each snapped to E12.
+    const DesignRequest request =
+        Request(Circuit::TwinTNotch, 1000.0, NoQ, ESeries::E12, Fixed({{Field::K, u"2"}}), 3);
+    for (const DesignCandidate& c : DesignCircuit(request)) {
+        SCOPED_TRACE(Describe(c.values));
+        EXPECT_EQ(c.values[At(Field::K)], 2.0);
+        ASSERT_TRUE(c.derived.has_value());
+        const TwinTComponents exact = ComputeTwinTComponents(c.values);
+        EXPECT_EQ(c.derived->R2, SnapToESeries(ESeries::E12, PartKind::Resistor, exact.R2));
+        EXPECT_EQ(c.derived->R3, SnapToESeries(ESeries::E12, PartKind::Resistor, exact.R3));
+        EXPECT_EQ(c.derived->C2, SnapToESeries(ESeries::E12, PartKind::Capacitor, exact.C2));
+        EXPECT_EQ(c.derived->C3, SnapToESeries(ESeries::E12, PartKind::Capacitor, exact.C3));
+        EXPECT_EQ(c.built.Fn, c.built.F);
+    }
+    // k defaults to 1.
+    const std::vector<DesignCandidate> unity =
+        DesignCircuit(Request(Circuit::TwinTNotch, 1000.0, NoQ, ESeries::E12, Fixed({}), 1));
+    ASSERT_EQ(unity.size(), 1u);
+    EXPECT_EQ(unity[0].values[At(Field::K)], 1.0);
+}
+
+// The six parts of a twin-T, R2 ... C3 as built.
+CircuitValues BuiltTwinT(const DesignCandidate& c)
+{
+    CircuitValues parts = c.values;
+    parts[At(Field::R2)] = c.derived->R2;
+    parts[At(Field::R3)] = c.derived->R3;
+    parts[At(Field::C2)] = c.derived->C2;
+    parts[At(Field::C3)] = c.derived->C3;
+    return parts;
+}
+
+double LevelOf(const CircuitValues& parts, double f)
+{
+    return NetworkResponse(Circuit::TwinTNotch, parts, 0.0, f).levelDb;
+}
+
+TEST(DesignTest, TwinTNotchAsBuilt)
+{
+    // Parts exactly in ratio (R3 = R1/2 = 1k and C3 = 2 C1 = 20n are in E24): the network's
+    // null lies at 1/(2π R1 C1) and is as deep as the arithmetic allows.
+    const double fn = 1.0 / (TwoPi * 2000.0 * 10e-9);
+    const std::vector<DesignCandidate> ideal = DesignCircuit(
+        Request(Circuit::TwinTNotch, fn, NoQ, ESeries::E24, Fixed({{Field::R1, u"2k"}, {Field::C1, u"10n"}})));
+    ASSERT_EQ(ideal.size(), 1u);
+    ASSERT_TRUE(ideal[0].notch.has_value());
+    EXPECT_NEAR(ideal[0].notch->f / fn, 1.0, 1e-6);
+    EXPECT_LT(ideal[0].notch->depthDb, -120.0);
+
+    // From E12 parts the ratios are off (R3 = 2/3 R1 and C3 = 3/2 C1 snap), so the dip is
+    // shallower and moved: reported where the level is lowest, its depth at the target.
+    const DesignRequest e12 = Request(Circuit::TwinTNotch, 1000.0, NoQ, ESeries::E12, Fixed({{Field::K, u"2"}}), 3);
+    for (const DesignCandidate& c : DesignCircuit(e12)) {
+        SCOPED_TRACE(Describe(c.values));
+        ASSERT_TRUE(c.notch.has_value());
+        const CircuitValues parts = BuiltTwinT(c);
+        EXPECT_EQ(c.notch->depthDb, LevelOf(parts, 1000.0));
+        EXPECT_GT(c.notch->depthDb, -120.0);
+        EXPECT_NEAR(c.notch->f / 1000.0, 1.0, 0.2);
+        const double atNotch = LevelOf(parts, c.notch->f);
+        EXPECT_LE(atNotch, c.notch->depthDb);
+        for (const double step : {1e-6, 1e-4, 1e-2, 0.1, 0.5})
+            for (const double side : {1.0 + step, 1.0 / (1.0 + step)})
+                EXPECT_LE(atNotch, LevelOf(parts, c.notch->f * side) + 1e-9) << step;
+    }
+}
+
+}  // namespace
+}  // namespace zemplo
