@@ -14,6 +14,7 @@
 #include "Main.h"
 #include "ProgramPath.h"
 #include "Settings.h"
+#include "ToolWindows.h"
 
 namespace zemplo::ui {
 
@@ -60,15 +61,12 @@ void CreateWindows()
     // Each element window opens over the one it is reached from.
     FormEdit->SetOpener(FormMain);
     FormDataIn->SetOpener(FormEdit);
-    // Closing the main window ends the program, whatever else is open.
-    for (QWidget* tool : std::initializer_list<QWidget*>{FormDataIn, FormEdit})
-        tool->setAttribute(Qt::WA_QuitOnClose, false);
-    ElementEditor->Connect(&TElementEditor::cascadeShown, FormMain, &TFormMain::ApplyRange);
-    QObject::connect(FormMain->Em1, &QAction::triggered, FormEdit, [] { Guarded([] { FormEdit->ShowList(); }); });
+    CreateToolWindows();
 }
 
 void DestroyWindows()
 {
+    DestroyToolWindows();
     delete FormEdit;
     delete FormDataIn;
     SetApplicationMainWindow(nullptr);

@@ -390,6 +390,15 @@ bool TFormEdit::LabeledEditApKeyDown(const QObject* sender, int key)
 
 bool TFormEdit::LabeledEditApKeyPress(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+void TFormEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
+
 bool TFormEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)

@@ -70,6 +70,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window as its close box does: nothing read back, nothing restored.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

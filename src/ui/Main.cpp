@@ -89,6 +89,8 @@ void TFormMain::CreateControls()
     PopupMenu1->addSeparator();
     Em1 = PopupMenu1->addAction(QString::fromUtf8("素子一覧(&E)…"));
     Em1->setObjectName(QStringLiteral("Em1"));
+    Gm1 = PopupMenu1->addAction(QString::fromUtf8("位相・群遅延(&G)…"));
+    Gm1->setObjectName(QStringLiteral("Gm1"));
     connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
     connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
 }
@@ -337,6 +339,7 @@ void TFormMain::ResetPlot()
     DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
         zemplo::ResetPlot(canvas, ranges, warn);
     });
+    emit plotRedrawn(false);
 }
 
 void TFormMain::RedrawPlot()
@@ -344,6 +347,7 @@ void TFormMain::RedrawPlot()
     DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
         zemplo::RedrawPlot(canvas, ranges, warn);
     });
+    emit plotRedrawn(true);
 }
 
 bool TFormMain::LabeledEditR1KeyPress(int key)

@@ -87,6 +87,7 @@ public:
     QAction* Pm1;
     // The tool windows' commands, after a separator; whoever owns those windows connects them.
     QAction* Em1;  // 素子一覧
+    QAction* Gm1;  // 位相・群遅延
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();
@@ -95,6 +96,10 @@ public:
     void ApplyRange(const PlotRange& range);
     void ButtonExitClick();
     int ShowInvalidInput();
+
+signals:
+    // The plot has been drawn again: with the element table's curve, or (reset) without.
+    void plotRedrawn(bool curve);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -427,5 +427,24 @@ TEST(IniPathFor, ReplacesOrAppendsTheExtension)
     EXPECT_EQ(IniPathFor("/a.b/zemplo-1.2"), fs::path("/a.b/zemplo-1.ini"));
 }
 
+TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
+{
+    // No file: the defaults, and no file made.
+    EXPECT_EQ(LoadToolWindowSettings(path), ToolWindowSettings{});
+    EXPECT_FALSE(fs::exists(path));
+
+    WriteBytes(path, Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=10\r\nPhaseTop=abc\r\n"
+                           u"PhaseWidth=-5\r\n"));
+    const ToolWindowSettings read = LoadToolWindowSettings(path);
+    EXPECT_EQ(read.phase, (WindowPlace{10, UnsetPosition, 0, 0}));
+
+    ToolWindowSettings settings;
+    settings.phase = {-20, 30, 640, 480};
+    SaveToolWindowSettings(path, settings);
+    EXPECT_EQ(LoadToolWindowSettings(path), settings);
+    EXPECT_EQ(Bytes(path), Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=-20\r\nPhaseTop=30\r\n"
+                                 u"PhaseWidth=640\r\nPhaseHeight=480\r\n"));
+}
+
 }  // namespace
 }  // namespace zemplo

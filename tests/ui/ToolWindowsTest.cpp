@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,12 +18,16 @@
 #include "Edit.h"
 #include "ElementEditor.h"
 #include "ElementTable.h"
+#include "FileBytes.h"
 #include "FileDialogs.h"
 #include "FpFault.h"
 #include "Main.h"
 #include "PlotMath.h"
 #include "ModalRecorder.h"
+#include "PhaseWindow.h"
+#include "Response.h"
 #include "Synthesis.h"
+#include "ToolWindows.h"
 
 namespace zemplo::ui {
 namespace {
@@ -107,6 +113,23 @@ protected:
         list->LabeledEditFo->setText(QString::fromUtf8(f));
         list->LabeledEditFb->setText(QString::fromUtf8(bw));
     }
+    // A second-order low-pass computed in the main window.
+    void Calculate()
+    {
+        main->ComboBox1->setCurrentIndex(2);
+        main->ComboBox1Change();
+        main->LabeledEditR1->setText(QStringLiteral("1k"));
+        main->LabeledEditR2->setText(QStringLiteral("1k"));
+        main->LabeledEditR3->setText(QString());
+        main->LabeledEditC1->setText(QStringLiteral("100n"));
+        main->LabeledEditC2->setText(QStringLiteral("10n"));
+        main->Button1Click();
+    }
+    void MoveMouse(QWidget* widget, QPointF at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
     std::array<QString, 4> RangeFields() const
     {
         return {main->EditSf->text(), main->EditEf->text(), main->EditMinL->text(), main->EditMaxL->text()};
@@ -121,7 +144,8 @@ TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASep
     for (const QAction* action : main->PopupMenu1->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts, (QStringList{QString::fromUtf8("フォームをコピー(&C)"), QString::fromUtf8("フォームを印刷(&P)"),
-                                  QStringLiteral("-"), QString::fromUtf8("素子一覧(&E)…")}));
+                                  QStringLiteral("-"), QString::fromUtf8("素子一覧(&E)…"),
+                                  QString::fromUtf8("位相・群遅延(&G)…")}));
 }
 
 TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlockingIt)
@@ -157,6 +181,12 @@ TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlo
     main->EditSf->setText(QStringLiteral("200"));
     main->RedrawPlot();
     EXPECT_EQ(PlotState.FreqMin, 200.0);
+
+    // Escape closes it as its close box does: nothing read back, nothing restored.
+    const TElementTable table = ElementTable;
+    QTest::keyClick(FormEdit->LabeledEditAp, Qt::Key_Escape);
+    EXPECT_FALSE(FormEdit->isVisible());
+    EXPECT_EQ(ElementTable, table);
 }
 
 TEST_F(ToolWindowsTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
@@ -322,6 +352,185 @@ TEST_F(ToolWindowsTest, AFileThatDoesNotReadIsNamedByItsLineAndNothingChanges)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("2 行目: Q が 0 です")));
     EXPECT_TRUE(answers.requests().empty());
+}
+
+TEST_F(ToolWindowsTest, ThePhaseWindowFollowsEveryRedrawOfTheMainPlot)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    ASSERT_TRUE(FormPhase->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(FormPhase->minimumSize(), FormPhase->maximumSize());  // resizable
+    const PhaseChart& chart = FormPhase->Chart();
+    EXPECT_TRUE(chart.HasCurve());
+    EXPECT_EQ(chart.Frame(), (ChartFrame{PlotState.FreqMin, PlotState.FreqMax, true}));
+    // One sample per device pixel across the window.
+    EXPECT_EQ(int(chart.Series().freq.size()), int(FormPhase->ChartView->width() * FormPhase->devicePixelRatioF()));
+
+    // A pan of the main plot: the phase window shows the new range at once.
+    const double before = PlotState.FreqMin;
+    const QImage picture = FormPhase->ChartView->Picture(1);
+    QTest::mouseClick(main->BitBtnF[1], Qt::LeftButton);
+    ASSERT_NE(PlotState.FreqMin, before);
+    EXPECT_EQ(chart.Frame(), (ChartFrame{PlotState.FreqMin, PlotState.FreqMax, true}));
+    EXPECT_EQ(chart.Series().freq.front(), PlotState.FreqMin);
+    EXPECT_NE(FormPhase->ChartView->Picture(1), picture);
+
+    // The axis type too; and while the window is closed it catches up when it opens again.
+    main->CheckBoxLog->click();
+    EXPECT_FALSE(chart.Frame().logScale);
+    QTest::keyClick(FormPhase, Qt::Key_Escape);
+    EXPECT_FALSE(FormPhase->isVisible());
+    main->CheckBoxLog->click();
+    Choose("Gm1");
+    EXPECT_TRUE(chart.Frame().logScale);
+
+    // A new circuit resets the main plot: no curve there, none here.
+    main->ComboBox1->setCurrentIndex(0);
+    main->ComboBox1Change();
+    EXPECT_FALSE(chart.HasCurve());
+}
+
+TEST_F(ToolWindowsTest, ThePhaseWindowsCrossHairReadsFrequencyLevelPhaseAndDelay)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    TPhaseChartView* view = FormPhase->ChartView;
+    const QPointF middle(view->width() / 2.0, view->height() / 4.0);  // over the phase plot
+    MoveMouse(view, middle);
+    const std::optional<double> f = view->CursorFrequency();
+    ASSERT_TRUE(f);
+    const std::optional<ChartReadout> readout = FormPhase->Chart().ReadoutAt(*f);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(FormPhase->LabelReadout->text(), ToQString(ChartReadoutText(*readout)));
+    EXPECT_NEAR(readout->level, TotalLevel(*f), 1e-12);  // the main plot's level there
+    EXPECT_TRUE(FormPhase->LabelReadout->text().contains(QStringLiteral("Hz")));
+    EXPECT_TRUE(FormPhase->LabelReadout->text().contains(QString::fromUtf8("°")));
+
+    // The readout follows the plot: a pan moves the frequency under the same place.
+    QTest::mouseClick(main->BitBtnF[1], Qt::LeftButton);
+    ASSERT_TRUE(view->CursorFrequency());
+    EXPECT_NE(*view->CursorFrequency(), *f);
+    EXPECT_EQ(FormPhase->LabelReadout->text(),
+              ToQString(ChartReadoutText(*FormPhase->Chart().ReadoutAt(*view->CursorFrequency()))));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_TRUE(FormPhase->LabelReadout->text().isEmpty());
+    EXPECT_FALSE(view->CursorFrequency());
+}
+
+TEST_F(ToolWindowsTest, ThePhasePictureIsDrawnAtTheDensityItIsShownAt)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    FormPhase->resize(500, 420);
+    TPhaseChartView* view = FormPhase->ChartView;
+    const QImage single = view->Picture(1);
+    const QImage doubled = view->Picture(2);
+    EXPECT_EQ(doubled.size(), single.size() * 2);
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    // Drawn again at twice the pixels, not enlarged: it is not the single picture scaled up.
+    EXPECT_NE(doubled, single.scaled(single.size() * 2));
+    // Frames stay sharp: each black line is whole device pixels, nothing grey beside it.
+    const int x = single.width() / 2;
+    int blackRows = 0, greyRows = 0;
+    for (int y = 0; y < single.height() / 3; ++y) {
+        const QColor c = single.pixelColor(x, y);
+        blackRows += c == Qt::black;
+        greyRows += c != Qt::black && c != Qt::white && c.red() == c.green() && c.red() < 100;
+    }
+    EXPECT_EQ(blackRows, 1);  // the phase plot's top frame line
+    EXPECT_EQ(greyRows, 0);
+    int doubledBlack = 0;
+    for (int y = 0; y < doubled.height() / 3; ++y)
+        doubledBlack += doubled.pixelColor(2 * x, y) == Qt::black;
+    EXPECT_EQ(doubledBlack, 2);
+}
+
+TEST_F(ToolWindowsTest, ThePhasePictureIsCopiedAndSavedAsPngSvgOrCsv)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    TPhaseChartView* view = FormPhase->ChartView;
+    QApplication::clipboard()->clear();
+    FormPhase->ButtonCopy->click();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), view->size() * FormPhase->devicePixelRatioF());
+
+    const QString png = folder.filePath(QStringLiteral("phase"));  // the PNG filter adds .png
+    const QString svg = folder.filePath(QStringLiteral("phase.svg"));
+    const QString csv = folder.filePath(QStringLiteral("phase.CSV"));
+    {
+        FileAnswers answers{png, svg, csv};
+        ui::testing::ModalRecorder dialogs;
+        for (int i = 0; i < 3; ++i)
+            FormPhase->ButtonSave->click();
+        EXPECT_TRUE(dialogs.dialogs().empty());
+        ASSERT_EQ(answers.requests().size(), 3u);
+        EXPECT_EQ(answers.requests()[0].mode, FileDialogRequest::Save);
+    }
+    const QImage saved(png + QStringLiteral(".png"));
+    EXPECT_EQ(saved.size(), view->size() * FormPhase->devicePixelRatioF());
+    const QByteArray document = FileContent(svg);
+    EXPECT_TRUE(document.startsWith("<?xml"));
+    EXPECT_EQ(document.count("<polyline"), 2);
+    EXPECT_TRUE(document.contains(QString::fromUtf8("群遅延").toUtf8()));
+    const QByteArray values = FileContent(csv);
+    EXPECT_TRUE(values.startsWith("f_Hz,level_dB,phase_deg,delay_s\n"));
+    EXPECT_EQ(values.count('\n'), qsizetype(FormPhase->Chart().Series().freq.size()) + 1);
+}
+
+TEST_F(ToolWindowsTest, AFaultInThePhaseWindowIsReportedOnceThroughTheGuard)
+{
+    ShowMain();
+    Choose("Gm1");
+    // A notch at 0 Hz: its derived tables fault (the main plot would fault first; here the
+    // chart meets it alone).
+    ElementTable.Type[2] = SecondOrderNotch;
+    ElementTable.H[2] = 1;
+    ElementTable.Q[2] = 1;
+    ElementTable.Fn[2] = 1000;
+    ElementTable.ElementCountValue() = 1;
+    ui::testing::ModalRecorder dialogs;
+    emit main->plotRedrawn(true);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(FormPhase->isVisible());  // the program goes on
+}
+
+TEST_F(ToolWindowsTest, ThePhaseWindowIsWhereItWasLeftAtTheNextStart)
+{
+    ShowMain();
+    main->close();  // a run without tool windows writes no section for them
+    EXPECT_EQ(zemplo::testing::Bytes(IniPath()).find(zemplo::testing::Utf16(u"[Windows]")), std::string::npos);
+
+    ShowMain();
+    Choose("Gm1");
+    FormPhase->resize(700, 450);
+    FormPhase->move(40, 60);
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    EXPECT_FALSE(FormPhase->isVisible());
+    ShowMain();
+    Choose("Gm1");
+    EXPECT_EQ(FormPhase->size(), QSize(700, 450));
+    EXPECT_EQ(FormPhase->pos(), QPoint(40, 60));
+
+    // A place off the screen now comes back onto it.
+    FormPhase->move(1200, 900);
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    ShowMain();
+    Choose("Gm1");
+    EXPECT_EQ(FormPhase->frameGeometry().bottomRight(), QPoint(1279, 1023));
 }
 
 }  // namespace
