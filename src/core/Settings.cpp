@@ -165,6 +165,17 @@ void WritePlace(IniFile& ini, std::u16string_view window, const WindowPlace& pla
     ini.Write(ToolWindowsSection, keys.height, IntegerText(place.height));
 }
 
+// The design window's fields by key.
+std::array<std::pair<std::u16string_view, std::u16string*>, 6> DesignTexts(ToolWindowSettings& settings)
+{
+    return {{{u"DesignTarget", &settings.designTarget},
+             {u"DesignQ", &settings.designQ},
+             {u"DesignK", &settings.designK},
+             {u"DesignToleranceR", &settings.designToleranceR},
+             {u"DesignToleranceC", &settings.designToleranceC},
+             {u"DesignSeries", &settings.designSeries}}};
+}
+
 }  // namespace
 
 ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
@@ -174,6 +185,9 @@ ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
         return settings;
     const IniFile ini = IniFile::Parse(ReadTextFile(path, SettingsSizeLimit).value_or(u""));
     settings.phase = ReadPlace(ini, u"Phase");
+    settings.design = ReadPlace(ini, u"Design");
+    for (auto [key, text] : DesignTexts(settings))
+        *text = ini.Read(ToolWindowsSection, key).value_or(*text);
     return settings;
 }
 
@@ -184,6 +198,10 @@ void SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowS
     try {
         IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
         WritePlace(ini, u"Phase", settings.phase);
+        WritePlace(ini, u"Design", settings.design);
+        ToolWindowSettings texts = settings;
+        for (const auto& [key, text] : DesignTexts(texts))
+            ini.Write(ToolWindowsSection, key, *text);
         WriteTextFileAtomically(path, ini.Text());
     } catch (...) {
         // As the main settings: a failed save never stops the program closing.

@@ -55,7 +55,10 @@ struct WindowPlace {
 };
 
 struct ToolWindowSettings {
-    WindowPlace phase;  // the phase and delay window
+    WindowPlace phase;   // the phase and delay window
+    WindowPlace design;  // the design window, and its fields as typed:
+    std::u16string designTarget, designQ, designK, designToleranceR, designToleranceC;
+    std::u16string designSeries = u"E24";
     bool operator==(const ToolWindowSettings&) const = default;
 };
 

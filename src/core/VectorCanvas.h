@@ -34,6 +34,7 @@ public:
     virtual void Line(PointF from, PointF to) = 0;
     virtual void Polyline(std::span<const PointF> points) = 0;
     virtual void FillRect(const RectF& rect, Rgb color) = 0;
+    virtual void FillPolygon(std::span<const PointF> points, Rgb color) = 0;
     // Text (UTF-8) with its top at y; x is its left edge, centre or right edge.
     virtual void Text(double x, double y, std::string_view text, TextAlign align, Rgb color) = 0;
     virtual double TextWidth(std::string_view text) = 0;

@@ -41,6 +41,20 @@ void PainterCanvas::FillRect(const RectF& rect, Rgb color)
     painter_.fillRect(QRectF(rect.x, rect.y, rect.width, rect.height), ToColor(color));
 }
 
+void PainterCanvas::FillPolygon(std::span<const PointF> points, Rgb color)
+{
+    QPolygonF polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (const PointF& p : points)
+        polygon << QPointF(p.x, p.y);
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ToColor(color));
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.drawPolygon(polygon);
+    painter_.restore();
+}
+
 void PainterCanvas::Text(double x, double y, std::string_view text, TextAlign align, Rgb color)
 {
     const QString shown = ToText(text);

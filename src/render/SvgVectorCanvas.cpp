@@ -114,6 +114,21 @@ void SvgVectorCanvas::FillRect(const RectF& rect, Rgb color)
              "\" height=\"" + Number(rect.height) + "\" fill=\"" + Color(color) + "\"/>\n";
 }
 
+void SvgVectorCanvas::FillPolygon(std::span<const PointF> points, Rgb color)
+{
+    body_ += "<polygon points=\"";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            body_ += ' ';
+        body_ += Number(points[i].x);
+        body_ += ',';
+        body_ += Number(points[i].y);
+    }
+    body_ += "\" fill=\"";
+    body_ += Color(color);
+    body_ += "\" stroke=\"none\"/>\n";
+}
+
 void SvgVectorCanvas::Text(double x, double y, std::string_view text, TextAlign align, Rgb color)
 {
     const char* anchor = align == TextAlign::Left ? "start" : align == TextAlign::Centre ? "middle" : "end";

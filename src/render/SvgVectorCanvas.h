@@ -21,6 +21,7 @@ public:
     void Line(PointF from, PointF to) override;
     void Polyline(std::span<const PointF> points) override;
     void FillRect(const RectF& rect, Rgb color) override;
+    void FillPolygon(std::span<const PointF> points, Rgb color) override;
     void Text(double x, double y, std::string_view text, TextAlign align, Rgb color) override;
     double TextWidth(std::string_view text) override;
     double TextHeight() override;

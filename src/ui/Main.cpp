@@ -91,6 +91,8 @@ void TFormMain::CreateControls()
     Em1->setObjectName(QStringLiteral("Em1"));
     Gm1 = PopupMenu1->addAction(QString::fromUtf8("位相・群遅延(&G)…"));
     Gm1->setObjectName(QStringLiteral("Gm1"));
+    Dm1 = PopupMenu1->addAction(QString::fromUtf8("定数設計(&D)…"));
+    Dm1->setObjectName(QStringLiteral("Dm1"));
     connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
     connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
 }

@@ -88,6 +88,7 @@ public:
     // The tool windows' commands, after a separator; whoever owns those windows connects them.
     QAction* Em1;  // 素子一覧
     QAction* Gm1;  // 位相・群遅延
+    QAction* Dm1;  // 定数設計
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();

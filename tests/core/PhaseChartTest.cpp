@@ -21,6 +21,7 @@ public:
     void Line(PointF a, PointF b) override { lines.push_back({a, b}); }
     void Polyline(std::span<const PointF> points) override { polylines.emplace_back(points.begin(), points.end()); }
     void FillRect(const RectF&, Rgb) override { ++fills; }
+    void FillPolygon(std::span<const PointF> points, Rgb) override { polygons.emplace_back(points.begin(), points.end()); }
     void Text(double, double, std::string_view text, TextAlign, Rgb) override { texts.emplace_back(text); }
     double TextWidth(std::string_view text) override { return 6.0 * double(text.size()); }
     double TextHeight() override { return 12.0; }
@@ -28,7 +29,7 @@ public:
     void Unclip() override {}
 
     std::vector<std::pair<PointF, PointF>> lines;
-    std::vector<std::vector<PointF>> polylines;
+    std::vector<std::vector<PointF>> polylines, polygons;
     std::vector<std::string> texts;
     std::vector<RectF> clips;
     int fills = 0;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include "Application.h"
 #include "DataIn.h"
+#include "DesignWindow.h"
 #include "Edit.h"
 #include "ElementEditor.h"
 #include "ElementTable.h"
@@ -25,6 +27,7 @@
 #include "PlotMath.h"
 #include "ModalRecorder.h"
 #include "PhaseWindow.h"
+#include "Presentation.h"
 #include "Response.h"
 #include "Synthesis.h"
 #include "ToolWindows.h"
@@ -130,6 +133,26 @@ protected:
         QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
+    // Opens the design window over the main window's circuit `index`, with these values.
+    void OpenDesignFor(int index, std::initializer_list<std::pair<Field, const char*>> values)
+    {
+        main->ComboBox1->setCurrentIndex(index);
+        main->ComboBox1Change();
+        for (const auto& [field, text] : values)
+            main->ValueField(int(field))->setText(QString::fromUtf8(text));
+        Choose("Dm1");
+    }
+    // Runs the search as Enter in the target field does, and waits for its outcome.
+    void Search()
+    {
+        QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
+        QTest::keyClick(FormDesign->EditTarget, Qt::Key_Return);
+        if (FormDesign->Searching()) {
+            ASSERT_TRUE(finished.wait(120000));
+        }
+        EXPECT_FALSE(FormDesign->Searching());
+    }
+    QString MainText(Field field) const { return main->ValueField(int(field))->text(); }
     std::array<QString, 4> RangeFields() const
     {
         return {main->EditSf->text(), main->EditEf->text(), main->EditMinL->text(), main->EditMaxL->text()};
@@ -145,7 +168,7 @@ TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASep
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts, (QStringList{QString::fromUtf8("フォームをコピー(&C)"), QString::fromUtf8("フォームを印刷(&P)"),
                                   QStringLiteral("-"), QString::fromUtf8("素子一覧(&E)…"),
-                                  QString::fromUtf8("位相・群遅延(&G)…")}));
+                                  QString::fromUtf8("位相・群遅延(&G)…"), QString::fromUtf8("定数設計(&D)…")}));
 }
 
 TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlockingIt)
@@ -531,6 +554,134 @@ TEST_F(ToolWindowsTest, ThePhaseWindowIsWhereItWasLeftAtTheNextStart)
     ShowMain();
     Choose("Gm1");
     EXPECT_EQ(FormPhase->frameGeometry().bottomRight(), QPoint(1279, 1023));
+}
+
+TEST_F(ToolWindowsTest, ADesignAppliedWritesTheMainWindowsValuesAndComputes)
+{
+    ShowMain();
+    OpenDesignFor(2, {{Field::R1, "2.2k"}});  // 2次のLPF
+    ASSERT_TRUE(FormDesign->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(FormDesign->LabelCircuit->text().contains(QString::fromUtf8("2次のLPF")));
+    EXPECT_FALSE(FormDesign->EditK->isVisibleTo(FormDesign));
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.4"));
+    FormDesign->EditToleranceC->setText(QStringLiteral("5"));
+    FormDesign->CheckFix[int(Field::R1)]->setChecked(true);
+    ui::testing::ModalRecorder dialogs;
+    Search();
+    EXPECT_TRUE(dialogs.dialogs().empty());
+
+    const std::vector<DesignCandidate>& candidates = FormDesign->Candidates();
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_EQ(FormDesign->TableCandidates->rowCount(), int(candidates.size()));
+    for (const DesignCandidate& c : candidates)
+        EXPECT_EQ(c.values[int(Field::R1)], 2200.0);  // fixed at the main window's value
+    EXPECT_LT(std::abs(candidates[0].frequencyError), 0.01);
+    // The best is shown at once: built and ideal curves, and the band of 5 % capacitors.
+    EXPECT_EQ(FormDesign->TableCandidates->currentRow(), 0);
+    EXPECT_FALSE(FormDesign->PlotView->Curves().built.empty());
+    EXPECT_FALSE(FormDesign->PlotView->Curves().low.empty());
+
+    // Another candidate chosen, then 適用: its parts in the main window, computed.
+    FormDesign->TableCandidates->setCurrentCell(1, 0);
+    const DesignCandidate chosen = candidates[1];
+    EXPECT_EQ(FormDesign->PlotView->Curves().built,
+              CandidateCurves(DesignRequest{Circuit::LowPass2, 1000, 0.4, chosen.values}, chosen, {}, 241).built);
+    QTest::mouseClick(FormDesign->ButtonApply, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(MainText(Field::R1), QStringLiteral("2.2k"));  // fixed: as typed
+    EXPECT_EQ(MainText(Field::R2), ToQString(PartText(chosen.values[int(Field::R2)])));
+    EXPECT_EQ(MainText(Field::C1), ToQString(PartText(chosen.values[int(Field::C1)])));
+    EXPECT_EQ(MainText(Field::C2), ToQString(PartText(chosen.values[int(Field::C2)])));
+    EXPECT_EQ(MainText(Field::R3), QString::fromUtf8("∞"));
+    EXPECT_EQ(main->LabeledEditFaFo->text(), QString::fromStdString(ResultText(chosen.built.F)));
+    EXPECT_EQ(main->LabeledEditQ->text(), QString::fromStdString(ResultText(chosen.built.Q)));
+    EXPECT_EQ(ElementTable.Fo[2], chosen.built.F);
+
+    QTest::keyClick(FormDesign->TableCandidates, Qt::Key_Escape);
+    EXPECT_FALSE(FormDesign->isVisible());
+}
+
+TEST_F(ToolWindowsTest, ATwinTIsDesignedWithItsKAndItsNotch)
+{
+    ShowMain();
+    OpenDesignFor(6, {});
+    EXPECT_TRUE(FormDesign->EditK->isVisibleTo(FormDesign));
+    EXPECT_FALSE(FormDesign->EditQ->isVisibleTo(FormDesign));
+    EXPECT_FALSE(FormDesign->CheckFix[int(Field::R2)]->isVisibleTo(FormDesign));  // derived
+    FormDesign->EditTarget->setText(QStringLiteral("50"));
+    FormDesign->EditK->setText(QStringLiteral("2"));
+    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E12"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    const DesignCandidate best = FormDesign->Candidates()[0];
+    ASSERT_TRUE(best.notch);
+    EXPECT_EQ(FormDesign->TableCandidates->horizontalHeaderItem(10)->text(), QString::fromUtf8("深さ"));
+    FormDesign->ButtonApply->click();
+    EXPECT_EQ(MainText(Field::R1), QStringLiteral("470"));
+    EXPECT_EQ(MainText(Field::C1), QStringLiteral("6.8u"));
+    EXPECT_EQ(MainText(Field::K), QStringLiteral("2"));
+    EXPECT_EQ(main->LabeledEditFn->text(), QString::fromStdString(ResultText(best.built.Fn)));
+}
+
+TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
+{
+    ShowMain();
+    OpenDesignFor(3, {});  // 2次のHPF
+    const QString r1 = MainText(Field::R1);
+    ui::testing::ModalRecorder dialogs;
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.707"));
+    Search();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("～ 0.4999 です")))
+        << dialogs.dialogs()[0].text.toStdString();
+    EXPECT_TRUE(FormDesign->Candidates().empty());
+    EXPECT_FALSE(FormDesign->ButtonApply->isEnabled());
+
+    FormDesign->EditTarget->setText(QStringLiteral("abc"));
+    FormDesign->EditQ->clear();
+    Search();
+    ASSERT_EQ(dialogs.dialogs().size(), 2u);
+    EXPECT_TRUE(dialogs.dialogs()[1].text.contains(QString::fromUtf8("fo の値「abc」を数値として読めません")))
+        << dialogs.dialogs()[1].text.toStdString();
+    EXPECT_EQ(MainText(Field::R1), r1);
+
+    // The main window's circuit changed since the search: 適用 refuses.
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    main->ComboBox1->setCurrentIndex(2);
+    main->ComboBox1Change();
+    EXPECT_TRUE(FormDesign->Candidates().empty());  // the list went with the circuit
+}
+
+TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembered)
+{
+    ShowMain();
+    OpenDesignFor(2, {});
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.3"));
+    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E96"));
+    QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
+    FormDesign->ButtonSearch->click();
+    ASSERT_TRUE(FormDesign->Searching());  // an exact search over E96: it takes a while
+    EXPECT_FALSE(FormDesign->ButtonSearch->isEnabled());
+    // Meanwhile the main window pans its plot as ever.
+    const double before = PlotState.FreqMin;
+    main->BitBtnF[1]->click();
+    EXPECT_NE(PlotState.FreqMin, before);
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_FALSE(FormDesign->Candidates().empty());
+
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    EXPECT_EQ(FormDesign->EditTarget->text(), QStringLiteral("1k"));
+    EXPECT_EQ(FormDesign->EditQ->text(), QStringLiteral("0.3"));
+    EXPECT_EQ(FormDesign->ComboSeries->currentText(), QStringLiteral("E96"));
 }
 
 }  // namespace
