@@ -278,6 +278,11 @@ void TFormDesign::FinishSearch(const std::shared_ptr<Outcome>& outcome)
         ~Finished() { emit form->searchFinished(); }
     } finished{this};
 
+    if (circuit_ != request_.circuit) {
+        // The main window chose another circuit meanwhile: these parts are not for it.
+        LabelStatus->setText(QString::fromUtf8("回路が変わったため、探索の結果は表示しません"));
+        return;
+    }
     if (outcome->error) {
         try {
             std::rethrow_exception(outcome->error);

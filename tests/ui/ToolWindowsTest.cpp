@@ -221,7 +221,10 @@ TEST_F(ToolWindowsTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
     ASSERT_TRUE(FormDataIn->isVisible());
     bool closed = false;
     QTimer::singleShot(0, main, [&] { closed = main->close(); });
-    QTimer::singleShot(5000, qApp, [] { QApplication::exit(1); });  // not ended: fail, not hang
+    QTimer notEnded;  // not ended: fail, not hang (and gone with the test, not left to fire later)
+    notEnded.setSingleShot(true);
+    QObject::connect(&notEnded, &QTimer::timeout, qApp, [] { QApplication::exit(1); });
+    notEnded.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(closed);
 }
@@ -675,13 +678,23 @@ TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembere
     ASSERT_TRUE(finished.wait(120000));
     EXPECT_FALSE(FormDesign->Candidates().empty());
 
+    // A search that ends after the main window chose another circuit lists nothing.
+    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E48"));
+    FormDesign->ButtonSearch->click();
+    ASSERT_TRUE(FormDesign->Searching());
+    main->ComboBox1->setCurrentIndex(3);
+    main->ComboBox1Change();
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_TRUE(FormDesign->Candidates().empty());
+    EXPECT_EQ(FormDesign->TableCandidates->rowCount(), 0);
+
     main->close();
     DestroyWindows();
     CreateWindows();
     main = FormMain;
     EXPECT_EQ(FormDesign->EditTarget->text(), QStringLiteral("1k"));
     EXPECT_EQ(FormDesign->EditQ->text(), QStringLiteral("0.3"));
-    EXPECT_EQ(FormDesign->ComboSeries->currentText(), QStringLiteral("E96"));
+    EXPECT_EQ(FormDesign->ComboSeries->currentText(), QStringLiteral("E48"));
 }
 
 }  // namespace
