@@ -8,9 +8,9 @@
 
 namespace zemplo::bench {
 
-const std::vector<cli::ElementLine>& Cascade30()
+const std::vector<CascadeElement>& Cascade30()
 {
-    static const std::vector<cli::ElementLine> elements = [] {
+    static const std::vector<CascadeElement> elements = [] {
         const char* path = std::getenv("ZEMPLO_CASCADE30");
         return cli::ReadElementFile(path ? path : ZEMPLO_CASCADE30);
     }();

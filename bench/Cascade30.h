@@ -10,7 +10,7 @@
 namespace zemplo::bench {
 
 // The cascade's elements as the file gives them; ZEMPLO_CASCADE30 names another file.
-const std::vector<cli::ElementLine>& Cascade30();
+const std::vector<CascadeElement>& Cascade30();
 
 // Makes the cascade the element table and prepares its derived tables, as a redraw does.
 void LoadCascade30();

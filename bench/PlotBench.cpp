@@ -26,7 +26,7 @@ void BM_ProductLoop30(benchmark::State& state)
         double fo, g, q, c;
     };
     std::vector<Section> sections;
-    for (const cli::ElementLine& e : Cascade30()) {
+    for (const CascadeElement& e : Cascade30()) {
         Section s{e.kind, e.fo, e.h * e.h, e.q, 0.0};
         if (e.kind == SecondOrderNotch) {
             s.c = e.fn / e.fo * e.fn / e.fo;

@@ -14,6 +14,7 @@
 #include "Main.h"
 #include "ProgramPath.h"
 #include "Settings.h"
+#include "ToolWindows.h"
 
 namespace zemplo::ui {
 
@@ -60,10 +61,12 @@ void CreateWindows()
     // Each element window opens over the one it is reached from.
     FormEdit->SetOpener(FormMain);
     FormDataIn->SetOpener(FormEdit);
+    CreateToolWindows();
 }
 
 void DestroyWindows()
 {
+    DestroyToolWindows();
     delete FormEdit;
     delete FormDataIn;
     SetApplicationMainWindow(nullptr);
