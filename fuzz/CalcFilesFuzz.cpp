@@ -27,7 +27,7 @@
 namespace zemplo::fuzz {
 namespace {
 
-using cli::ElementLine;
+using ElementLine = CascadeElement;
 using cli::InputError;
 
 const std::filesystem::path& InputPath()
