@@ -39,3 +39,26 @@ zemplo_ensure_comma_locale() {
 }
 
 zemplo_jobs() { nproc 2>/dev/null || echo 2; }
+
+# The fuzz targets (scripts/fuzz): clang with its fuzzer runtime, libFuzzer and the sanitizers.
+zemplo_fuzz_packages=(clang-14 libclang-rt-14-dev)
+zemplo_fuzz_compiler=clang++-14
+
+# Fails with a plain message when clang cannot link a libFuzzer target: without the
+# fuzzer runtime the targets cannot be built, and that must not pass for "found nothing".
+zemplo_require_fuzzer_runtime() {
+  local probe status=0
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/probe.cpp"
+  if ! command -v "$zemplo_fuzz_compiler" >/dev/null 2>&1; then
+    echo "zemplo: $zemplo_fuzz_compiler is missing: the fuzz targets cannot be built (Debian: apt-get install ${zemplo_fuzz_packages[*]})" >&2
+    status=1
+  elif ! "$zemplo_fuzz_compiler" -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >"$probe/log" 2>&1; then
+    echo "zemplo: clang's fuzzer runtime is missing: $zemplo_fuzz_compiler cannot link a libFuzzer target" >&2
+    echo "        (Debian: apt-get install ${zemplo_fuzz_packages[*]}); the fuzz targets did not run. clang said:" >&2
+    sed 's/^/        /' "$probe/log" | head -n 5 >&2
+    status=1
+  fi
+  rm -rf "$probe"
+  return "$status"
+}

@@ -1,5 +1,9 @@
 #include "AutoRange.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "ElementTable.h"
 #include "FpFault.h"
 
@@ -54,8 +58,10 @@ PlotRange AutoRange()
         lower = 1.0;
 
     // The gain in dB rounded to 5 dB, plus 5 dB of headroom; the span is always 40 dB.
+    // A gain with no logarithm (<= 0, infinite; a fault when faults are on) has no level: NaN.
     const Real L = Ln(G) * 0.4342944819032518;
-    const double levelMax = double(RoundToInt((L * 20.0) / 5.0) * 5 + 5);
+    const std::optional<std::int64_t> fives = TryRoundToInt((L * 20.0) / 5.0);
+    const double levelMax = fives ? double(*fives) * 5.0 + 5.0 : std::numeric_limits<double>::quiet_NaN();
     return {lower, upper, levelMax - 40.0, levelMax};
 }
 

@@ -8,7 +8,8 @@ struct PlotRange {
 };
 
 // From ElementTable's first element and reference frequency. Faults (a gain <= 0, Q = 0)
-// abandon the calculation that asked, before any range field is written.
+// abandon the calculation that asked, before any range field is written; with faults off
+// a gain <= 0 gives NaN level bounds.
 PlotRange AutoRange();
 
 }  // namespace zemplo

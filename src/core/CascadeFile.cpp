@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "ElementGrid.h"
 #include "Notation.h"
@@ -39,7 +40,22 @@ CascadeProblem Problem(CascadeError error, std::string word = {}, int kind = 0, 
     return {error, std::move(word), kind, value};
 }
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ';'; }
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; }
+
+// A control character other than tab is no separator but a sign that the text is not of this
+// kind: UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
+CascadeProblem ControlCharacter(std::string_view line)
+{
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
+            return Problem(CascadeError::ControlCharacter, hex);
+        }
+    }
+    return {};
+}
 
 // `text` within double quotes, for messages: control characters of a binary file are shown
 // as '?', and a long text is cut (a broken last character becomes U+FFFD).
@@ -165,6 +181,8 @@ std::string CascadeProblemText(const CascadeProblem& p)
     switch (p.error) {
     case CascadeError::None:
         return {};
+    case CascadeError::ControlCharacter:
+        return "control character " + p.word + " (only blanks, tabs, commas and semicolons separate)";
     case CascadeError::UnclosedQuote:
         return "a quote is not closed";
     case CascadeError::KindNumberOutOfRange:
@@ -196,6 +214,8 @@ std::string CascadeProblemMessage(const CascadeProblem& p)
     switch (p.error) {
     case CascadeError::None:
         return {};
+    case CascadeError::ControlCharacter:
+        return "制御文字 " + p.word + " があります（区切りは空白・タブ・コンマ・セミコロンだけです）";
     case CascadeError::UnclosedQuote:
         return "引用符 \" が閉じていません";
     case CascadeError::KindNumberOutOfRange:
@@ -225,6 +245,8 @@ std::string CascadeProblemMessage(const CascadeProblem& p)
 
 CascadeProblem CascadeReader::ReadLine(std::string_view line)
 {
+    if (CascadeProblem problem = ControlCharacter(line))
+        return problem;
     if (const auto header = HeaderComment(line)) {
         content_.header[header->first] = header->second;
         return {};

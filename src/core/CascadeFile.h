@@ -4,6 +4,7 @@
 //   KIND   1 ... 8, or a kind name such as 2nd-Ord LPF (any case; in quotes too)
 //   values engineering notation as the value fields read it ("1k", "0.707", "10n")
 //   blanks, tabs, commas and semicolons separate; "#" starts a comment
+//   any other control character (a NUL, a lone CR) makes the line invalid, comment or not
 //
 // Second-order kinds need Q, the notch (2nd-Ord TZF) also FN; FO and a needed Q are not 0.
 // Comment lines "# NAME VALUE" naming a header slot (Ap, As, Ws, FilterTypeCode, ...) carry
@@ -40,6 +41,7 @@ double& HeaderValue(TElementTable& table, HeaderSlot slot);
 // Why a line (or the whole text) does not read.
 enum class CascadeError {
     None,
+    ControlCharacter,      // word: its code, "0x00"
     UnclosedQuote,         // a word opened with " is not closed
     KindNumberOutOfRange,  // word: the number
     NotAKind,              // word: the first word

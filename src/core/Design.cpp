@@ -561,6 +561,13 @@ std::string Number(double value, int direction = 0)
     return std::string(buffer, end);
 }
 
+// The target's name: fa, fo, or fn of the twin-T.
+std::string_view FrequencyName(Circuit circuit)
+{
+    const CircuitInfo& info = CircuitOf(circuit);
+    return info.twinT ? "fn" : info.FrequencyLabel();
+}
+
 bool AnyFixed(const CircuitValues& fixed)
 {
     return std::any_of(fixed.begin(), fixed.end(), [](double v) { return !std::isnan(v); });
@@ -646,6 +653,20 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
                                   std::string(ESeriesName(request.series)) + " values its Q lies between " +
                                   Number(reach.min, +1) + " and " + Number(reach.max, -1),
                               reach.min, reach.max);
+    }
+
+    // The frequency falls as any part grows: the corners of the part ranges bound what can be
+    // built. A target beyond them (a nano-hertz low-pass) has no near candidate, and the
+    // exact search would wade through every combination to rank how far off they all are.
+    if (!free.empty()) {
+        const Box whole = space.Whole();
+        const double highest = ComputeCircuit(request.circuit, space.At(whole.lo)).F;
+        const double lowest = ComputeCircuit(request.circuit, space.At(whole.hi)).F;
+        if (!(request.frequency >= lowest && request.frequency <= highest))
+            throw DesignError(std::string(FrequencyName(request.circuit)) + " = " + Number(request.frequency) +
+                              " Hz is out of reach: with " + (AnyFixed(request.fixed) ? "the fixed parts and " : "") +
+                              std::string(ESeriesName(request.series)) + " values it lies between " +
+                              Number(lowest, +1) + " and " + Number(highest, -1) + " Hz");
     }
 
     std::vector<DesignCandidate> candidates;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace zemplo {
 
@@ -80,10 +81,16 @@ inline double Log10(double x)
 inline double Exp(double x) { return CheckResult(std::exp(x), x); }
 inline double Pow(double x, double y) { return CheckResult(std::pow(x, y), x, y); }
 
-// Conversions to a 64-bit integer: NaN or a value outside the int64 range is invalid
-// (the IEEE default then is the "integer indefinite", INT64_MIN).
-std::int64_t RoundToInt(double x);  // to nearest, ties to even
-std::int64_t TruncToInt(double x);  // toward zero
+// Conversions to a 64-bit integer: NaN or a value outside the int64 range is invalid.
+// The checked forms give nothing then, so no caller can compute with a made-up integer.
+std::optional<std::int64_t> TryRoundToInt(double x);  // to nearest, ties to even
+std::optional<std::int64_t> TryTruncToInt(double x);  // toward zero
+
+// The same with the IEEE default, the "integer indefinite" INT64_MIN, for an invalid value:
+// only for results that are compared or switched on, never for arithmetic (INT64_MIN * 5
+// or INT64_MIN - 6 is undefined).
+std::int64_t RoundToInt(double x);
+std::int64_t TruncToInt(double x);
 
 // A double that checks every arithmetic operation, so formulas read as written and still
 // fault at the operation that fails. Each operator is exactly one IEEE operation.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -63,7 +65,10 @@ double LogStep(double hi, double lo)
         return decade;
 
     const Real span = Sub(hi, lo);
-    Real g = RepeatedProduct(10.0, RoundToInt(SafeLog10(span)));
+    const std::optional<std::int64_t> n = TryRoundToInt(SafeLog10(span));
+    if (!n)
+        return std::numeric_limits<double>::quiet_NaN();  // no span to step through (faults off)
+    Real g = RepeatedProduct(10.0, *n);
     while (span / g < 10.0 && g / 10.0 != g)
         g = g / 10.0;
     while (span / g > 100.0 && g * 10.0 != g)

@@ -14,6 +14,7 @@ int DirectionCode(int tag, bool reverse);
 
 // The frequency step that sets a logarithmic button's factor 1 + step / lo: the decade at or
 // below lo when the range spans a decade, else the power of ten g with 10 <= (hi - lo)/g <= 100.
+// Faults where there is none (hi <= lo, NaN); NaN then when faults are off.
 double LogStep(double hi, double lo);
 
 struct FrequencyRange {

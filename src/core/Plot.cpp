@@ -1,7 +1,9 @@
 #include "Plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "ElementTable.h"
@@ -87,16 +89,18 @@ void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
     const int rightEdge = s.PlotWidth + PlotLayout::Left;
 
     double f = 0.0, step = 0.0;
-    std::int64_t d = 0;
+    bool decades = false;  // a decade's nine lines at a time; else evenly spaced lines
     if (s.LogScale) {
         f = DecadeAtOrBelow(min);
-        d = TruncToInt(SafeLog10(max / min) + 0.0001);
-        if (d > 0) {
+        decades = TruncToInt(SafeLog10(max / min) + 0.0001) > 0;
+        if (decades) {
             step = f;
         } else {
             const Real span = max - min;
-            const std::int64_t g = RoundToInt(SafeLog10(span) / SafeLog10(5.0));
-            Real st = RepeatedProduct(5.0, g);
+            const std::optional<std::int64_t> g = TryRoundToInt(SafeLog10(span) / SafeLog10(5.0));
+            if (!g)
+                return;  // no span to divide (faults off): no line falls inside the range
+            Real st = RepeatedProduct(5.0, *g);
             while (span / st < 5.0 && st / 5.0 != st)
                 st = st / 5.0;
             while (span / st > 10.0 && st * 2.0 != st)
@@ -120,6 +124,11 @@ void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
     if (!s.LogScale)
         labels.Draw(PlotLayout::Left, labelTop, s.FreqMin);
 
+    // However the range came about (a NaN bound with faults off, infinities), the walk ends
+    // within the plot's width: evenly spaced lines at most one per column, decades at most
+    // nine lines per column. Ranges the grid can divide stay far below that: a dozen lines,
+    // or nine for each of at most 310 decades.
+    std::int64_t stepsLeft = (decades ? 9 : 1) * (std::int64_t{std::max(s.PlotWidth, 0)} + 1);
     while (s.FreqMax > f) {
         for (int k = 1; k <= 9; ++k) {
             const std::int64_t x = map.ToX(f) + PlotLayout::Left;
@@ -128,15 +137,15 @@ void DrawFrequencyGridUnguarded(Canvas& canvas, FrequencyLabels& labels)
                     canvas.MoveTo(int(x), PlotLayout::Top);
                     canvas.LineTo(int(x), s.PlotHeight + PlotLayout::Top);
                 }
-                if (k == 1 || d <= 0 || !s.LogScale)
+                if (k == 1 || !decades || !s.LogScale)
                     labels.Draw(int(x), labelTop, f);
             }
             const double next = Add(f, step);
-            if (!(next > f))
-                return;  // the step is lost in f's rounding (or not positive): no progress
+            if (!(next > f) || --stepsLeft == 0)
+                return;  // no progress (the step lost in f's rounding, or not positive), or no columns left
             f = next;
         }
-        if (s.LogScale && d > 0)
+        if (decades)
             step = Mul(step, 10.0);
     }
 }

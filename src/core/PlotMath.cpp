@@ -1,6 +1,9 @@
 #include "PlotMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "FpFault.h"
 #include "Response.h"
@@ -8,6 +11,19 @@
 namespace zemplo {
 
 TPlotState PlotState;
+
+namespace {
+
+// A mapped position as a pixel: rounded to nearest (ties to even), within +-FarOutside.
+std::int64_t Pixel(double position)
+{
+    const std::optional<std::int64_t> pixel = TryRoundToInt(position);
+    if (!pixel)
+        return position > 0.0 ? PlotMapping::FarOutside : -PlotMapping::FarOutside;
+    return std::clamp(*pixel, -PlotMapping::FarOutside, PlotMapping::FarOutside);
+}
+
+}  // namespace
 
 double PlotMapping::ToFreq(int i) const
 {
@@ -24,16 +40,16 @@ std::int64_t PlotMapping::ToX(double f) const
     const Real min = freqMin_, max = freqMax_;
     if (log_) {
         const Real offset = Real(Ln(f)) - Ln(min);
-        return RoundToInt(offset / Ln(max / min) * double(width_));
+        return Pixel(offset / Ln(max / min) * double(width_));
     }
-    return RoundToInt((Real(f) - min) / (max - min) * double(width_));
+    return Pixel((Real(f) - min) / (max - min) * double(width_));
 }
 
 std::int64_t PlotMapping::ToY(double v) const
 {
     const Real height = double(height_);
     const Real scale = height / (Real(levelMax_) - levelMin_);
-    return RoundToInt((height + double(PlotLayout::Top)) - scale * (Real(v) - levelMin_));
+    return Pixel((height + double(PlotLayout::Top)) - scale * (Real(v) - levelMin_));
 }
 
 double NiceStep(double span)
@@ -65,9 +81,11 @@ double RepeatedProduct(double base, std::int64_t n)
 
 double DecadeAtOrBelow(double value)
 {
-    const std::int64_t n = TruncToInt(SafeLog10(value) + 0.0001);
-    double decade = RepeatedProduct(10.0, n);
-    if (n < 0)
+    const std::optional<std::int64_t> n = TryTruncToInt(SafeLog10(value) + 0.0001);
+    if (!n)
+        return std::numeric_limits<double>::quiet_NaN();
+    double decade = RepeatedProduct(10.0, *n);
+    if (*n < 0)
         decade = Div(1.0, decade);
     if (decade > value)
         decade = Div(decade, 10.0);

@@ -47,11 +47,15 @@ public:
     double ToFreq(int i) const;
 
     // Plot column of frequency f, relative to the plot's left edge (rounded, ties to even).
-    // Rows and columns are 64-bit: a value far outside the range never wraps into the plot.
+    // Rows and columns lie within +-FarOutside, so a value far outside the range never wraps
+    // into the plot and stays safe to offset and to narrow to int. One the mapping cannot
+    // place (NaN; a fault when faults are on) is -FarOutside: before the plot, drawn nowhere.
     std::int64_t ToX(double f) const;
 
-    // Image row of level v.
+    // Image row of level v; as ToX.
     std::int64_t ToY(double v) const;
+
+    static constexpr std::int64_t FarOutside = std::int64_t{1} << 30;
 
     int PlotWidth() const { return width_; }
     int PlotHeight() const { return height_; }
@@ -90,7 +94,8 @@ double NiceStep(double span);
 double RepeatedProduct(double base, std::int64_t n);
 
 // The decade 10^n at or below a positive value (n from its decimal logarithm + 0.0001,
-// truncated). Faults where the logarithm is NaN (value <= 0 or NaN).
+// truncated). Faults where the logarithm is NaN (value <= 0 or NaN) or infinite; NaN then
+// when faults are off.
 double DecadeAtOrBelow(double value);
 
 }  // namespace zemplo

@@ -368,19 +368,28 @@ bool TFormMain::EditSfKeyPress(int key)
     return true;
 }
 
+void TFormMain::WriteBounds(QLineEdit* upper, const std::string& upperText, QLineEdit* lower,
+                            const std::string& lowerText)
+{
+    // A range with a bound that does not read (text typed into the field) has nowhere to move:
+    // the fields keep what the user typed rather than asterisks.
+    if (upperText.find('*') != std::string::npos || lowerText.find('*') != std::string::npos)
+        return;
+    upper->setText(QString::fromStdString(upperText));
+    lower->setText(QString::fromStdString(lowerText));
+}
+
 void TFormMain::BitBtnF1Click(const TBitBtn* sender)
 {
     const FrequencyRange range = FrequencyButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
-    EditEf->setText(QString::fromStdString(RangeBoundText(range.max)));
-    EditSf->setText(QString::fromStdString(RangeBoundText(range.min)));
+    WriteBounds(EditEf, RangeBoundText(range.max), EditSf, RangeBoundText(range.min));
     RedrawPlot();
 }
 
 void TFormMain::BitBtnL1Click(const TBitBtn* sender)
 {
     const LevelRange range = LevelButton(DirectionCode(sender->Tag(), CheckBoxRev->isChecked()));
-    EditMaxL->setText(QString::fromStdString(LevelBoundText(range.max)));
-    EditMinL->setText(QString::fromStdString(LevelBoundText(range.min)));
+    WriteBounds(EditMaxL, LevelBoundText(range.max), EditMinL, LevelBoundText(range.min));
     RedrawPlot();
 }
 

@@ -121,6 +121,8 @@ private:
     bool EditMaxLKeyDown(int key);
     void CreateControls();
     void ShowResult(TLabeledEdit* field, double value);
+    // A navigation button's new bounds, written only when both can be.
+    void WriteBounds(QLineEdit* upper, const std::string& upperText, QLineEdit* lower, const std::string& lowerText);
     // Places the window from the stored top-left of its frame, kept on screen with the size
     // of its frame.
     void PlaceFrom(int top, int left);

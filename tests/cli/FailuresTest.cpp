@@ -92,6 +92,13 @@ TEST(CalcFailuresTest, InvalidInputNamesTheFieldOrLine)
         {{"--elements", "%F", "--sweep", "1", "10", "5"}, "\"2nd-Ord LPF 1 1k\n", {"quote is not closed"}},
         {{"--elements", "%F", "--sweep", "1", "10", "5"}, "# only a comment\n", {"no element"}},
         {{"--elements", "%F", "--sweep", "1", "10", "5"}, binary, {"line 1:"}},
+        // Control characters other than tab separate nothing; a UTF-16 file is not read as text.
+        {{"--elements", "%F", "--sweep", "1", "10", "5"}, QByteArray("1\0" "1 1k\n", 7), {"line 1: control character 0x00"}},
+        {{"--elements", "%F", "--sweep", "1", "10", "5"}, QByteArray("1\0 \0" "1\0 \0" "1\0k\0\n\0", 14),
+         {"line 1: control character 0x00"}},
+        {{"--elements", "%F", "--sweep", "1", "10", "5"}, "1 1 1k\n2\f1 1k\n", {"line 2: control character 0x0C"}},
+        {{"--elements", "%F", "--sweep", "1", "10", "5"}, "1 1\r1k\r\n", {"line 1: control character 0x0D"}},
+        {{"--elements", "%F", "--sweep", "1", "10", "5"}, "1 1 1k # \x7f\n", {"line 1: control character 0x7F"}},
         {{"--elements", missing, "--sweep", "1", "10", "5"}, {}, {"missing.txt\": cannot open"}},
         {{"--elements", "%F", "--sweep", "1", "10", "1"}, "1 1 1k\n", {"--sweep N = \"1\""}},
         {{"--elements", "%F", "--sweep", "1", "10", "1e3"}, "1 1 1k\n", {"--sweep N = \"1e3\""}},

@@ -265,6 +265,12 @@ TEST(DesignTest, RequestsThatCannotBeDesigned)
         {"a part not drawn", Request(Circuit::LowPass1, 1.0, NoQ, ESeries::E24, Fixed({{C2, u"1n"}})), "no part C2"},
         {"a derived part", Request(Circuit::TwinTNotch, 1.0, NoQ, ESeries::E24, Fixed({{R3, u"1k"}})), "no part R3"},
         {"Q beyond any passive ladder", Request(Circuit::LowPass2, 1.0, 0.5, ESeries::E24, Fixed({})), "out of reach"},
+        // Far beyond what any series values build: stated at once, not searched for seconds.
+        {"a frequency below every part", Request(Circuit::LowPass2, 12e-9, NoQ, ESeries::E192, Fixed({})),
+         "fo = 1.2e-08 Hz is out of reach: with E192 values it lies between 0.00159"},
+        {"a frequency above the fixed parts", Request(Circuit::HighPass1, 1e9, NoQ, ESeries::E24,
+                                                      Fixed({{C1, u"1u"}})),
+         "fa = 1e+09 Hz is out of reach: with the fixed parts and E24 values it lies between 0.0159"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -97,6 +97,21 @@ TEST_F(FaultModeTest, RoundingIsToNearestEvenAndTruncationTowardZero)
     EXPECT_EQ(RoundToInt(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
 }
 
+TEST_F(FaultModeTest, CheckedConversionsGiveNothingForWhatNoIntegerHolds)
+{
+    for (const double x : {Nan, Inf, -Inf, 9223372036854775808.0, -1e19}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(TryRoundToInt(x));
+        EXPECT_FALSE(TryTruncToInt(x));
+    }
+    EXPECT_EQ(TryRoundToInt(-2.5), -2);
+    EXPECT_EQ(TryTruncToInt(-2.7), -2);
+    EXPECT_EQ(TryRoundToInt(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+    SetArithmeticFaults(true);
+    EXPECT_THROW(TryRoundToInt(Nan), ArithmeticFault);
+    EXPECT_THROW(TryTruncToInt(1e19), ArithmeticFault);
+}
+
 TEST_F(FaultModeTest, RealEvaluatesExactlyAsPlainDoubles)
 {
     SetArithmeticFaults(true);

@@ -133,6 +133,22 @@ TEST_F(NavigationWindowTest, AReadoutFaultIsReportedOncePerRange)
     EXPECT_EQ(recorder.dialogs().size(), 2u);
 }
 
+// With a bound that does not read, a button has nowhere to move: the user's text stays
+// instead of an asterisk field.
+TEST_F(NavigationWindowTest, AnUnreadableBoundIsNotOverwrittenWithAsterisks)
+{
+    Calculate();
+    testing::ModalRecorder recorder;
+    form->EditMaxL->setText(QStringLiteral("20e9e9"));
+    Guarded([&] { form->RedrawPlot(); });  // as Enter in the field: the plot reads it
+    Guarded([&] { form->BitBtnL1Click(form->BitBtnL[0]); });
+    EXPECT_EQ(form->EditMaxL->text(), QStringLiteral("20e9e9"));
+    form->EditSf->setText(QStringLiteral("x"));
+    Guarded([&] { form->RedrawPlot(); });
+    Guarded([&] { form->BitBtnF1Click(form->BitBtnF[2]); });
+    EXPECT_EQ(form->EditSf->text(), QStringLiteral("x"));
+}
+
 TEST_F(NavigationWindowTest, AClickInTheStripRightOfThePlotRedraws)
 {
     Calculate();
