@@ -1,9 +1,9 @@
 #include "CascadeFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "ElementGrid.h"
 #include "Notation.h"
@@ -40,22 +40,7 @@ CascadeProblem Problem(CascadeError error, std::string word = {}, int kind = 0, 
     return {error, std::move(word), kind, value};
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; }
-
-// A control character other than tab is no separator but a sign that the text is not of this
-// kind: UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
-CascadeProblem ControlCharacter(std::string_view line)
-{
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
-            return Problem(CascadeError::ControlCharacter, hex);
-        }
-    }
-    return {};
-}
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ';'; }
 
 // `text` within double quotes, for messages: control characters of a binary file are shown
 // as '?', and a long text is cut (a broken last character becomes U+FFFD).
@@ -181,10 +166,10 @@ std::string CascadeProblemText(const CascadeProblem& p)
     switch (p.error) {
     case CascadeError::None:
         return {};
-    case CascadeError::ControlCharacter:
-        return "control character " + p.word + " (only blanks, tabs, commas and semicolons separate)";
     case CascadeError::UnclosedQuote:
         return "a quote is not closed";
+    case CascadeError::ControlCharacter:
+        return "control character " + p.word + " (only blanks, tabs, commas and semicolons separate)";
     case CascadeError::KindNumberOutOfRange:
         return "kind " + Quoted(p.word) + " is not one of 1 to 8";
     case CascadeError::NotAKind:
@@ -214,10 +199,10 @@ std::string CascadeProblemMessage(const CascadeProblem& p)
     switch (p.error) {
     case CascadeError::None:
         return {};
-    case CascadeError::ControlCharacter:
-        return "制御文字 " + p.word + " があります（区切りは空白・タブ・コンマ・セミコロンだけです）";
     case CascadeError::UnclosedQuote:
         return "引用符 \" が閉じていません";
+    case CascadeError::ControlCharacter:
+        return "制御文字 " + p.word + " があります（区切りは空白・タブ・カンマ・セミコロンだけです）";
     case CascadeError::KindNumberOutOfRange:
         return "種類 " + Quoted(p.word) + " は 1～8 のどれでもありません";
     case CascadeError::NotAKind:
@@ -245,8 +230,16 @@ std::string CascadeProblemMessage(const CascadeProblem& p)
 
 CascadeProblem CascadeReader::ReadLine(std::string_view line)
 {
-    if (CascadeProblem problem = ControlCharacter(line))
-        return problem;
+    // A control character other than tab is no separator but a sign that the file is not text
+    // of this kind: UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
+            return Problem(CascadeError::ControlCharacter, hex);
+        }
+    }
     if (const auto header = HeaderComment(line)) {
         content_.header[header->first] = header->second;
         return {};

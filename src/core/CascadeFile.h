@@ -41,8 +41,8 @@ double& HeaderValue(TElementTable& table, HeaderSlot slot);
 // Why a line (or the whole text) does not read.
 enum class CascadeError {
     None,
-    ControlCharacter,      // word: its code, "0x00"
     UnclosedQuote,         // a word opened with " is not closed
+    ControlCharacter,      // word: the character as 0xNN (anything below blank but tab, or DEL)
     KindNumberOutOfRange,  // word: the number
     NotAKind,              // word: the first word
     MissingValues,         // kind: the element's kind

@@ -58,6 +58,7 @@ extern "C" __attribute__((visibility("default"))) int zemplo_render_plot(ZemploR
         static int argc = 1;
         static char name[] = "zemplo-calc";
         static char* argv[] = {name, nullptr};
+        render::UseOwnFontConfiguration();
         QGuiApplication app(argc, argv);
         render::PrepareGuiApplication();
 

@@ -80,6 +80,7 @@ void DestroyWindows()
 
 int RunProgram(int argc, char** argv)
 {
+    render::UseOwnFontConfiguration();
     QApplication app(argc, argv);
     PrepareApplication();
     CreateWindows();
