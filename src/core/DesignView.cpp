@@ -243,6 +243,33 @@ std::string DesignFailureMessage(const DesignRequest& request, const DesignError
                std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
                "で実現できる Q は " + Bound(q->minQ, true) + " ～ " + Bound(q->maxQ, false) + " です。";
     }
+    // A target frequency beyond what the parts' ranges can build: the range they can.
+    const std::vector<Field> free = DesignFreeFields(request.circuit, request.fixed);
+    if (!free.empty()) {
+        CircuitValues smallest = request.fixed, largest = request.fixed;
+        if (info.twinT && std::isnan(Get(request.fixed, Field::K)))
+            smallest[static_cast<int>(Field::K)] = largest[static_cast<int>(Field::K)] = 1.0;
+        for (const Field field : free) {
+            const std::vector<double> values = ESeriesValues(request.series, PartKindOf(field));
+            if (values.empty())
+                break;
+            smallest[static_cast<int>(field)] = values.front();
+            largest[static_cast<int>(field)] = values.back();
+        }
+        // The frequency falls as any part grows.
+        const CircuitResult high = ComputeCircuit(request.circuit, smallest);
+        const CircuitResult low = ComputeCircuit(request.circuit, largest);
+        const double highest = info.twinT ? high.Fn : high.F, lowest = info.twinT ? low.Fn : low.F;
+        if (!(request.frequency >= lowest && request.frequency <= highest)) {
+            bool anyFixed = false;
+            for (const Field field : DesignParts(request.circuit))
+                anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
+            const std::string name = TargetName(request.circuit);
+            return name + " = " + Digits(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
+                   std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
+                   "で作れる " + name + " は " + Bound(lowest, true) + " ～ " + Bound(highest, false) + " Hz です。";
+        }
+    }
     return std::string("設計できません（") + error.what() + "）。";
 }
 

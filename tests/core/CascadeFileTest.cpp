@@ -63,6 +63,10 @@ TEST(CascadeFileTest, ABrokenTextNamesItsLineInBothLanguages)
         {"1 1 0\n", 1, CascadeError::FoZero, "FO must not be 0", "FO が 0 です"},
         {"4 1 1k 0\n", 1, CascadeError::QZero, "Q must not be 0", "Q が 0 です"},
         {"\"2nd-Ord LPF 1 1k\n", 1, CascadeError::UnclosedQuote, "a quote is not closed", "引用符"},
+        // Only blanks, tabs, commas and semicolons separate; a NUL (UTF-16) or a lone CR is no text of this kind.
+        {std::string("1\0" "1 1k\n", 7), 1, CascadeError::ControlCharacter, "control character 0x00", "制御文字 0x00"},
+        {"1 1 1k\r\n1 1\r1k\r\n", 2, CascadeError::ControlCharacter, "control character 0x0D", "制御文字 0x0D"},
+        {"1 1 1k # \x7f\n", 1, CascadeError::ControlCharacter, "control character 0x7F", "制御文字 0x7F"},
         {tooMany, 31, CascadeError::TooManyElements, "more than 30 elements", "30 個を超えています"},
         {"# Ap 0.5\n", 0, CascadeError::NoElement, "no element", "素子が 1 つもありません"},
     };

@@ -125,6 +125,21 @@ TEST(DesignViewTest, AQOutOfReachIsToldWithTheRangeThatIsPossible)
     }
 }
 
+TEST(DesignViewTest, AFrequencyOutOfReachIsToldWithTheRangeThatIsPossible)
+{
+    DesignRequest request;
+    request.circuit = Circuit::LowPass1;
+    request.frequency = 12e-9;
+    try {
+        DesignCircuit(request);
+        FAIL() << "no parts make a low-pass of 12 nHz";
+    } catch (const DesignError& error) {
+        // 1 / (2 pi 10 MOhm 10 uF) to 1 / (2 pi 1 Ohm 1 pF).
+        EXPECT_EQ(DesignFailureMessage(request, error),
+                  "fa = 1.2e-08 Hz は 1次のLPF では作れません。E24 の値で作れる fa は 0.001592 ～ 1.591e+11 Hz です。");
+    }
+}
+
 TEST(DesignViewTest, TheTableShowsPartsBuiltValuesAndErrors)
 {
     DesignRequest lowPass;
