@@ -27,7 +27,7 @@
 namespace zemplo::fuzz {
 namespace {
 
-using cli::ElementLine;
+using ElementLine = CascadeElement;
 using cli::InputError;
 
 const std::filesystem::path& InputPath()
@@ -166,6 +166,7 @@ void FrequencyFile(std::string_view content)
     if (!read.accepted)
         return;
 
+    FUZZ_CHECK(!HasControlCharacter(content));
     FUZZ_CHECK(!read.values.empty());
     for (double f : read.values) {
         FUZZ_CHECK(std::isfinite(f));

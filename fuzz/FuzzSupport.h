@@ -5,6 +5,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace zemplo::fuzz {
@@ -70,7 +72,8 @@ public:
         std::filesystem::path base = "/dev/shm";
         if (!std::filesystem::is_directory(base, error))
             base = std::filesystem::temp_directory_path();
-        path_ = base / ("zemplo-fuzz-" + std::to_string(::getpid()));
+        RemoveAbandoned(base);
+        path_ = base / (std::string(Prefix) + std::to_string(::getpid()));
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder()
@@ -84,6 +87,23 @@ public:
     std::filesystem::path File(const char* name) const { return path_ / name; }
 
 private:
+    static constexpr std::string_view Prefix = "zemplo-fuzz-";
+
+    // Folders of runs that ended in a finding or a timeout, which exit without cleaning up.
+    static void RemoveAbandoned(const std::filesystem::path& base)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(Prefix))
+                continue;
+            const std::string pid = name.substr(Prefix.size());
+            if (!pid.empty() && pid.size() <= 9 && pid.find_first_not_of("0123456789") == std::string::npos &&
+                ::kill(std::stoi(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+
     std::filesystem::path path_;
 };
 

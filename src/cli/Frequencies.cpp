@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "Exit.h"
@@ -21,7 +22,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool StartsWithNumber(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
@@ -46,6 +47,16 @@ std::vector<double> ReadFrequencyFile(const std::string& path)
     std::vector<double> frequencies;
     std::string line;
     while (file.Next(line)) {
+        // As in the element file: a control character other than tab separates nothing, and a
+        // UTF-16 file (a NUL after every digit) must not read "100" as 1.
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
+                file.Fail(std::string("control character ") + hex + " (a frequency file is plain text)");
+            }
+        }
         const std::string_view column = std::string_view(line).substr(0, line.find_first_of(",;\t"));
         if (!StartsWithNumber(column))
             continue;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "CliPlatform.h"
@@ -53,12 +54,18 @@ ZemploRenderFunction LoadRenderer()
 
 struct Documents {
     std::string png, svg;
+    bool outOfMemory = false;
 };
 
-void Receive(void* context, bool svg, const char* data, std::size_t size)
+// Called from inside the module: no exception may cross back into it.
+void Receive(void* context, bool svg, const char* data, std::size_t size) noexcept
 {
     auto& documents = *static_cast<Documents*>(context);
-    (svg ? documents.svg : documents.png).assign(data, size);
+    try {
+        (svg ? documents.svg : documents.png).assign(data, size);
+    } catch (const std::bad_alloc&) {
+        documents.outOfMemory = true;
+    }
 }
 
 }  // namespace
@@ -100,6 +107,8 @@ void WritePlotFiles(const std::optional<std::string>& pngPath, const std::option
     default:
         throw std::runtime_error(job.message);
     }
+    if (documents.outOfMemory)
+        throw std::bad_alloc();
     if (pngPath)
         WriteFile(*pngPath, documents.png);
     if (svgPath)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Analysis.h"
+#include "CascadeFile.h"
 #include "CommandLine.h"
 #include "ElementGrid.h"
 #include "ElementTable.h"
@@ -180,15 +181,10 @@ std::vector<std::pair<std::string, double>> HeaderValues(const SynthesisCascade&
 
 std::string CascadeFile(const SynthesisCascade& c, const SynthLine& line)
 {
-    std::string text = "# zemplo-calc synth " + line.words[0] + " " + line.words[1] + ": order " +
-                       std::to_string(c.order) + "\n";
-    for (const auto& [name, value] : HeaderValues(c))
-        text += "# " + name + " " + Number17(value) + "\n";
-    text += "# KIND H FO Q FN\n";
-    for (const SynthesisSection& s : c.sections)
-        text += std::to_string(s.kind) + " " + Number17(s.h) + " " + Number17(s.fo) + " " + Number17(s.q) + " " +
-                Number17(s.fn) + "\n";
-    return text;
+    TElementTable table;
+    WriteCascade(c, table);
+    return CascadeText(table, "zemplo-calc synth " + line.words[0] + " " + line.words[1] + ": order " +
+                                  std::to_string(c.order));
 }
 
 std::string CascadeJson(const SynthesisCascade& c)

@@ -237,10 +237,9 @@ void DrawSegment(Canvas& canvas, int x, std::int64_t y, int curve)
     last = int(y);
 }
 
-void DrawColumn(Canvas& canvas, const PlotMapping& map, int i, double f)
+void DrawColumn(Canvas& canvas, const PlotMapping& map, const CascadeResponse& response, int i, double f)
 {
-    const double level = TotalLevel(f);
-    const std::int64_t y = map.ToY(level);
+    const std::int64_t y = map.ToY(response.Level(f));
     canvas.SetPenWidth(2);
     canvas.SetPenColor(Black);
     DrawSegment(canvas, PlotLayout::Left + i, y, 0);
@@ -250,9 +249,10 @@ void RedrawPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequenc
 {
     ResetPlot(canvas, ranges, warn);
     PrepareDerivedTables();
+    const CascadeResponse response;  // the table read once for every column
     const PlotMapping map = PlotState.Mapping();
     for (int i = 0; i <= map.PlotWidth(); ++i)
-        DrawColumn(canvas, map, i, map.ToFreq(i));
+        DrawColumn(canvas, map, response, i, map.ToFreq(i));
 }
 
 }  // namespace zemplo

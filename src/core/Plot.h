@@ -7,6 +7,7 @@
 
 #include "Canvas.h"
 #include "PlotMath.h"
+#include "Response.h"
 
 namespace zemplo {
 
@@ -29,7 +30,7 @@ void RedrawPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequenc
 // The grids and the curve's pieces, for the navigation and tests.
 void DrawFrequencyGrid(Canvas& canvas);
 void DrawLevelGrid(Canvas& canvas);
-void DrawColumn(Canvas& canvas, const PlotMapping& map, int i, double f);
+void DrawColumn(Canvas& canvas, const PlotMapping& map, const CascadeResponse& response, int i, double f);
 void DrawSegment(Canvas& canvas, int x, std::int64_t y, int curve);
 
 }  // namespace zemplo

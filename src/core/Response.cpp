@@ -1,15 +1,20 @@
 #include "Response.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
-#include "ElementTable.h"
 #include "FpFault.h"
 
 namespace zemplo {
 
 namespace {
 
+using Section = CascadeResponse::Section;
+
 constexpr double Log10OfE = 0.4342944819032518;
+constexpr double TenLog10Of2 = 3.0102999566398120;  // dB per binary exponent
 
 // Checked steps that report a fault instead of throwing; `ok` turns false at the first one.
 struct Steps {
@@ -40,30 +45,23 @@ struct Steps {
     }
 };
 
-}  // namespace
-
-double SafeLog10(double x) noexcept
+Section ReadSection(int s)
 {
-    if (!(x > 0.0) && !std::isnan(x))
-        return std::nan("");  // ln of zero or a negative number faults
-    return std::log(x) * Log10OfE;
+    return {RoundedCode(ElementTable.Type[s]), ElementTable.Fo[s], GainSquared[s], ElementTable.Q[s],
+            NotchRatioSquared[s]};
 }
 
-double ElementPower(int s, double f) noexcept
+// The element's power with every step checked: the definition.
+double CheckedPower(const Section& e, double f)
 {
-    if (s < 0 || s >= SlotCount)
-        return 0.0;
-    const int kind = RoundedCode(ElementTable.Type[s]);
-    const double fo = ElementTable.Fo[s];
-    const double g = GainSquared[s];
-
+    const double fo = e.fo, g = e.g;
     Steps step;
     const double t = step.Div(f, fo);
     const double x = step.Mul(t, t);
     if (!step.ok)
         return 0.0;
 
-    switch (kind) {
+    switch (e.kind) {
     case FirstOrderLowPass: {
         const double power = step.Div(g, step.Add(x, 1.0));
         return step.ok ? power : 0.0;
@@ -76,13 +74,13 @@ double ElementPower(int s, double f) noexcept
     case SecondOrderHighPass:
     case SecondOrderBandPass:
     case SecondOrderNotch: {
-        const double q = ElementTable.Q[s];
+        const double q = e.q;
         const double oneMinusX = step.Sub(1.0, x);
         const double d = step.Add(step.Mul(oneMinusX, 1.0 - x), step.Div(step.Div(x, q), q));
         if (!step.ok)
             return 0.0;
         double power = 0.0;
-        switch (kind) {
+        switch (e.kind) {
         case SecondOrderLowPass:
             power = step.Div(g, d);
             break;
@@ -93,7 +91,7 @@ double ElementPower(int s, double f) noexcept
             power = step.Div(step.Mul(g, x), step.Mul(step.Mul(q, q), d));
             break;
         default: {
-            const double c = NotchRatioSquared[s];
+            const double c = e.c;
             const double cMinusX = step.Sub(c, x);
             power = step.Div(step.Mul(step.Mul(g, cMinusX), cMinusX), d);
             break;
@@ -109,6 +107,117 @@ double ElementPower(int s, double f) noexcept
     }
 }
 
+// The same operations in the same order without a check after each. A step faults only by
+// giving an infinity or a NaN, and every step's result reaches `probe` (a sum of the
+// intermediates that a later step could turn finite again, and of the result) or the
+// result itself; so a finite probe means that no step faulted and the power is
+// CheckedPower's to the bit. A non-finite one sends the caller to CheckedPower.
+template <int Kind>
+inline double UncheckedPower(const Section& e, double f, double& probe)
+{
+    const double t = f / e.fo;
+    const double x = t * t;
+    double power = 0.0;
+    if constexpr (Kind == FirstOrderLowPass) {
+        power = e.g / (x + 1.0);
+    } else if constexpr (Kind == FirstOrderHighPass) {
+        power = e.g * x / (x + 1.0);
+    } else if constexpr (Kind == FirstOrderAllPass || Kind == SecondOrderAllPass) {
+        power = e.g;
+    } else {
+        const double d = (1.0 - x) * (1.0 - x) + x / e.q / e.q;
+        probe += d;
+        if constexpr (Kind == SecondOrderLowPass) {
+            power = e.g / d;
+        } else if constexpr (Kind == SecondOrderHighPass) {
+            power = e.g * x * x / d;
+        } else if constexpr (Kind == SecondOrderBandPass) {
+            const double scaled = e.q * e.q * d;
+            probe += scaled;
+            power = e.g * x / scaled;
+        } else {
+            static_assert(Kind == SecondOrderNotch);
+            power = e.g * (e.c - x) * (e.c - x) / d;
+        }
+    }
+    probe += x + power;
+    return power;
+}
+
+// The product of powers as a significand (each factor in [1, 2), so thirty of them stay
+// below 2^30) and a binary exponent, so that no product of thirty powers under- or
+// overflows; zero, infinite and invalid powers counted aside.
+struct PowerProduct {
+    double significand = 1.0;
+    std::int64_t exponent = 0;
+    double zeroLevels = 0.0;  // ZeroPowerLevel for each zero power, summed as the levels would be
+    bool invalid = false, infinite = false;
+
+    void Multiply(double power)
+    {
+        constexpr std::uint64_t FractionBits = (std::uint64_t{1} << 52) - 1;
+        constexpr std::uint64_t ExponentOfOne = std::uint64_t{1023} << 52;
+        std::uint64_t bits = std::bit_cast<std::uint64_t>(power);
+        std::uint64_t biased = bits >> 52;  // the sign bit too: a negative power is no normal one
+        if (biased - 1 >= 0x7FE) [[unlikely]] {
+            if (power == 0.0) {
+                zeroLevels += ZeroPowerLevel;
+                return;
+            }
+            if (!(power > 0.0)) {
+                invalid = true;  // NaN, or a negative power (its logarithm is NaN)
+                return;
+            }
+            if (power == std::numeric_limits<double>::infinity()) {
+                infinite = true;
+                return;
+            }
+            bits = std::bit_cast<std::uint64_t>(power * 0x1p64);  // subnormal: scaled to a normal
+            biased = bits >> 52;
+            exponent -= 64;
+        }
+        exponent += std::int64_t(biased) - 1023;
+        significand *= std::bit_cast<double>((bits & FractionBits) | ExponentOfOne);
+    }
+
+    double Level() const
+    {
+        if (invalid)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (infinite)
+            return std::numeric_limits<double>::infinity();
+        return (std::log2(significand) + double(exponent)) * TenLog10Of2 + zeroLevels;
+    }
+};
+
+template <int Kind>
+void MultiplyRun(const Section* section, int count, double f, PowerProduct& product)
+{
+    for (const Section* end = section + count; section != end; ++section) {
+        double probe = 0.0;
+        double power = UncheckedPower<Kind>(*section, f, probe);
+        if (!std::isfinite(probe)) [[unlikely]]
+            power = CheckedPower(*section, f);
+        product.Multiply(power);
+    }
+}
+
+}  // namespace
+
+double SafeLog10(double x) noexcept
+{
+    if (!(x > 0.0) && !std::isnan(x))
+        return std::nan("");  // ln of zero or a negative number faults
+    return std::log(x) * Log10OfE;
+}
+
+double ElementPower(int s, double f) noexcept
+{
+    if (s < 0 || s >= SlotCount)
+        return 0.0;
+    return CheckedPower(ReadSection(s), f);
+}
+
 double ElementLevel(int s, double f) noexcept
 {
     const double power = ElementPower(s, f);
@@ -117,13 +226,55 @@ double ElementLevel(int s, double f) noexcept
     return 10.0 * SafeLog10(power);
 }
 
-double TotalLevel(double f) noexcept
+CascadeResponse::CascadeResponse() noexcept
 {
-    double total = 0.0;
-    const int last = ElementCount() + 1;
-    for (int s = FirstElementSlot; s <= last; ++s)
-        total += ElementLevel(s, f);
-    return total;
+    const int count = ElementCount();
+    // Each kind read once; kinds outside 1..8 have no power at any frequency and go with 0.
+    std::array<int, MaxElements> kinds{};
+    std::array<int, ElementKindCount + 1> perKind{};
+    for (int i = 0; i < count; ++i) {
+        const int kind = RoundedCode(ElementTable.Type[FirstElementSlot + i]);
+        kinds[i] = kind >= 1 && kind <= ElementKindCount ? kind : 0;
+        ++perKind[kinds[i]];
+    }
+    std::array<int, ElementKindCount + 1> next{};
+    for (int kind = 0, first = 0; kind <= ElementKindCount; first += perKind[kind], ++kind) {
+        next[kind] = first;
+        if (perKind[kind] > 0)
+            runs_[runCount_++] = {kind, first, perKind[kind]};
+    }
+    for (int i = 0; i < count; ++i) {
+        Section section = ReadSection(FirstElementSlot + i);
+        section.kind = kinds[i];
+        sections_[next[kinds[i]]++] = section;
+    }
 }
+
+double CascadeResponse::Level(double f) const noexcept
+{
+    PowerProduct product;
+    for (int r = 0; r < runCount_; ++r) {
+        const Run& run = runs_[r];
+        const Section* first = &sections_[run.first];
+        switch (run.kind) {
+        case FirstOrderLowPass: MultiplyRun<FirstOrderLowPass>(first, run.count, f, product); break;
+        case FirstOrderHighPass: MultiplyRun<FirstOrderHighPass>(first, run.count, f, product); break;
+        case SecondOrderLowPass: MultiplyRun<SecondOrderLowPass>(first, run.count, f, product); break;
+        case SecondOrderHighPass: MultiplyRun<SecondOrderHighPass>(first, run.count, f, product); break;
+        case SecondOrderBandPass: MultiplyRun<SecondOrderBandPass>(first, run.count, f, product); break;
+        case SecondOrderNotch: MultiplyRun<SecondOrderNotch>(first, run.count, f, product); break;
+        case FirstOrderAllPass: MultiplyRun<FirstOrderAllPass>(first, run.count, f, product); break;
+        case SecondOrderAllPass: MultiplyRun<SecondOrderAllPass>(first, run.count, f, product); break;
+        default:
+            // No kind: no power, whatever the frequency.
+            for (int i = 0; i < run.count; ++i)
+                product.Multiply(0.0);
+            break;
+        }
+    }
+    return product.Level();
+}
+
+double TotalLevel(double f) noexcept { return CascadeResponse().Level(f); }
 
 }  // namespace zemplo

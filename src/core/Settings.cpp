@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -160,6 +161,88 @@ void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& s
         WriteTextFileAtomically(path, ini.Text());
     } catch (...) {
         // Settings are a convenience: a failed save must never stop the program closing.
+    }
+}
+
+namespace {
+
+// The keys of one window's place: "<Window>Left", "<Window>Top", ...
+struct PlaceKeys {
+    std::u16string left, top, width, height;
+};
+
+PlaceKeys KeysOf(std::u16string_view window)
+{
+    const std::u16string name(window);
+    return {name + u"Left", name + u"Top", name + u"Width", name + u"Height"};
+}
+
+int ReadToolInteger(const IniFile& ini, std::u16string_view key, int fallback)
+{
+    const auto text = ini.Read(ToolWindowsSection, key);
+    return text ? ParseInteger(*text).value_or(fallback) : fallback;
+}
+
+WindowPlace ReadPlace(const IniFile& ini, std::u16string_view window)
+{
+    const PlaceKeys keys = KeysOf(window);
+    WindowPlace place;
+    place.left = ReadToolInteger(ini, keys.left, UnsetPosition);
+    place.top = ReadToolInteger(ini, keys.top, UnsetPosition);
+    place.width = std::max(0, ReadToolInteger(ini, keys.width, 0));
+    place.height = std::max(0, ReadToolInteger(ini, keys.height, 0));
+    return place;
+}
+
+void WritePlace(IniFile& ini, std::u16string_view window, const WindowPlace& place)
+{
+    const PlaceKeys keys = KeysOf(window);
+    ini.Write(ToolWindowsSection, keys.left, IntegerText(place.left));
+    ini.Write(ToolWindowsSection, keys.top, IntegerText(place.top));
+    ini.Write(ToolWindowsSection, keys.width, IntegerText(place.width));
+    ini.Write(ToolWindowsSection, keys.height, IntegerText(place.height));
+}
+
+// The design window's fields by key.
+std::array<std::pair<std::u16string_view, std::u16string*>, 6> DesignTexts(ToolWindowSettings& settings)
+{
+    return {{{u"DesignTarget", &settings.designTarget},
+             {u"DesignQ", &settings.designQ},
+             {u"DesignK", &settings.designK},
+             {u"DesignToleranceR", &settings.designToleranceR},
+             {u"DesignToleranceC", &settings.designToleranceC},
+             {u"DesignSeries", &settings.designSeries}}};
+}
+
+}  // namespace
+
+ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
+{
+    ToolWindowSettings settings;
+    if (path.empty())
+        return settings;
+    const IniFile ini = IniFile::Parse(ReadTextFile(path, SettingsSizeLimit).value_or(u""));
+    settings.phase = ReadPlace(ini, u"Phase");
+    settings.design = ReadPlace(ini, u"Design");
+    for (auto [key, text] : DesignTexts(settings))
+        *text = ini.Read(ToolWindowsSection, key).value_or(*text);
+    return settings;
+}
+
+void SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowSettings& settings)
+{
+    if (path.empty() || Oversized(path))
+        return;
+    try {
+        IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+        WritePlace(ini, u"Phase", settings.phase);
+        WritePlace(ini, u"Design", settings.design);
+        ToolWindowSettings texts = settings;
+        for (const auto& [key, text] : DesignTexts(texts))
+            ini.Write(ToolWindowsSection, key, *text);
+        WriteTextFileAtomically(path, ini.Text());
+    } catch (...) {
+        // As the main settings: a failed save never stops the program closing.
     }
 }
 

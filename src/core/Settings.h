@@ -62,6 +62,31 @@ std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path
 // through to its target. An empty path writes nothing.
 void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings);
 
+// The section of the tool windows (the windows reached from the main window's menu).
+inline constexpr std::u16string_view ToolWindowsSection = u"Windows";
+
+// Where a resizable window was left; unset (and 0 x 0: its own size) until it was shown.
+struct WindowPlace {
+    int left = UnsetPosition, top = UnsetPosition, width = 0, height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+struct ToolWindowSettings {
+    WindowPlace phase;   // the phase and delay window
+    WindowPlace design;  // the design window, and its fields as typed:
+    std::u16string designTarget, designQ, designK, designToleranceR, designToleranceC;
+    std::u16string designSeries = u"E24";
+    bool operator==(const ToolWindowSettings&) const = default;
+};
+
+// Reads the tool windows' section; missing or unreadable values take their defaults. Never
+// creates the file (the main window's settings do that).
+ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path);
+
+// Writes the tool windows' section as SaveSettingsFile writes its own: keeping whatever else
+// the file holds, whole or not at all, silently.
+void SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowSettings& settings);
+
 // The monitor work area of the form where it stands now (nullopt) or at a given top-left.
 using WorkAreaAt = std::function<ScreenRect(std::optional<ScreenPoint> topLeft)>;
 

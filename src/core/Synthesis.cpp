@@ -234,7 +234,13 @@ std::string WholeNumber(double value)
     return text;
 }
 
-SynthesisResult Fail(std::string text) { return {std::nullopt, std::move(text)}; }
+SynthesisResult Fail(SynthesisFailure failure, std::string text)
+{
+    SynthesisResult result;
+    result.error = std::move(text);
+    result.failure = failure;
+    return result;
+}
 
 const char* TypeName(FilterType type)
 {
@@ -260,7 +266,7 @@ LowPassPrototype PrototypeOf(const SynthesisRequirements& r, int order)
 }
 
 // The smallest order meeting the requirements, or the reason there is none.
-std::variant<int, std::string> FindOrder(const SynthesisRequirements& r)
+std::variant<int, SynthesisResult> FindOrder(const SynthesisRequirements& r)
 {
     const int maxOrder = MaxOrderFor(r.type, r.approximation);
     if (r.approximation == Approximation::Bessel) {
@@ -275,9 +281,14 @@ std::variant<int, std::string> FindOrder(const SynthesisRequirements& r)
                 bestOrder = n;
             }
         }
-        return "no Bessel order up to " + std::to_string(maxOrder) + " reaches As = " + Number(r.as) +
-               " dB at Ws = " + Number(r.ws) + ": the most is " + Number(best) + " dB (order " +
-               std::to_string(bestOrder) + ")";
+        SynthesisResult failed = Fail(SynthesisFailure::BesselUnreachable,
+                                      "no Bessel order up to " + std::to_string(maxOrder) + " reaches As = " +
+                                          Number(r.as) + " dB at Ws = " + Number(r.ws) + ": the most is " +
+                                          Number(best) + " dB (order " + std::to_string(bestOrder) + ")");
+        failed.maxOrder = maxOrder;
+        failed.neededOrder = bestOrder;
+        failed.best = best;
+        return failed;
     }
     double exact = 0.0;
     switch (r.approximation) {
@@ -292,13 +303,19 @@ std::variant<int, std::string> FindOrder(const SynthesisRequirements& r)
         break;
     }
     if (!(exact >= 0.0))
-        return std::string("the order cannot be computed for these values");
+        return Fail(SynthesisFailure::OrderNotComputable, "the order cannot be computed for these values");
     // A hair of tolerance: an order met to rounding is met.
     const double needed = std::max(1.0, std::ceil(exact - 1e-9));
     if (needed > maxOrder) {
         const double sections = IsBand(r.type) ? needed : std::ceil(needed / 2.0);
-        return "the requirements need " + WholeNumber(sections) + " sections (order " + WholeNumber(needed) +
-               "); the table holds " + std::to_string(MaxElements);
+        SynthesisResult failed = Fail(SynthesisFailure::TooManySections,
+                                      "the requirements need " + WholeNumber(sections) + " sections (order " +
+                                          WholeNumber(needed) + "); the table holds " + std::to_string(MaxElements));
+        failed.maxOrder = maxOrder;
+        // Whole numbers beyond int (an order of 1e300) are told in the words only.
+        failed.neededOrder = needed < 1e9 ? int(needed) : 0;
+        failed.neededSections = sections < 1e9 ? int(sections) : 0;
+        return failed;
     }
     return int(needed);
 }
@@ -310,36 +327,43 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     const int typeCode = static_cast<int>(r.type);
     const int approximationCode = static_cast<int>(r.approximation);
     if (r.type == FilterType::Equalizer || r.type == FilterType::Other || typeCode < 1 || typeCode > 7)
-        return Fail(std::string("the filter type ") + TypeName(r.type) +
-                    " is not synthesised (LPF, HPF, BPF, BEF or Normalized LPF)");
+        return Fail(SynthesisFailure::UnsupportedType, std::string("the filter type ") + TypeName(r.type) +
+                                                           " is not synthesised (LPF, HPF, BPF, BEF or Normalized LPF)");
     if (r.approximation == Approximation::Other || approximationCode < 1 || approximationCode > 6)
-        return Fail("the characteristic Other is not synthesised (W-W, T-W, W-T, T-T or Bessel)");
+        return Fail(SynthesisFailure::UnsupportedCharacteristic,
+                    "the characteristic Other is not synthesised (W-W, T-W, W-T, T-T or Bessel)");
     if (!(r.ap > 0.0) || !std::isfinite(r.ap))
-        return Fail("Ap must be greater than 0 dB");
+        return Fail(SynthesisFailure::ApNotPositive, "Ap must be greater than 0 dB");
     if (!(r.as > r.ap) || !std::isfinite(r.as))
-        return Fail("As must be greater than Ap");
+        return Fail(SynthesisFailure::AsNotAboveAp, "As must be greater than Ap");
     if (!(r.ws > 1.0) || !std::isfinite(r.ws))
-        return Fail("Ws must be greater than 1");
+        return Fail(SynthesisFailure::WsNotAboveOne, "Ws must be greater than 1");
     if (!std::isfinite(RippleSquared(r.as)))
-        return Fail("As = " + Number(r.as) + " dB is too large to compute");
+        return Fail(SynthesisFailure::AsTooLarge, "As = " + Number(r.as) + " dB is too large to compute");
     const bool normalized = r.type == FilterType::NormalizedLowPass;
     const double frequency = normalized ? 1.0 / TwoPi : r.frequency;
     if (!(frequency > 0.0) || !std::isfinite(frequency))
-        return Fail(IsBand(r.type) ? "the centre frequency must be greater than 0 Hz"
+        return Fail(SynthesisFailure::FrequencyNotPositive,
+                    IsBand(r.type) ? "the centre frequency must be greater than 0 Hz"
                                    : "the corner frequency must be greater than 0 Hz");
     if (IsBand(r.type) && (!(r.bandwidth > 0.0) || !std::isfinite(r.bandwidth)))
-        return Fail("the bandwidth must be greater than 0 Hz");
+        return Fail(SynthesisFailure::BandwidthNotPositive, "the bandwidth must be greater than 0 Hz");
 
     int order = r.order;
     const int maxOrder = MaxOrderFor(r.type, r.approximation);
     if (order != 0) {
-        if (order < 1 || order > maxOrder)
-            return Fail("the order must be from 1 to " + std::to_string(maxOrder) +
-                        (r.approximation == Approximation::Bessel ? " for Bessel" : " (30 sections)"));
+        if (order < 1 || order > maxOrder) {
+            SynthesisResult failed =
+                Fail(SynthesisFailure::OrderOutOfRange,
+                     "the order must be from 1 to " + std::to_string(maxOrder) +
+                         (r.approximation == Approximation::Bessel ? " for Bessel" : " (30 sections)"));
+            failed.maxOrder = maxOrder;
+            return failed;
+        }
     } else {
         auto found = FindOrder(r);
-        if (const std::string* reason = std::get_if<std::string>(&found))
-            return Fail(*reason);
+        if (SynthesisResult* failed = std::get_if<SynthesisResult>(&found))
+            return std::move(*failed);
         order = std::get<int>(found);
     }
 
@@ -368,7 +392,8 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
             section.h = prototype.dcGain / (gainAtReference * UnitGain(s, reference));
         }
         if (!Finite(section))
-            return Fail("the design is out of the range of the numbers (frequency " + Number(frequency) + " Hz)");
+            return Fail(SynthesisFailure::OutOfRange,
+                        "the design is out of the range of the numbers (frequency " + Number(frequency) + " Hz)");
         cascade.sections.push_back(section);
     }
 

@@ -46,10 +46,23 @@ struct SynthesisCascade {
     std::vector<SynthesisSection> sections;
 };
 
-// Either a cascade or the reason there is none.
+// Why a requirement gives no cascade.
+enum class SynthesisFailure {
+    None, UnsupportedType, UnsupportedCharacteristic, ApNotPositive, AsNotAboveAp, WsNotAboveOne, AsTooLarge,
+    FrequencyNotPositive, BandwidthNotPositive, OrderOutOfRange, OrderNotComputable, TooManySections,
+    BesselUnreachable, OutOfRange
+};
+
+// Either a cascade or the reason there is none: in words (error) and as a code with the
+// numbers the words name.
 struct SynthesisResult {
     std::optional<SynthesisCascade> cascade;
     std::string error;
+    SynthesisFailure failure = SynthesisFailure::None;
+    int maxOrder = 0;       // OrderOutOfRange, BesselUnreachable: the largest order allowed
+    int neededOrder = 0;    // TooManySections: the order needed; BesselUnreachable: the order of `best`
+    int neededSections = 0; // TooManySections
+    double best = 0.0;      // BesselUnreachable: the most attenuation (dB) any allowed order reaches
 };
 
 inline constexpr int MaxBesselOrder = 25;

@@ -64,6 +64,7 @@ extern "C" ZEMPLO_RENDER_EXPORT int zemplo_render_plot(ZemploRenderJob* job)
         static int argc = 1;
         static char name[] = "zemplo-calc";
         static char* argv[] = {name, nullptr};
+        render::UseOwnFontConfiguration();
         QGuiApplication app(argc, argv);
         render::PrepareGuiApplication();
 

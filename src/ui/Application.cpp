@@ -13,6 +13,7 @@
 #include "Fonts.h"
 #include "Main.h"
 #include "Settings.h"
+#include "ToolWindows.h"
 
 namespace zemplo::ui {
 
@@ -56,10 +57,12 @@ void CreateWindows()
     // Each element window opens over the one it is reached from.
     FormEdit->SetOpener(FormMain);
     FormDataIn->SetOpener(FormEdit);
+    CreateToolWindows();
 }
 
 void DestroyWindows()
 {
+    DestroyToolWindows();
     delete FormEdit;
     delete FormDataIn;
     SetApplicationMainWindow(nullptr);
@@ -73,6 +76,7 @@ void DestroyWindows()
 
 int RunProgram(int argc, char** argv)
 {
+    render::UseOwnFontConfiguration();
     QApplication app(argc, argv);
     // Wayland desktops match the window with the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEMPLO_APP_ID));

@@ -1,11 +1,20 @@
 #include "Edit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <filesystem>
 
+#include "CascadeFile.h"
 #include "Dialogs.h"
+#include "ElementListTools.h"
 #include "ElementTable.h"
+#include "FileDialogs.h"
+#include "Synthesis.h"
+#include "TextFile.h"
 
 namespace zemplo::ui {
 
@@ -58,6 +67,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, con
     return button;
 }
 
+// A cascade file holds at most 30 element lines; comments aside, anything this long is not one.
+constexpr qint64 MaxCascadeFileBytes = qint64(16) << 20;
+
+const QStringList CascadeFileFilters{QString::fromUtf8("素子一覧 (*.txt)"), QString::fromUtf8("すべてのファイル (*)")};
+
+QString NativePath(const QString& file) { return QDir::toNativeSeparators(file); }
+
 }  // namespace
 
 TFormEdit::TFormEdit(TElementEditor& editor, QWidget* parent) : TForm(parent), editor_(editor)
@@ -97,6 +113,11 @@ void TFormEdit::CreateControls()
                           {16, 254, 20, 25});
     ButtonDown = MakeButton(this, "ButtonDown", "↓", "選択したエレメントを１つ下に移動する",
                             {40, 254, 20, 25});
+    // In the free space of the bottom row, clear of the arrows and of OK.
+    ButtonSynth = MakeButton(this, "ButtonSynth", "設計", "フィルタ形式・振幅特性・Ap・As・Ws・周波数から素子を設計する",
+                             {76, 252, 50, 25});
+    ButtonOpen = MakeButton(this, "ButtonOpen", "開く…", "素子一覧をファイルから読み込む", {140, 252, 50, 25});
+    ButtonSave = MakeButton(this, "ButtonSave", "保存…", "素子一覧をファイルに保存する", {196, 252, 50, 25});
 
     for (QObject* watched : {static_cast<QObject*>(LabeledEditAp), static_cast<QObject*>(LabeledEditAs),
                              static_cast<QObject*>(LabeledEditWs), static_cast<QObject*>(LabeledEditFo),
@@ -120,6 +141,9 @@ void TFormEdit::CreateControls()
     connect(ButtonCan, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCanClick(); }); });
     connect(ButtonUp, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonUpClick(); }); });
     connect(ButtonDown, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDownClick(); }); });
+    connect(ButtonSynth, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSynthClick(); }); });
+    connect(ButtonOpen, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOpenClick(); }); });
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveClick(); }); });
 
     editor_.SetHeaderSource([this] { return HeaderTexts(); });
     editor_.Connect(&TElementEditor::gridChanged, StringGrid1, &TStringGrid::CellsChanged);
@@ -132,7 +156,8 @@ void TFormEdit::SetTabOrder()
 {
     // The grid is reached by the mouse only.
     SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb,
-                 ComboBoxFtype, ComboBoxAt, ButtonOK, ButtonCan, ButtonUp, ButtonDown});
+                 ComboBoxFtype, ComboBoxAt, ButtonOK, ButtonCan, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen,
+                 ButtonSave});
 }
 
 void TFormEdit::FormCreate()
@@ -168,6 +193,16 @@ void TFormEdit::FillElementList(bool KeepFilterType)
         LabeledEditFb->setVisible(look->bandwidthShown);
     }
     editor_.FillGridRows();
+}
+
+void TFormEdit::ShowList()
+{
+    if (!isVisible()) {
+        FillElementList(false);
+        show();
+    }
+    raise();
+    activateWindow();
 }
 
 ElementHeaderTexts TFormEdit::HeaderTexts() const
@@ -256,6 +291,93 @@ void TFormEdit::FollowMovedElement(int row)
     editor_.NotifyTableChanged();
 }
 
+void TFormEdit::Warn(const std::string& text, bool error)
+{
+    ShowMessageAt(ToQString(text), error ? MsgDlgType::Error : MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
+}
+
+void TFormEdit::ShowCascade()
+{
+    SetComboText(ComboBoxFtype, FilterTypeItems,
+                 FillHeaderTexts(ElementTable, RoundedCode(ElementTable.FilterTypeCode())).FilterType);
+    FillElementList(true);
+    if (const std::optional<PlotRange> range = CascadeFrame(ElementTable))
+        editor_.ShowCascade(*range);
+    else
+        editor_.NotifyTableChanged();
+}
+
+void TFormEdit::ButtonSynthClick()
+{
+    const RequirementsReading reading = ReadRequirements(HeaderTexts());
+    if (!reading.requirements) {
+        Warn(reading.message);
+        return;
+    }
+    const SynthesisResult result = Synthesize(*reading.requirements);
+    if (!result.cascade) {
+        Warn(SynthesisMessage(*reading.requirements, result));
+        return;
+    }
+    WriteCascade(*result.cascade, ElementTable);
+    ShowCascade();
+}
+
+void TFormEdit::ButtonOpenClick()
+{
+    const FileDialogAnswer answer = AskFileName(
+        {FileDialogRequest::Open, this, QString::fromUtf8("素子一覧を開く"), folder_, CascadeFileFilters, {}});
+    if (answer.file.isEmpty())
+        return;
+    folder_ = QFileInfo(answer.file).absolutePath();
+    const QString name = NativePath(answer.file) + QStringLiteral("\n");
+    QFile file(answer.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Warn((name + QString::fromUtf8("ファイルを開けません。")).toStdString(), true);
+        return;
+    }
+    const QByteArray bytes = file.read(MaxCascadeFileBytes + 1);
+    if (bytes.size() > MaxCascadeFileBytes || file.error() != QFileDevice::NoError) {
+        Warn((name + QString::fromUtf8(bytes.size() > MaxCascadeFileBytes ? "素子一覧のファイルではありません（大きすぎます）。"
+                                                                           : "ファイルを読めません。"))
+                 .toStdString(),
+             true);
+        return;
+    }
+    const CascadeReadResult read = ReadCascadeText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!read.content) {
+        const std::string where = read.line > 0 ? std::to_string(read.line) + " 行目: " : std::string();
+        Warn(name.toStdString() + where + CascadeProblemMessage(read.problem) + "。\n素子一覧は変わりません。", true);
+        return;
+    }
+    ElementTable = CascadeTable(*read.content);
+    ShowCascade();
+}
+
+void TFormEdit::ButtonSaveClick()
+{
+    const TElementTable cascade = ListCascade(editor_.Grid(), HeaderTexts(), ElementTable);
+    if (const std::optional<std::string> problem = ListCascadeProblem(editor_.Grid(), cascade)) {
+        Warn("保存できません。\n" + *problem);
+        return;
+    }
+    const QString start = QDir(folder_.isEmpty() ? QDir::currentPath() : folder_).filePath(QStringLiteral("cascade.txt"));
+    const FileDialogAnswer answer = AskFileName(
+        {FileDialogRequest::Save, this, QString::fromUtf8("素子一覧を保存"), start, CascadeFileFilters, {}});
+    if (answer.file.isEmpty())
+        return;
+    QString path = answer.file;
+    if (QFileInfo(path).suffix().isEmpty() && answer.filter == CascadeFileFilters.front())
+        path += QStringLiteral(".txt");
+    folder_ = QFileInfo(path).absolutePath();
+    const std::string text = CascadeText(cascade, "Zemplo 素子一覧");
+    if (const std::error_code error = WriteFileAtomically(std::filesystem::path(path.toStdU16String()), text))
+        Warn((NativePath(path) + QString::fromUtf8("\nファイルに保存できません（") +
+              QString::fromLocal8Bit(error.message().c_str()) + QStringLiteral("）。"))
+                 .toStdString(),
+             true);
+}
+
 bool TFormEdit::LabeledEditApKeyDown(const QObject* sender, int key)
 {
     // No field before the first one and none after the last.
@@ -267,6 +389,15 @@ bool TFormEdit::LabeledEditApKeyDown(const QObject* sender, int key)
 }
 
 bool TFormEdit::LabeledEditApKeyPress(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+void TFormEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
 
 bool TFormEdit::eventFilter(QObject* watched, QEvent* event)
 {

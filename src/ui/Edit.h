@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <string>
 
 #include "ElementEditor.h"
 #include "StringGrid.h"
@@ -38,11 +39,18 @@ public:
     QPushButton* ButtonCan;
     QPushButton* ButtonUp;
     QPushButton* ButtonDown;
+    // Beyond the list's own controls: synthesis from the header, and the cascade as a file.
+    QPushButton* ButtonSynth;
+    QPushButton* ButtonOpen;
+    QPushButton* ButtonSave;
 
     // Loads the window from ElementTable. Without KeepFilterType it first takes the backup
     // that Cancel restores, and the filter type too comes from the table; with it the filter
     // type chosen in ComboBoxFtype stays. Whoever shows the window loads it first.
     void FillElementList(bool KeepFilterType);
+    // Shows the window over the current ElementTable, loaded as for every showing; already on
+    // show, it only comes to the front (what is typed there stays).
+    void ShowList();
     // Stores the header fields and all grid rows into ElementTable.
     void ReadElementList();
     // The header fields as they stand.
@@ -56,9 +64,14 @@ public:
     void ButtonCanClick();
     void ButtonUpClick();
     void ButtonDownClick();
+    void ButtonSynthClick();
+    void ButtonOpenClick();
+    void ButtonSaveClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape closes the window as its close box does: nothing read back, nothing restored.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -70,8 +83,13 @@ private:
     bool LabeledEditApKeyPress(int key);
     // Puts the current cell on the moved element and redraws; shared by both arrows.
     void FollowMovedElement(int row);
+    // Shows the new cascade in ElementTable (filter type included, the backup kept, so that
+    // Cancel returns to the table before it) and frames it in the plot.
+    void ShowCascade();
+    void Warn(const std::string& text, bool error = false);
 
     TElementEditor& editor_;
+    QString folder_;  // where the last cascade file was opened or saved
 };
 
 }  // namespace zemplo::ui

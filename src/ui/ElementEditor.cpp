@@ -58,4 +58,6 @@ void TElementEditor::EndEditing() { Emit(&TElementEditor::editingEnded); }
 
 void TElementEditor::NotifyTableChanged() { Emit(&TElementEditor::tableChanged); }
 
+void TElementEditor::ShowCascade(const PlotRange& range) { Emit(&TElementEditor::cascadeShown, range); }
+
 }  // namespace zemplo::ui

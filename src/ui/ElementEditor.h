@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "AutoRange.h"
 #include "ElementGrid.h"
 
 namespace zemplo::ui {
@@ -68,6 +69,8 @@ public:
     void EndEditing();
     // ElementTable has changed and the plot must show it.
     void NotifyTableChanged();
+    // ElementTable holds a new cascade: the plot shows it over `range`.
+    void ShowCascade(const PlotRange& range);
 
     // Connects a slot to one of the signals below. A fault raised in the slot (an arithmetic
     // fault of the redraw) does not pass through Qt's signal machinery: it is held while the
@@ -93,6 +96,7 @@ public:
 signals:
     void gridChanged();             // the grid's cells changed: views repaint them
     void tableChanged();            // ElementTable changed: the plot redraws
+    void cascadeShown(const PlotRange& range);  // the plot takes this range and redraws
     void entryRequested(int row);   // grid row `row` is to be edited: the entry window opens
     void listReloadRequested();     // the list window loads itself from ElementTable
     void editingEnded();            // the entry window closes

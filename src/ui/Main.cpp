@@ -86,6 +86,13 @@ void TFormMain::CreateControls()
     Cm1->setObjectName(QStringLiteral("Cm1"));
     Pm1 = PopupMenu1->addAction(QString::fromUtf8("フォームを印刷(&P)"));
     Pm1->setObjectName(QStringLiteral("Pm1"));
+    PopupMenu1->addSeparator();
+    Em1 = PopupMenu1->addAction(QString::fromUtf8("素子一覧(&E)…"));
+    Em1->setObjectName(QStringLiteral("Em1"));
+    Gm1 = PopupMenu1->addAction(QString::fromUtf8("位相・群遅延(&G)…"));
+    Gm1->setObjectName(QStringLiteral("Gm1"));
+    Dm1 = PopupMenu1->addAction(QString::fromUtf8("定数設計(&D)…"));
+    Dm1->setObjectName(QStringLiteral("Dm1"));
     connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
     connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
 }
@@ -276,6 +283,8 @@ private:
     TFormMain& form_;
 };
 
+void TFormMain::ApplyRange(const PlotRange& range) { FieldSink(*this).ApplyRange(range); }
+
 void TFormMain::Button1Click()
 {
     const int index = CircuitIndex();
@@ -332,6 +341,7 @@ void TFormMain::ResetPlot()
     DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
         zemplo::ResetPlot(canvas, ranges, warn);
     });
+    emit plotRedrawn(false);
 }
 
 void TFormMain::RedrawPlot()
@@ -339,6 +349,7 @@ void TFormMain::RedrawPlot()
     DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
         zemplo::RedrawPlot(canvas, ranges, warn);
     });
+    emit plotRedrawn(true);
 }
 
 bool TFormMain::LabeledEditR1KeyPress(int key)

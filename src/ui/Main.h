@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+#include "AutoRange.h"
 #include "Widgets.h"
 
 namespace zemplo::ui {
@@ -84,12 +85,22 @@ public:
     QMenu* PopupMenu1;
     QAction* Cm1;
     QAction* Pm1;
+    // The tool windows' commands, after a separator; whoever owns those windows connects them.
+    QAction* Em1;  // 素子一覧
+    QAction* Gm1;  // 位相・群遅延
+    QAction* Dm1;  // 定数設計
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();
     void RedrawPlot();
+    // Writes the four range fields for `range` and redraws, as a calculation does.
+    void ApplyRange(const PlotRange& range);
     void ButtonExitClick();
     int ShowInvalidInput();
+
+signals:
+    // The plot has been drawn again: with the element table's curve, or (reset) without.
+    void plotRedrawn(bool curve);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "Application.h"
+#include "Fonts.h"
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    zemplo::render::UseOwnFontConfiguration();  // the program's fonts, here and in zemplo-calc
     QApplication app(argc, argv);
     zemplo::ui::PrepareApplication();
     std::setlocale(LC_NUMERIC, "C");

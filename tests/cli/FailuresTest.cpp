@@ -79,7 +79,10 @@ TEST(CalcFailuresTest, InvalidInputNamesTheFieldOrLine)
         {QStringList(lpf) << "--freqs" << folder, {}, {"cannot read"}},
         {QStringList(lpf) << "--freqs" << "%F", "100\n1e999\n", {"line 2: \"1e999\" is not a frequency"}},
         {QStringList(lpf) << "--freqs" << "%F", "f_Hz\n# none\n", {"no frequency"}},
-        {QStringList(lpf) << "--freqs" << "%F", binary, {"no frequency"}},
+        {QStringList(lpf) << "--freqs" << "%F", binary, {"line 2: control character 0x1A"}},
+        // A UTF-16 file's NULs are no separators: "100" must not read as 1.
+        {QStringList(lpf) << "--freqs" << "%F", QByteArray("1\0" "0\0" "0\0" "\n\0", 8), {"line 1: control character 0x00"}},
+        {QStringList(lpf) << "--freqs" << "%F", "# f\v\n100\n", {"line 1: control character 0x0B"}},
         {QStringList(lpf) << "--freqs" << "%F", hugeLine, {"line 1: longer than"}},
         {{"--elements", "%F", "--sweep", "1", "10", "5"}, "9 1 1k\n", {"line 1: kind \"9\""}},
         {{"--elements", "%F", "--sweep", "1", "10", "5"}, "3rd-Ord LPF 1 1k\n", {"line 1: \"3rd-Ord\" is not"}},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -164,13 +167,126 @@ TEST_F(ResponseTest, CascadeSumsLevelsAndAnEmptySlotSinksIt)
     ElementTable.Type[4] = FirstOrderAllPass;
     ElementTable.H[4] = 0.5;
     PrepareDerivedTables();
-    EXPECT_EQ(TotalLevel(700.0), (0.0 + ElementLevel(2, 700.0)) + ElementLevel(3, 700.0) + ElementLevel(4, 700.0));
+    EXPECT_NEAR(TotalLevel(700.0), (0.0 + ElementLevel(2, 700.0)) + ElementLevel(3, 700.0) + ElementLevel(4, 700.0),
+                1e-12);
     ElementTable.Type[4] = 0;
     EXPECT_LT(TotalLevel(700.0), -990.0);
     // A count beyond the table is kept within it.
     ElementTable.Type[1] = 1e6;
     EXPECT_EQ(ElementCount(), MaxElements);
     EXPECT_TRUE(std::isfinite(TotalLevel(700.0)));
+}
+
+// The cascade's level as the sum of its element levels, slot by slot from 0 dB: the
+// definition that TotalLevel, however it computes, must agree with.
+double SumOfElementLevels(double f)
+{
+    double total = 0.0;
+    for (int s = FirstElementSlot; s <= ElementCount() + 1; ++s)
+        total += ElementLevel(s, f);
+    return total;
+}
+
+// A small fixed generator (SplitMix64), so every run tries the same cascades.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return int(Next() % std::uint64_t(n)); }
+    // 10^u for u uniform in [lo, hi).
+    double LogUniform(double lo, double hi) { return std::pow(10.0, lo + (hi - lo) * double(Next() >> 11) * 0x1p-53); }
+    // One of `special` one time in `oneIn`, else `usual`.
+    double Sometimes(int oneIn, std::initializer_list<double> special, double usual)
+    {
+        if (Below(oneIn) != 0)
+            return usual;
+        return special.begin()[Below(int(special.size()))];
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Agreement within 1e-9 dB; the zero-power level, infinities and NaN exactly where the sum has them.
+void ExpectAgreement(double f, int& failures)
+{
+    const double expected = SumOfElementLevels(f);
+    const double actual = TotalLevel(f);
+    const bool agree = std::isnan(expected) ? std::isnan(actual)
+                       : expected == ZeroPowerLevel || std::isinf(expected) ? actual == expected
+                                                                             : std::abs(actual - expected) <= 1e-9;
+    if (!agree && ++failures <= 10) {
+        ADD_FAILURE() << "at f = " << f << " with " << ElementCount() << " elements: TotalLevel " << actual
+                      << ", sum of element levels " << expected;
+    }
+}
+
+TEST_F(ResponseTest, TotalLevelAgreesWithTheSumOfElementLevels)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    Random random(12);
+    int failures = 0;
+    const auto evaluate = [&](std::vector<double> frequencies) {
+        for (double f : {0.0, -5.0, NaN, Inf, 1e-300, 1e-70, 1e70, 1e300})
+            frequencies.push_back(f);
+        for (int i = 0; i <= 40; ++i)
+            frequencies.push_back(std::pow(10.0, -2.0 + 9.0 * i / 40));  // 0.01 Hz ... 10 MHz
+        PrepareDerivedTables();
+        SetArithmeticFaults(true);  // the response never throws, whatever the mode
+        for (double f : frequencies)
+            ExpectAgreement(f, failures);
+        SetArithmeticFaults(false);
+    };
+
+    // Random cascades: every kind (and codes outside them), zero and overflowing gains,
+    // faulting Fo and Q, notches at exactly representable ratios, so that some columns hit them.
+    for (int cascade = 0; cascade < 3000; ++cascade) {
+        ResetTables();
+        const int count = 1 + random.Below(MaxElements);
+        ElementTable.ElementCountValue() = count;
+        std::vector<double> frequencies;
+        for (int s = FirstElementSlot; s < FirstElementSlot + count; ++s) {
+            ElementTable.Type[s] = random.Sometimes(20, {0.0, 9.0, 2.5, 3.5, NaN}, 1 + random.Below(ElementKindCount));
+            ElementTable.H[s] = random.Sometimes(40, {0.0, 1e-160, 1e-200, 1e155, -3.0, NaN}, random.LogUniform(-1, 1));
+            const double fo = random.Sometimes(10, {0.0, -1000.0, 1e-300, 1e300, Inf}, random.LogUniform(-1, 5));
+            ElementTable.Fo[s] = fo;
+            ElementTable.Q[s] = random.Sometimes(10, {0.0, Inf, 1e-200, 1e200, -0.7}, random.LogUniform(-1.3, 1.7));
+            ElementTable.Fn[s] = random.Sometimes(2, {fo, 2 * fo, fo / 2, 4 * fo}, random.LogUniform(-1, 5));
+            for (double f : {fo, ElementTable.Fn[s], 2 * fo, fo / 2})
+                frequencies.push_back(f);
+        }
+        evaluate(frequencies);
+    }
+
+    // Thirty extreme elements: products of their powers leave the double's range both ways.
+    struct Extreme { const char* name; int kind; double h, fo, q, fn; };
+    const Extreme extremes[] = {
+        {"deep stop bands (-2800 dB each)", SecondOrderLowPass, 1.0, 1.0, 0.7, 0.0},
+        {"huge gains (+3000 dB each)", FirstOrderAllPass, 1e150, 1.0, 0.0, 0.0},
+        {"subnormal powers", FirstOrderLowPass, 1e-160, 1.0, 0.0, 0.0},
+        {"notches", SecondOrderNotch, 1e-100, 1.0, 1e-5, 2.0},
+    };
+    for (const Extreme& e : extremes) {
+        SCOPED_TRACE(e.name);
+        ResetTables();
+        ElementTable.ElementCountValue() = MaxElements;
+        for (int s = FirstElementSlot; s < FirstElementSlot + MaxElements; ++s) {
+            ElementTable.Type[s] = e.kind;
+            ElementTable.H[s] = e.h;
+            ElementTable.Fo[s] = e.fo;
+            ElementTable.Q[s] = e.q;
+            ElementTable.Fn[s] = e.fn;
+        }
+        evaluate({2.0, 1e-3, 1e3});
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(ResponseTest, BackupRestoresTheWholeTable)

@@ -576,5 +576,33 @@ TEST(IniPathFor, ReplacesOrAppendsTheExtension)
     EXPECT_EQ(IniPathFor("/a.b/zemplo-1.2"), fs::path("/a.b/zemplo-1.ini"));
 }
 
+TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
+{
+    // No file: the defaults, and no file made.
+    EXPECT_EQ(LoadToolWindowSettings(path), ToolWindowSettings{});
+    EXPECT_FALSE(fs::exists(path));
+
+    WriteBytes(path, Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=10\r\nPhaseTop=abc\r\n"
+                           u"PhaseWidth=-5\r\n"));
+    const ToolWindowSettings read = LoadToolWindowSettings(path);
+    EXPECT_EQ(read.phase, (WindowPlace{10, UnsetPosition, 0, 0}));
+
+    EXPECT_EQ(read.designSeries, u"E24");
+
+    ToolWindowSettings settings;
+    settings.phase = {-20, 30, 640, 480};
+    settings.design = {5, 6, 700, 400};
+    settings.designTarget = u"1k";
+    settings.designQ = u"0.4";
+    settings.designToleranceC = u"5";
+    settings.designSeries = u"E96";
+    SaveToolWindowSettings(path, settings);
+    EXPECT_EQ(LoadToolWindowSettings(path), settings);
+    EXPECT_EQ(Bytes(path), Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=-20\r\nPhaseTop=30\r\n"
+                                 u"PhaseWidth=640\r\nPhaseHeight=480\r\nDesignLeft=5\r\nDesignTop=6\r\n"
+                                 u"DesignWidth=700\r\nDesignHeight=400\r\nDesignTarget=1k\r\nDesignQ=0.4\r\n"
+                                 u"DesignK=\r\nDesignToleranceR=\r\nDesignToleranceC=5\r\nDesignSeries=E96\r\n"));
+}
+
 }  // namespace
 }  // namespace zemplo

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "Application.h"
+#include "Fonts.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZEMPLO_TEST_SCREEN_CONFIG, 1);
+    zemplo::render::UseOwnFontConfiguration();  // the program's fonts
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -30,4 +30,7 @@ fi
 DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 0.5
+# Qt's X11 keyboard setup (libxkbcommon-x11) hands strndup a string that is not terminated
+# within its bound: the strict check of a sanitizer build reports the system library there.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$program" "$@"

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Runs the Google Benchmark suite and the side-by-side comparisons, and prints one table:
+path, ours, reference, ratio, budget. Called by scripts/bench after the Release build.
+
+    compare.py BUILD_DIR [--quick]
+
+Ratios are taken within this one run: the C++ paths against the plain product loop of the
+same binary, the sweep also against numpy; zemplo-calc and the window's start-up as whole
+processes, alternating with their yardstick (ngspice -b, a Qt Widgets hello-world), so that
+a machine whose speed drifts moves both. Processor time (user + system) is compared, not
+wall time: this machine is shared. Medians throughout.
+"""
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASCADE = os.path.join(HERE, 'cascade30.txt')
+LADDER = os.path.join(HERE, 'ladder2.cir')
+CIRCUIT = ['2nd-lpf', 'R1=1k', 'R2=1k', 'R3=1k', 'C1=0.1u', 'C2=0.1u']
+
+
+def run_benchmarks(build, repetitions):
+    """The whole suite; the median processor time of each benchmark, in microseconds."""
+    out = tempfile.NamedTemporaryFile(suffix='.json', delete=False).name
+    subprocess.run([os.path.join(build, 'bench', 'zemplo_bench'),
+                    f'--benchmark_repetitions={repetitions}', '--benchmark_report_aggregates_only=true',
+                    f'--benchmark_out={out}', '--benchmark_out_format=json'],
+                   check=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
+    with open(out) as f:
+        report = json.load(f)
+    os.unlink(out)
+    scale = {'ns': 1e-3, 'us': 1.0, 'ms': 1e3, 's': 1e6}
+    return {b['run_name']: b['cpu_time'] * scale[b['time_unit']]
+            for b in report['benchmarks'] if b.get('aggregate_name') == 'median'}
+
+
+def numpy_sweep(repeat):
+    """numpy's median processor time for the same cascade and columns, in microseconds."""
+    env = {k: v for k, v in os.environ.items() if k not in ('OPENBLAS_CORETYPE', 'OPENBLAS_L2_SIZE')}
+    out = subprocess.run(['/usr/bin/python3', os.path.join(HERE, 'numpy_sweep.py'), CASCADE,
+                          '--repeat', str(repeat)], check=True, capture_output=True, text=True, env=env).stdout
+    return float(out.split()[0])
+
+
+def process_cost(command, env):
+    """One whole run: processor seconds (user + system), wall seconds, peak resident MiB."""
+    start = time.monotonic()
+    with open(os.devnull, 'wb') as null:
+        child = subprocess.Popen(command, stdout=null, stderr=null, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
+    wall = time.monotonic() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f'bench: {" ".join(command)} failed')
+    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024.0
+
+
+def paired(ours, reference, runs, env):
+    """Both commands in turn, after one warm-up each; medians of each figure."""
+    process_cost(ours, env)
+    process_cost(reference, env)
+    a, b = [], []
+    for _ in range(runs):
+        a.append(process_cost(ours, env))
+        b.append(process_cost(reference, env))
+    med = lambda rows, i: statistics.median(r[i] for r in rows)
+    return {'cpu': (med(a, 0), med(b, 0)), 'wall': (med(a, 1), med(b, 1)), 'peak': (med(a, 2), med(b, 2))}
+
+
+def agreement_with_ngspice(calc, env):
+    """Largest difference (dB) between ngspice's levels and zemplo-calc's at ngspice's frequencies."""
+    spice = subprocess.run(['ngspice', '-b', LADDER], capture_output=True, text=True, env=env).stdout
+    rows = [(float(f), float(v)) for f, v in re.findall(r'^\d+\s+(\S+)\s+(\S+)\s*$', spice, re.M)]
+    freqs = '\n'.join(repr(f) for f, _ in rows) + '\n'
+    calc_out = subprocess.run([calc, *CIRCUIT, '--freqs', '-'], input=freqs, capture_output=True, text=True,
+                              check=True, env=env).stdout.splitlines()[1:]
+    ours = [float(line.split(',')[1]) for line in calc_out]
+    return len(rows), max(abs(x - v) for x, (_, v) in zip(ours, rows))
+
+
+def agreement_with_numpy(calc):
+    """Largest difference (dB) between numpy's sweep and zemplo-calc's at numpy's columns."""
+    levels = subprocess.run(['/usr/bin/python3', os.path.join(HERE, 'numpy_sweep.py'), CASCADE, '--levels'],
+                            check=True, capture_output=True, text=True).stdout.splitlines()
+    freqs = '\n'.join(line.split(',')[0] for line in levels) + '\n'
+    calc_out = subprocess.run([calc, '--elements', CASCADE, '--freqs', '-'], input=freqs, capture_output=True,
+                              text=True, check=True).stdout.splitlines()[1:]
+    return max(abs(float(a.split(',')[1]) - float(b.split(',')[1])) for a, b in zip(levels, calc_out))
+
+
+def main():
+    build = sys.argv[1]
+    quick = '--quick' in sys.argv
+    calc = os.path.join(build, 'src', 'cli', 'zemplo-calc')
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+
+    print('== Google Benchmark suite', flush=True)
+    bench = run_benchmarks(build, 3 if quick else 10)
+    print('== numpy', flush=True)
+    numpy_us = numpy_sweep(50 if quick else 300)
+    print('== zemplo-calc against ngspice -b', flush=True)
+    calc_vs_spice = paired([calc, *CIRCUIT, '--sweep'], ['ngspice', '-b', LADDER], 10 if quick else 40, env)
+    print('== window start-up against a Qt Widgets hello-world', flush=True)
+    startup = paired([os.path.join(build, 'bench', 'zemplo_first_paint')],
+                     [os.path.join(build, 'bench', 'hello_first_paint')], 5 if quick else 15, env)
+
+    loop = bench['BM_ProductLoop30']
+    sweep = bench['BM_Sweep30']
+    rows = [
+        ('sweep, 30 sections x 428 columns', f'{sweep:.1f} us', f'numpy {numpy_us:.1f} us', sweep / numpy_us, 1.0),
+        ('sweep, 30 sections x 428 columns', f'{sweep:.1f} us', f'product loop {loop:.1f} us', sweep / loop, 2.0),
+        ('redraw into the 497x332 image (Qt), 30 sections', f'{bench["BM_RedrawQt30"]:.1f} us',
+         f'product loop {loop:.1f} us', bench['BM_RedrawQt30'] / loop, 5.0),
+        ('cross-hair move on the real image', f'{bench["BM_CrossHairQt"]:.2f} us', f'product loop {loop:.1f} us',
+         bench['BM_CrossHairQt'] / loop, 0.2),
+        ('zemplo-calc --sweep, whole process (CPU)', f'{calc_vs_spice["cpu"][0] * 1e3:.1f} ms',
+         f'ngspice -b {calc_vs_spice["cpu"][1] * 1e3:.1f} ms', calc_vs_spice['cpu'][0] / calc_vs_spice['cpu'][1],
+         0.25),
+        ('window start to first paint (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
+         f'hello-world {startup["cpu"][1] * 1e3:.1f} ms', startup['cpu'][0] / startup['cpu'][1], 1.25),
+        ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB', f'hello-world {startup["peak"][1]:.1f} MiB',
+         startup['peak'][0] / startup['peak'][1], 1.25),
+    ]
+    print()
+    print('| path | ours | reference | ratio | budget |')
+    print('|---|---|---|---|---|')
+    for path, ours, reference, ratio, budget in rows:
+        verdict = 'met' if ratio <= budget else 'NOT met'
+        print(f'| {path} | {ours} | {reference} | {ratio:.2f}x | <= {budget:g}x ({verdict}) |')
+    print()
+    print(f'Also: the redraw on the null canvas {bench["BM_RedrawNull30"]:.1f} us; '
+          f'wall time, zemplo-calc {calc_vs_spice["wall"][0] * 1e3:.1f} ms against ngspice '
+          f'{calc_vs_spice["wall"][1] * 1e3:.1f} ms, start-up {startup["wall"][0] * 1e3:.1f} ms against '
+          f'{startup["wall"][1] * 1e3:.1f} ms.')
+    points, spice_diff = agreement_with_ngspice(calc, env)
+    print(f'Same circuit: ngspice and zemplo-calc differ by at most {spice_diff:.1e} dB over its {points} points '
+          f'(ngspice prints 6 digits); numpy and zemplo-calc by at most {agreement_with_numpy(calc):.1e} dB.')
+
+
+if __name__ == '__main__':
+    main()

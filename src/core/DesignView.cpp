@@ -1,0 +1,494 @@
+#include "DesignView.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <tuple>
+
+#include "ElementTable.h"
+#include "Network.h"
+#include "Notation.h"
+#include "PhaseChart.h"
+#include "Presentation.h"
+#include "Response.h"
+#include "TextFile.h"
+
+namespace zemplo {
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr Rgb BuiltColor{0, 70, 200};
+constexpr Rgb IdealColor{110, 110, 110};
+constexpr Rgb BandColor{205, 222, 255};
+constexpr Rgb TargetColor{200, 40, 0};
+constexpr double Gap = 6.0;
+constexpr double DeepestShown = 100.0;  // dB below the highest level: a notch is not an axis
+
+double Get(const CircuitValues& values, Field field) { return values[static_cast<int>(field)]; }
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && text.front() <= u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() <= u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+std::string Digits(double value, int significant)
+{
+    char buffer[48];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant);
+    return ec == std::errc() ? std::string(buffer, end) : "?";
+}
+
+// Four significant digits rounded toward the inside of a range: a lower bound up, an upper
+// bound down, so that the value told is one the range holds.
+std::string Bound(double value, bool up)
+{
+    if (!(value != 0.0) || !std::isfinite(value))
+        return Digits(value, 4);
+    const double scale = std::pow(10.0, std::floor(std::log10(std::abs(value))) - 3.0);
+    const double m = value / scale;
+    return Digits((up ? std::ceil(m - 1e-9) : std::floor(m + 1e-9)) * scale, 4);
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buffer, end) : "-";
+}
+
+// A relative error in percent with its sign: "+0.120%".
+std::string Percent(double error)
+{
+    if (!std::isfinite(error))
+        return "-";
+    std::string text = error >= 0.0 ? "+" : "";
+    text += Fixed(error * 100.0, 3);
+    text += '%';
+    return text;
+}
+
+// A result as the main window's result fields write it, without the padding ("1.592k").
+std::string Result(double value)
+{
+    std::string text = ResultText(value);
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? text : text.substr(first, last - first + 1);
+}
+
+// A typed positive number, or the message of what is wrong with it.
+std::optional<double> Positive(std::u16string_view text, const std::string& name, std::string& message)
+{
+    const double value = ParseValue(text);
+    if (std::isnan(value)) {
+        message = name + " の値「" + Utf8(Trimmed(text)) + "」を数値として読めません。";
+        return std::nullopt;
+    }
+    if (!(value > 0.0) || !std::isfinite(value)) {
+        message = name + " は正の数にしてください（「" + Utf8(Trimmed(text)) + "」）。";
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A tolerance in percent, 0 (none) when empty: a fraction from 0 to below 1.
+std::optional<double> Tolerance(std::u16string_view text, const char* name, std::string& message)
+{
+    std::u16string_view typed = Trimmed(text);
+    if (typed.empty())
+        return 0.0;
+    if (typed.back() == u'%' || typed.back() == u'％')
+        typed.remove_suffix(1);
+    const double percent = ParseValue(typed);
+    if (!(percent >= 0.0 && percent < 100.0)) {
+        message = std::string("許容差 ") + name + " の値「" + Utf8(Trimmed(text)) + "」は 0 以上 100 未満の % で入力してください。";
+        return std::nullopt;
+    }
+    return percent / 100.0;
+}
+
+// 20 log10 |section| of one element of the kinds a circuit writes, at f.
+double SectionLevel(int kind, double h, double fo, double q, double fn, double f)
+{
+    using Complex = std::complex<double>;
+    const Complex p(0.0, f / fo);
+    const Complex d = p * p + p / q + 1.0;
+    Complex value;
+    switch (kind) {
+    case FirstOrderLowPass: value = h / (1.0 + p); break;
+    case FirstOrderHighPass: value = h * p / (1.0 + p); break;
+    case SecondOrderLowPass: value = h / d; break;
+    case SecondOrderHighPass: value = h * p * p / d; break;
+    case SecondOrderBandPass: value = h * (p / q) / d; break;
+    case SecondOrderNotch: {
+        const double c = (fn / fo) * (fn / fo);
+        value = (fn > fo ? h / c : h) * (p * p + c) / d;
+        break;
+    }
+    default: return NaN;
+    }
+    const double magnitude = std::abs(value);
+    return magnitude == 0.0 ? ZeroPowerLevel : 20.0 * std::log10(magnitude);
+}
+
+// The parts as built: the candidate's, with the twin-T's derived ones snapped.
+CircuitValues BuiltParts(Circuit circuit, const DesignCandidate& c)
+{
+    CircuitValues parts = c.values;
+    if (circuit == Circuit::TwinTNotch) {
+        const TwinTComponents derived = c.derived.value_or(ComputeTwinTComponents(c.values));
+        parts[static_cast<int>(Field::R2)] = derived.R2;
+        parts[static_cast<int>(Field::R3)] = derived.R3;
+        parts[static_cast<int>(Field::C2)] = derived.C2;
+        parts[static_cast<int>(Field::C3)] = derived.C3;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::vector<Field> DesignParts(Circuit circuit)
+{
+    const CircuitInfo& info = CircuitOf(circuit);
+    std::vector<Field> parts;
+    for (int i = 0; i < info.inputTextCount; ++i)
+        if (info.remembered[i] != Field::K)
+            parts.push_back(info.remembered[i]);
+    return parts;
+}
+
+std::string TargetName(Circuit circuit)
+{
+    const CircuitInfo& info = CircuitOf(circuit);
+    return info.twinT ? "fn" : std::string(info.FrequencyLabel());
+}
+
+bool TakesQTarget(Circuit circuit) { return CircuitOf(circuit).secondOrder && !CircuitOf(circuit).twinT; }
+
+bool TakesK(Circuit circuit) { return CircuitOf(circuit).twinT; }
+
+DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
+                         const std::array<std::u16string, FieldCount>& mainTexts, int top)
+{
+    DesignReading reading;
+    DesignRequest& r = reading.request.emplace();
+    r.circuit = circuit;
+    r.series = fields.series;
+    r.top = top;
+    const auto refuse = [&](std::string message) {
+        reading.request.reset();
+        reading.message = std::move(message);
+        return reading;
+    };
+    std::string message;
+    const std::string name = TargetName(circuit);
+    if (Trimmed(fields.frequency).empty())
+        return refuse("目標の " + name + "（Hz）を入力してください。");
+    const auto frequency = Positive(fields.frequency, name, message);
+    if (!frequency)
+        return refuse(message);
+    r.frequency = *frequency;
+    if (TakesQTarget(circuit) && !Trimmed(fields.q).empty()) {
+        const auto q = Positive(fields.q, "Q", message);
+        if (!q)
+            return refuse(message);
+        r.q = *q;
+    }
+    if (TakesK(circuit) && !Trimmed(fields.k).empty()) {
+        const auto k = Positive(fields.k, "k", message);
+        if (!k)
+            return refuse(message);
+        r.fixed[static_cast<int>(Field::K)] = *k;
+    }
+    const CircuitInfo& info = CircuitOf(circuit);
+    for (const Field field : DesignParts(circuit)) {
+        const int i = static_cast<int>(field);
+        if (!fields.fixed[i])
+            continue;  // free; or, for the load, left out
+        const std::u16string_view text = mainTexts[i];
+        const bool load = info.Spec(field)->role == FieldRole::OptionalLoad;
+        if (load && std::isnan(ParseValue(text)))
+            continue;  // an empty or ∞ load stays absent
+        const auto value = Positive(text, "主ウィンドウの " + Utf8(FieldLabel(field)), message);
+        if (!value)
+            return refuse(message);
+        r.fixed[i] = *value;
+    }
+    const auto resistor = Tolerance(fields.toleranceR, "R", message);
+    if (!resistor)
+        return refuse(message);
+    const auto capacitor = Tolerance(fields.toleranceC, "C", message);
+    if (!capacitor)
+        return refuse(message);
+    reading.tolerances = {*resistor, *capacitor};
+    return reading;
+}
+
+std::string DesignFailureMessage(const DesignRequest& request, const DesignError& error)
+{
+    const CircuitInfo& info = CircuitOf(request.circuit);
+    if (const auto* q = dynamic_cast<const QOutOfReach*>(&error)) {
+        bool anyFixed = false;
+        for (const Field field : DesignParts(request.circuit))
+            anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
+        return "Q = " + Digits(request.q, 4) + " は受動回路の " + Utf8(info.itemText) + " では実現できません。" +
+               std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
+               "で実現できる Q は " + Bound(q->minQ, true) + " ～ " + Bound(q->maxQ, false) + " です。";
+    }
+    // A target frequency beyond what the parts' ranges can build: the range they can.
+    const std::vector<Field> free = DesignFreeFields(request.circuit, request.fixed);
+    if (!free.empty()) {
+        CircuitValues smallest = request.fixed, largest = request.fixed;
+        if (info.twinT && std::isnan(Get(request.fixed, Field::K)))
+            smallest[static_cast<int>(Field::K)] = largest[static_cast<int>(Field::K)] = 1.0;
+        for (const Field field : free) {
+            const std::vector<double> values = ESeriesValues(request.series, PartKindOf(field));
+            if (values.empty())
+                break;
+            smallest[static_cast<int>(field)] = values.front();
+            largest[static_cast<int>(field)] = values.back();
+        }
+        // The frequency falls as any part grows.
+        const CircuitResult high = ComputeCircuit(request.circuit, smallest);
+        const CircuitResult low = ComputeCircuit(request.circuit, largest);
+        const double highest = info.twinT ? high.Fn : high.F, lowest = info.twinT ? low.Fn : low.F;
+        if (!(request.frequency >= lowest && request.frequency <= highest)) {
+            bool anyFixed = false;
+            for (const Field field : DesignParts(request.circuit))
+                anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
+            const std::string name = TargetName(request.circuit);
+            return name + " = " + Digits(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
+                   std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
+                   "で作れる " + name + " は " + Bound(lowest, true) + " ～ " + Bound(highest, false) + " Hz です。";
+        }
+    }
+    return std::string("設計できません（") + error.what() + "）。";
+}
+
+std::vector<std::string> CandidateHeadings(Circuit circuit, bool qTarget)
+{
+    std::vector<std::string> headings;
+    for (const Field field : DesignParts(circuit))
+        headings.push_back(Utf8(FieldLabel(field)));
+    const bool twinT = CircuitOf(circuit).twinT;
+    if (twinT)
+        for (const char* derived : {"R2", "R3", "C2", "C3"})
+            headings.push_back(derived);
+    headings.push_back(TargetName(circuit));
+    headings.push_back("誤差");
+    if (CircuitOf(circuit).secondOrder) {
+        headings.push_back("Q");
+        if (qTarget)
+            headings.push_back("Q 誤差");
+    }
+    if (twinT) {
+        headings.push_back("ノッチ");
+        headings.push_back("深さ");
+    }
+    return headings;
+}
+
+std::vector<std::string> CandidateCells(Circuit circuit, const DesignCandidate& c, bool qTarget)
+{
+    std::vector<std::string> cells;
+    for (const Field field : DesignParts(circuit)) {
+        const double value = Get(c.values, field);
+        cells.push_back(std::isnan(value) ? "∞" : PartText(value));
+    }
+    const bool twinT = CircuitOf(circuit).twinT;
+    if (twinT) {
+        const CircuitValues parts = BuiltParts(circuit, c);
+        for (const Field field : {Field::R2, Field::R3, Field::C2, Field::C3})
+            cells.push_back(PartText(Get(parts, field)));
+    }
+    cells.push_back(Result(twinT ? c.built.Fn : c.built.F));
+    cells.push_back(Percent(c.frequencyError));
+    if (CircuitOf(circuit).secondOrder) {
+        cells.push_back(Result(c.built.Q));
+        if (qTarget)
+            cells.push_back(Percent(c.qError));
+    }
+    if (twinT) {
+        cells.push_back(c.notch ? Result(c.notch->f) : "-");
+        cells.push_back(c.notch ? Fixed(c.notch->depthDb, 2) + " dB" : "-");
+    }
+    return cells;
+}
+
+std::string PartText(double value)
+{
+    std::string text = FormatEng(value, 9, 3);
+    text.erase(0, text.find_first_not_of(' '));
+    const char prefix = text.back();
+    const bool hasPrefix = prefix != ' ' && !(prefix >= '0' && prefix <= '9');
+    std::string mantissa = text.substr(0, text.size() - 1);
+    while (mantissa.find('.') != std::string::npos && (mantissa.back() == '0' || mantissa.back() == '.')) {
+        const bool point = mantissa.back() == '.';
+        mantissa.pop_back();
+        if (point)
+            break;
+    }
+    return mantissa + (hasPrefix ? std::string(1, prefix) : std::string());
+}
+
+std::array<std::u16string, FieldCount> AppliedTexts(Circuit circuit, const DesignCandidate& candidate,
+                                                    const DesignFields& fields,
+                                                    const std::array<std::u16string, FieldCount>& mainTexts)
+{
+    std::array<std::u16string, FieldCount> texts;
+    const CircuitInfo& info = CircuitOf(circuit);
+    for (const Field field : DesignParts(circuit)) {
+        const int i = static_cast<int>(field);
+        if (fields.fixed[i])
+            continue;  // used as the main window has it
+        if (info.Spec(field)->role == FieldRole::OptionalLoad)
+            texts[i] = std::u16string(1, u'∞');  // designed without it
+        else
+            texts[i] = Utf8ToUtf16(PartText(candidate.values[i]));
+    }
+    if (TakesK(circuit)) {
+        const double k = Get(candidate.values, Field::K);
+        if (ParseValue(mainTexts[static_cast<int>(Field::K)]) != k) {
+            char buffer[32];
+            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, k);
+            texts[static_cast<int>(Field::K)] = Utf8ToUtf16(std::string_view(buffer, ec == std::errc() ? end : buffer));
+        }
+    }
+    return texts;
+}
+
+DesignCurves CandidateCurves(const DesignRequest& request, const DesignCandidate& c, const Tolerances& tolerances,
+                             int points)
+{
+    DesignCurves curves;
+    curves.target = request.frequency;
+    if (points < 2 || !(request.frequency > 0.0) || !std::isfinite(request.frequency))
+        return curves;
+    const CircuitInfo& info = CircuitOf(request.circuit);
+    const CircuitValues parts = BuiltParts(request.circuit, c);
+    // The ideal: the built section moved to exactly the target, with the target Q.
+    const double builtFrequency = info.twinT ? c.built.Fn : c.built.F;
+    const double scale = request.frequency / builtFrequency;
+    const double idealQ = std::isnan(request.q) ? c.built.Q : request.q;
+    for (int i = 0; i < points; ++i) {
+        const double f = request.frequency * std::pow(10.0, -1.0 + 2.0 * i / (points - 1));
+        curves.freq.push_back(f);
+        curves.ideal.push_back(SectionLevel(info.kind, c.built.H, c.built.F * scale, idealQ, c.built.Fn * scale, f));
+        curves.built.push_back(NetworkResponse(request.circuit, parts, 0.0, f).levelDb);
+    }
+    if (tolerances.resistor > 0.0 || tolerances.capacitor > 0.0) {
+        LevelEnvelope envelope = ToleranceEnvelope(request.circuit, parts, 0.0, tolerances, curves.freq);
+        curves.low = std::move(envelope.minDb);
+        curves.high = std::move(envelope.maxDb);
+    }
+    return curves;
+}
+
+void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double width, double height)
+{
+    canvas.FillRect({0.0, 0.0, width, height}, White);
+    if (curves.freq.size() < 2)
+        return;
+    // The level axis: over every curve, but never deeper than DeepestShown below the top.
+    double highest = -std::numeric_limits<double>::infinity(), lowest = -highest;
+    for (const std::vector<double>* curve : {&curves.ideal, &curves.built, &curves.low, &curves.high})
+        for (const double v : *curve)
+            if (std::isfinite(v) && v > ZeroPowerLevel) {
+                highest = std::max(highest, v);
+                lowest = std::min(lowest, v);
+            }
+    if (!std::isfinite(highest))
+        return;
+    const double span = std::min(highest - lowest, DeepestShown);
+    const double step = span > 50.0 ? 20.0 : span > 20.0 ? 10.0 : 5.0;
+    const double top = std::ceil((highest + 2.0) / step) * step;
+    const double bottom = std::max(std::floor((lowest - 2.0) / step) * step, top - DeepestShown);
+
+    // The key above the plot, the level labels left of it, the frequency labels below.
+    const double textHeight = canvas.TextHeight();
+    const double left = Gap + canvas.TextWidth("-100") + 4.0;
+    const double keyHeight = textHeight + 4.0;
+    const RectF plot{std::round(left), std::round(Gap + keyHeight), std::round(width - left - Gap - 10.0),
+                     std::floor(height - 2 * Gap - keyHeight - textHeight - 4.0)};
+    if (plot.width < 20.0 || plot.height < 20.0)
+        return;
+    const ChartFrame frame{curves.freq.front(), curves.freq.back(), true};
+    const auto xOf = [&](double f) { return plot.x + FramePosition(frame, f) * plot.width; };
+    const auto yOf = [&](double v) {
+        const double clamped = std::clamp(std::isfinite(v) ? v : bottom, bottom - 5.0, top + 5.0);
+        return plot.y + (top - clamped) / (top - bottom) * plot.height;
+    };
+    const auto centre = [](double v) { return std::floor(v) + 0.5; };
+
+    canvas.SetPen(GridGrey, 1.0, PenStyle::Dot, false);
+    for (const FrequencyLine& line : FrequencyGrid(frame)) {
+        const double x = centre(xOf(line.f));
+        canvas.Line({x, plot.y}, {x, plot.Bottom()});
+        if (!line.label.empty())
+            canvas.Text(x, plot.Bottom() + 3.0, line.label, TextAlign::Centre, Black);
+    }
+    for (double v = top; v >= bottom - 1e-9; v -= step) {
+        const double y = centre(yOf(v));
+        canvas.Line({plot.x, y}, {plot.Right(), y});
+        canvas.Text(plot.x - 4.0, y - textHeight / 2, Digits(v, 4), TextAlign::Right, Black);
+    }
+
+    canvas.Clip(plot);
+    if (!curves.low.empty()) {
+        std::vector<PointF> band;
+        for (std::size_t i = 0; i < curves.freq.size(); ++i)
+            band.push_back({xOf(curves.freq[i]), yOf(curves.high[i])});
+        for (std::size_t i = curves.freq.size(); i-- > 0;)
+            band.push_back({xOf(curves.freq[i]), yOf(curves.low[i])});
+        canvas.FillPolygon(band, BandColor);
+    }
+    const auto drawCurve = [&](const std::vector<double>& levels) {
+        std::vector<PointF> points;
+        for (std::size_t i = 0; i < curves.freq.size(); ++i)
+            points.push_back({xOf(curves.freq[i]), yOf(levels[i])});
+        canvas.Polyline(points);
+    };
+    canvas.SetPen(IdealColor, 1.5, PenStyle::Dot, true);
+    drawCurve(curves.ideal);
+    canvas.SetPen(BuiltColor, 1.5, PenStyle::Solid, true);
+    drawCurve(curves.built);
+    canvas.SetPen(TargetColor, 1.0, PenStyle::Solid, false);
+    const double target = centre(xOf(curves.target));
+    canvas.Line({target, plot.y}, {target, plot.Bottom()});
+    canvas.Unclip();
+
+    // The key, right-aligned above the plot.
+    double right = plot.Right();
+    for (const auto& [text, color, style] : {std::tuple{"許容差", BandColor, PenStyle::Solid},
+                                             std::tuple{"実装", BuiltColor, PenStyle::Solid},
+                                             std::tuple{"理想", IdealColor, PenStyle::Dot}}) {
+        if (color == BandColor && curves.low.empty())
+            continue;
+        const double textLeft = right - canvas.TextWidth(text), y = Gap;
+        if (color == BandColor) {
+            canvas.FillRect({textLeft - 20.0, y + 2.0, 16.0, textHeight - 4.0}, BandColor);
+        } else {
+            canvas.SetPen(color, 1.5, style, true);
+            canvas.Line({textLeft - 20.0, y + textHeight / 2}, {textLeft - 4.0, y + textHeight / 2});
+        }
+        canvas.Text(textLeft, y, text, TextAlign::Left, Black);
+        right = textLeft - 30.0;
+    }
+
+    canvas.SetPen(Black, 1.0, PenStyle::Solid, false);
+    const double l = centre(plot.x) - 1.0, t = centre(plot.y) - 1.0, r = centre(plot.Right()), b = centre(plot.Bottom());
+    canvas.Line({l, t}, {r, t});
+    canvas.Line({r, t}, {r, b});
+    canvas.Line({r, b}, {l, b});
+    canvas.Line({l, b}, {l, t});
+}
+
+}  // namespace zemplo

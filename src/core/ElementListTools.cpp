@@ -1,0 +1,273 @@
+#include "ElementListTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "CascadeFile.h"
+#include "Circuits.h"
+#include "Notation.h"
+#include "TextFile.h"
+
+namespace zemplo {
+
+namespace {
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && text.front() <= u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() <= u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+bool IsBand(FilterType type) { return type == FilterType::BandPass || type == FilterType::BandStop; }
+
+// A header value: the default when the field is empty, nothing when it does not read.
+std::optional<double> FieldValue(std::u16string_view text, std::optional<double> fallback)
+{
+    if (Trimmed(text).empty())
+        return fallback;
+    const double value = ParseValue(text);
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
+RequirementsReading Refused(std::string message) { return {std::nullopt, std::move(message)}; }
+
+std::string Unreadable(const char* name, std::u16string_view text)
+{
+    return std::string(name) + " の値「" + Utf16ToUtf8(Trimmed(text)) + "」を数値として読めません。";
+}
+
+// The frequencies where the passband (attenuation Ap) and the stopband (at least As) begin.
+std::vector<double> BandEdges(TElementTable& table)
+{
+    const int type = RoundedCode(table.FilterTypeCode());
+    const double f = table.ReferenceFrequency(), ws = table.Ws(), bw = table.Bandwidth();
+    const bool stopband = ws > 1.0 && std::isfinite(ws);
+    // Two frequencies a width apart whose geometric mean is the centre.
+    const auto around = [&](double width) {
+        const double half = width / 2.0, outer = std::sqrt(f * f + half * half);
+        return std::pair{outer - half, outer + half};
+    };
+    std::vector<double> edges;
+    if (!(f > 0.0) || !std::isfinite(f))
+        return edges;
+    switch (FilterType(type)) {
+    case FilterType::LowPass:
+    case FilterType::NormalizedLowPass:
+        edges = {f};
+        if (stopband)
+            edges.push_back(f * ws);
+        break;
+    case FilterType::HighPass:
+        edges = {f};
+        if (stopband)
+            edges.push_back(f / ws);
+        break;
+    case FilterType::BandPass:
+    case FilterType::BandStop: {
+        if (!(bw > 0.0) || !std::isfinite(bw))
+            return {f};
+        const auto pass = around(bw);
+        edges = {pass.first, pass.second};
+        if (stopband) {
+            const auto stop = around(FilterType(type) == FilterType::BandPass ? bw * ws : bw / ws);
+            edges.push_back(stop.first);
+            edges.push_back(stop.second);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return edges;
+}
+
+}  // namespace
+
+RequirementsReading ReadRequirements(const ElementHeaderTexts& header)
+{
+    SynthesisRequirements r;
+    const int type = FilterTypeOf(header.FilterType);
+    if (type == 0)
+        return Refused("フィルタ形式を選んでください（LPF, HPF, BPF, BEF, Normalized LPF）。");
+    const int approximation = ApproximationOf(header.Approximation);
+    if (approximation == 0)
+        return Refused("振幅特性を選んでください（W-W, T-W, W-T, T-T, Bessel）。");
+    r.type = FilterType(type);
+    r.approximation = Approximation(approximation);
+    // Types and characteristics that are not synthesised are the synthesis's to refuse.
+    const bool synthesised = r.type != FilterType::Equalizer && r.type != FilterType::Other &&
+                             r.approximation != Approximation::Other;
+    if (!synthesised)
+        return {r, {}};
+
+    const auto ap = FieldValue(header.Ap, 3.0103);
+    if (!ap)
+        return Refused(Unreadable("Ap", header.Ap));
+    const auto as = FieldValue(header.As, 40.0);
+    if (!as)
+        return Refused(Unreadable("As", header.As));
+    const auto ws = FieldValue(header.Ws, 2.0);
+    if (!ws)
+        return Refused(Unreadable("Ws", header.Ws));
+    r.ap = *ap;
+    r.as = *as;
+    r.ws = *ws;
+    if (r.type != FilterType::NormalizedLowPass) {
+        const char* name = IsBand(r.type) ? "fo" : "fc";
+        if (Trimmed(header.Fo).empty())
+            return Refused(std::string(name) + "（" + (IsBand(r.type) ? "中心周波数" : "遮断周波数") +
+                           "）を入力してください。");
+        const auto f = FieldValue(header.Fo, std::nullopt);
+        if (!f)
+            return Refused(Unreadable(name, header.Fo));
+        r.frequency = *f;
+    }
+    if (IsBand(r.type)) {
+        if (Trimmed(header.Fb).empty())
+            return Refused("fb（通過域の帯域幅）を入力してください。");
+        const auto bw = FieldValue(header.Fb, std::nullopt);
+        if (!bw)
+            return Refused(Unreadable("fb", header.Fb));
+        r.bandwidth = *bw;
+    }
+    return {r, {}};
+}
+
+std::string SynthesisMessage(const SynthesisRequirements& r, const SynthesisResult& result)
+{
+    static const char* const TypeNames[] = {"LPF", "HPF", "BPF", "BEF", "Equalizer", "Normalized LPF", "Other"};
+    const int type = static_cast<int>(r.type);
+    switch (result.failure) {
+    case SynthesisFailure::None:
+        return {};
+    case SynthesisFailure::UnsupportedType:
+        return std::string("フィルタ形式 ") + (type >= 1 && type <= 7 ? TypeNames[type - 1] : "?") +
+               " は設計できません。設計できるのは LPF, HPF, BPF, BEF, Normalized LPF です。";
+    case SynthesisFailure::UnsupportedCharacteristic:
+        return "振幅特性 Other は設計できません。設計できるのは W-W, T-W, W-T, T-T, Bessel です。";
+    case SynthesisFailure::ApNotPositive:
+        return "Ap は 0 dB より大きくしてください。";
+    case SynthesisFailure::AsNotAboveAp:
+        return "As は Ap より大きくしてください（Ap = " + Number(r.ap) + " dB）。";
+    case SynthesisFailure::WsNotAboveOne:
+        return "Ws は 1 より大きくしてください。";
+    case SynthesisFailure::AsTooLarge:
+        return "As = " + Number(r.as) + " dB は大きすぎて計算できません。";
+    case SynthesisFailure::FrequencyNotPositive:
+        return std::string(IsBand(r.type) ? "fo" : "fc") + " は 0 Hz より大きくしてください。";
+    case SynthesisFailure::BandwidthNotPositive:
+        return "fb は 0 Hz より大きくしてください。";
+    case SynthesisFailure::OrderOutOfRange:
+        return "次数は 1～" + std::to_string(result.maxOrder) + " にしてください。";
+    case SynthesisFailure::OrderNotComputable:
+        return "この値では次数を求められません。Ap, As, Ws を見直してください。";
+    case SynthesisFailure::TooManySections: {
+        const std::string needed = result.neededSections > 0
+                                       ? std::to_string(result.neededSections) + " 段（次数 " +
+                                             std::to_string(result.neededOrder) + "）"
+                                       : std::string("30 段を超える段数");
+        return "この仕様を満たすには " + needed + "が必要ですが、素子表は " + std::to_string(MaxElements) +
+               " 段までです。Ws を大きくするか As を小さくしてください。";
+    }
+    case SynthesisFailure::BesselUnreachable:
+        return "Bessel 特性では次数 " + std::to_string(result.maxOrder) + " までのどれでも、Ws = " + Number(r.ws) +
+               " で As = " + Number(r.as) + " dB に届きません。届くのは最大 " + Number(result.best) +
+               " dB（次数 " + std::to_string(result.neededOrder) +
+               "）です。As を小さくするか Ws を大きくするか、ほかの振幅特性を選んでください。";
+    case SynthesisFailure::OutOfRange:
+        return "設計結果が数値の範囲を超えます。周波数を見直してください。";
+    }
+    return {};
+}
+
+std::optional<PlotRange> CascadeFrame(const TElementTable& table)
+{
+    TElementTable copy = table;
+    std::vector<double> edges = BandEdges(copy);
+    if (edges.empty()) {
+        // No requirements to go by: the frequencies of the elements themselves.
+        const int count = std::clamp(RoundedCode(table.Type[1]), 0, MaxElements);
+        for (int slot = FirstElementSlot; slot < FirstElementSlot + count; ++slot) {
+            edges.push_back(table.Fo[slot]);
+            if (RoundedCode(table.Type[slot]) == SecondOrderNotch)
+                edges.push_back(table.Fn[slot]);
+        }
+    }
+    std::erase_if(edges, [](double f) { return !(f > 0.0) || !std::isfinite(f); });
+    if (edges.empty())
+        return std::nullopt;
+    const auto [lo, hi] = std::minmax_element(edges.begin(), edges.end());
+    const double decades = std::max(std::log10(*hi / *lo), 0.5);
+    const double margin = std::pow(10.0, decades);
+    const double as = table.Fo[1] > 0.0 && std::isfinite(table.Fo[1]) ? table.Fo[1] : 40.0;
+    return PlotRange{*lo / margin, *hi * margin, -(as + 20.0), 5.0};
+}
+
+TElementTable ListCascade(const TElementGrid& grid, const ElementHeaderTexts& header, const TElementTable& shown)
+{
+    TElementTable table;
+    ReadElementList(grid, header, table);
+
+    const ElementHeaderTexts shownHeader = FillHeaderTexts(shown, FilterTypeOf(header.FilterType));
+    const auto keep = [&](const std::u16string& field, const std::u16string& shownField, double& value,
+                          double shownValue) {
+        if (!field.empty() && field == shownField)
+            value = shownValue;
+    };
+    TElementTable source = shown;
+    keep(header.Ap, shownHeader.Ap, table.Ap(), source.Ap());
+    keep(header.As, shownHeader.As, table.As(), source.As());
+    keep(header.Ws, shownHeader.Ws, table.Ws(), source.Ws());
+    keep(header.Fo, shownHeader.Fo, table.ReferenceFrequency(), source.ReferenceFrequency());
+    if (table.Bandwidth() != 0.0)
+        keep(header.Fb, shownHeader.Fb, table.Bandwidth(), source.Bandwidth());
+
+    TElementGrid shownGrid;
+    FillGridRows(shownGrid, shown);
+    for (int row = FirstElementRow; row <= LastElementRow; ++row) {
+        if (grid.RowEmpty(row) || grid.Cells[row] != shownGrid.Cells[row])
+            continue;
+        const int slot = SlotOfRow(row);
+        for (SlotColumn TElementTable::*column :
+             {&TElementTable::Type, &TElementTable::H, &TElementTable::Fo, &TElementTable::Q, &TElementTable::Fn})
+            (table.*column)[slot] = (shown.*column)[slot];
+    }
+    return table;
+}
+
+std::optional<std::string> ListCascadeProblem(const TElementGrid& grid, const TElementTable& cascade)
+{
+    int lastRow = 0;
+    for (int row = FirstElementRow; row <= LastElementRow; ++row)
+        if (!grid.RowEmpty(row))
+            lastRow = row;
+    if (lastRow == 0)
+        return std::string("素子が 1 つもありません。");
+    for (int row = FirstElementRow; row <= lastRow; ++row) {
+        const std::string where = std::to_string(row) + " 行目: ";
+        if (grid.RowEmpty(row))
+            return where + "空の行があります。";
+        const int slot = SlotOfRow(row);
+        const CascadeElement element{RoundedCode(cascade.Type[slot]), cascade.H[slot], cascade.Fo[slot],
+                                     cascade.Q[slot], cascade.Fn[slot]};
+        if (element.kind == 0)
+            return where + "「" + Utf16ToUtf8(Trimmed(grid.Cell(row, KindColumn))) + "」は素子の種類ではありません。";
+        if (const CascadeProblem problem = CheckCascadeElement(element))
+            return where + CascadeProblemMessage(problem) + "。";
+    }
+    return std::nullopt;
+}
+
+}  // namespace zemplo

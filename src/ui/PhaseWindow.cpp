@@ -1,0 +1,222 @@
+#include "PhaseWindow.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "Dialogs.h"
+#include "FileDialogs.h"
+#include "PainterCanvas.h"
+#include "PlotImage.h"
+#include "PlotMath.h"
+#include "SvgVectorCanvas.h"
+#include "TextFile.h"
+
+namespace zemplo::ui {
+
+namespace {
+
+// One sample per device pixel across the plots, within reason.
+constexpr int MostSamples = 4096;
+
+const QStringList PictureFilters{QString::fromUtf8("PNG 画像 (*.png)"), QString::fromUtf8("SVG 画像 (*.svg)"),
+                                 QString::fromUtf8("CSV ファイル (*.csv)")};
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromUtf8(hint));
+    return button;
+}
+
+}  // namespace
+
+TPhaseChartView::TPhaseChartView(QWidget* parent, const PhaseChart& chart) : QWidget(parent), chart_(chart)
+{
+    setObjectName(QStringLiteral("ChartView"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(240, 200);
+    setCursor(Qt::CrossCursor);
+}
+
+PhaseChart::Layout TPhaseChartView::CurrentLayout() const
+{
+    render::SvgVectorCanvas measure(width(), height(), font());  // measures as the painter does
+    return chart_.LayoutFor(width(), height(), measure);
+}
+
+std::optional<double> TPhaseChartView::CursorFrequency() const
+{
+    if (!mouse_)
+        return std::nullopt;
+    return chart_.FrequencyAt(CurrentLayout(), mouse_->x(), mouse_->y());
+}
+
+void TPhaseChartView::SetMouse(std::optional<QPointF> position)
+{
+    mouse_ = position;
+    update();
+    emit CursorMoved();
+}
+
+QImage TPhaseChartView::Picture(qreal dpr) const
+{
+    QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    render::PainterCanvas canvas(painter, font());
+    chart_.Draw(canvas, width(), height());
+    return image;
+}
+
+std::string TPhaseChartView::Svg() const
+{
+    render::SvgVectorCanvas canvas(width(), height(), font());
+    chart_.Draw(canvas, width(), height());
+    return canvas.Document();
+}
+
+void TPhaseChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    render::PainterCanvas canvas(painter, font());
+    chart_.Draw(canvas, width(), height(), CursorFrequency());
+}
+
+void TPhaseChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->position()); }
+
+void TPhaseChartView::leaveEvent(QEvent*) { SetMouse(std::nullopt); }
+
+TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
+{
+    setObjectName(QStringLiteral("FormPhase"));
+    setWindowTitle(QString::fromUtf8("位相・群遅延"));
+    setFont(render::WindowFont());
+
+    ChartView = new TPhaseChartView(this, chart_);
+    LabelReadout = new QLabel(this);
+    LabelReadout->setObjectName(QStringLiteral("LabelReadout"));
+    QFont mono(QString::fromUtf8("ＭＳ ゴシック"));  // the numbers keep their columns as they change
+    mono.setPixelSize(12);
+    LabelReadout->setFont(mono);
+    LabelReadout->setMinimumWidth(1);
+    ButtonCopy = MakeButton(this, "ButtonCopy", "コピー(&C)", "図をクリップボードにコピーする");
+    ButtonSave = MakeButton(this, "ButtonSave", "保存(&S)…", "図を PNG・SVG で、値を CSV で保存する");
+    ButtonClose = MakeButton(this, "ButtonClose", "閉じる", "このウィンドウを閉じる（Esc）");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LabelReadout, 1);
+    buttons->addWidget(ButtonCopy);
+    buttons->addWidget(ButtonSave);
+    buttons->addWidget(ButtonClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(ChartView, 1);
+    layout->addLayout(buttons);
+    resize(600, 500);
+
+    connect(ChartView, &TPhaseChartView::CursorMoved, this, [this] { Guarded([this] { ShowReadout(); }); });
+    connect(ButtonCopy, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCopyClick(); }); });
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveClick(); }); });
+    connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
+    SetTabChain({ButtonCopy, ButtonSave, ButtonClose});
+
+    PlotRedrawn(false);  // the plot as it stands at start: a frame without a curve
+}
+
+void TFormPhase::PlotRedrawn(bool curve)
+{
+    frame_ = {PlotState.FreqMin, PlotState.FreqMax, PlotState.LogScale};
+    curve_ = curve;
+    stale_ = true;
+    if (isVisible())
+        Resample();
+}
+
+void TFormPhase::Resample()
+{
+    stale_ = false;
+    const qreal across = ChartView->width() * ChartView->devicePixelRatioF();
+    chart_.Follow(frame_, curve_, std::clamp(int(across), 2, MostSamples));
+    ChartView->update();
+    ShowReadout();
+}
+
+void TFormPhase::ShowReadout()
+{
+    const std::optional<double> f = ChartView->CursorFrequency();
+    const std::optional<ChartReadout> readout = f ? chart_.ReadoutAt(*f) : std::nullopt;
+    LabelReadout->setText(readout ? ToQString(ChartReadoutText(*readout)) : QString());
+}
+
+void TFormPhase::FormShow()
+{
+    if (stale_)
+        Resample();
+}
+
+void TFormPhase::resizeEvent(QResizeEvent* event)
+{
+    TToolForm::resizeEvent(event);
+    if (isVisible())
+        Guarded([this] { Resample(); });
+}
+
+void TFormPhase::ButtonCopyClick()
+{
+    QGuiApplication::clipboard()->setImage(ChartView->Picture(ChartView->devicePixelRatioF()));
+}
+
+void TFormPhase::ButtonSaveClick()
+{
+    const QString start = QDir(folder_.isEmpty() ? QDir::currentPath() : folder_).filePath(QStringLiteral("phase.png"));
+    const FileDialogAnswer answer = AskFileName(
+        {FileDialogRequest::Save, this, QString::fromUtf8("位相・群遅延を保存"), start, PictureFilters, {}});
+    if (answer.file.isEmpty())
+        return;
+    // The kind by the name's extension, else by the filter chosen (whose extension is added).
+    QString path = answer.file;
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("csv")) {
+        const int chosen = std::max<int>(0, int(PictureFilters.indexOf(answer.filter)));
+        suffix = QStringList{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("csv")}[chosen];
+        path += QLatin1Char('.') + suffix;
+    }
+    folder_ = QFileInfo(path).absolutePath();
+
+    std::string bytes;
+    if (suffix == QLatin1String("svg")) {
+        bytes = ChartView->Svg();
+    } else if (suffix == QLatin1String("csv")) {
+        bytes = chart_.Csv();
+    } else {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(ChartView->Picture(ChartView->devicePixelRatioF()))) {
+            ShowMessageAt(QString::fromUtf8("PNG 画像を作れません。"), MsgDlgType::Error, MsgDlgBtn::OK, 0, this);
+            return;
+        }
+        bytes.assign(png.constData(), std::size_t(png.size()));
+    }
+    if (const std::error_code error = WriteFileAtomically(std::filesystem::path(path.toStdU16String()), bytes))
+        ShowMessageAt(QDir::toNativeSeparators(path) + QString::fromUtf8("\nファイルに保存できません（") +
+                          QString::fromLocal8Bit(error.message().c_str()) + QStringLiteral("）。"),
+                      MsgDlgType::Error, MsgDlgBtn::OK, 0, this);
+}
+
+}  // namespace zemplo::ui

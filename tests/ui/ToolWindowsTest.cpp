@@ -1,0 +1,701 @@
+// The tool windows reached from the main window's right-click menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+
+#include "Application.h"
+#include "DataIn.h"
+#include "DesignWindow.h"
+#include "Edit.h"
+#include "ElementEditor.h"
+#include "ElementTable.h"
+#include "FileBytes.h"
+#include "FileDialogs.h"
+#include "FpFault.h"
+#include "Main.h"
+#include "PlotMath.h"
+#include "ModalRecorder.h"
+#include "PhaseWindow.h"
+#include "Presentation.h"
+#include "Response.h"
+#include "Synthesis.h"
+#include "ToolWindows.h"
+
+namespace zemplo::ui {
+namespace {
+
+// Answers the file dialogs in turn with the given files, and keeps what each one asked.
+class FileAnswers {
+public:
+    explicit FileAnswers(std::initializer_list<QString> files) : files_(files)
+    {
+        SetFileDialogHook([this](const FileDialogRequest& request) {
+            requests_.push_back(request);
+            FileDialogAnswer answer;
+            if (!files_.empty()) {
+                answer.file = files_.front();
+                files_.pop_front();
+            }
+            answer.filter = request.filters.value(0);
+            return answer;
+        });
+    }
+    ~FileAnswers() { SetFileDialogHook({}); }
+    const std::vector<FileDialogRequest>& requests() const { return requests_; }
+
+private:
+    std::deque<QString> files_;
+    std::vector<FileDialogRequest> requests_;
+};
+
+QByteArray FileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ToolWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareApplication();
+        CreateWindows();
+        main = FormMain;
+    }
+    void TearDown() override
+    {
+        DestroyWindows();
+        SetArithmeticFaults(false);
+        ElementTable = {};
+        ElementTableBackup = {};
+        GainSquared = {};
+    }
+    void ShowMain()
+    {
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    // Runs the menu command of that name, as a click on the item does.
+    void Choose(const char* name)
+    {
+        QAction* action = main->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    // Opens the list and types the header fields.
+    void OpenListWith(const char* type, const char* characteristic, const char* ap, const char* as, const char* ws,
+                      const char* f, const char* bw = "")
+    {
+        Choose("Em1");
+        TFormEdit* list = FormEdit;
+        list->ComboBoxFtype->setEditText(QString::fromUtf8(type));
+        list->ComboBoxFtypeChange();
+        list->ComboBoxAt->setEditText(QString::fromUtf8(characteristic));
+        list->LabeledEditAp->setText(QString::fromUtf8(ap));
+        list->LabeledEditAs->setText(QString::fromUtf8(as));
+        list->LabeledEditWs->setText(QString::fromUtf8(ws));
+        list->LabeledEditFo->setText(QString::fromUtf8(f));
+        list->LabeledEditFb->setText(QString::fromUtf8(bw));
+    }
+    // A second-order low-pass computed in the main window.
+    void Calculate()
+    {
+        main->ComboBox1->setCurrentIndex(2);
+        main->ComboBox1Change();
+        main->LabeledEditR1->setText(QStringLiteral("1k"));
+        main->LabeledEditR2->setText(QStringLiteral("1k"));
+        main->LabeledEditR3->setText(QString());
+        main->LabeledEditC1->setText(QStringLiteral("100n"));
+        main->LabeledEditC2->setText(QStringLiteral("10n"));
+        main->Button1Click();
+    }
+    void MoveMouse(QWidget* widget, QPointF at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    }
+    // Opens the design window over the main window's circuit `index`, with these values.
+    void OpenDesignFor(int index, std::initializer_list<std::pair<Field, const char*>> values)
+    {
+        main->ComboBox1->setCurrentIndex(index);
+        main->ComboBox1Change();
+        for (const auto& [field, text] : values)
+            main->ValueField(int(field))->setText(QString::fromUtf8(text));
+        Choose("Dm1");
+    }
+    // Runs the search as Enter in the target field does, and waits for its outcome.
+    void Search()
+    {
+        QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
+        QTest::keyClick(FormDesign->EditTarget, Qt::Key_Return);
+        if (FormDesign->Searching()) {
+            ASSERT_TRUE(finished.wait(120000));
+        }
+        EXPECT_FALSE(FormDesign->Searching());
+    }
+    QString MainText(Field field) const { return main->ValueField(int(field))->text(); }
+    std::array<QString, 4> RangeFields() const
+    {
+        return {main->EditSf->text(), main->EditEf->text(), main->EditMinL->text(), main->EditMaxL->text()};
+    }
+    TFormMain* main = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASeparator)
+{
+    QStringList texts;
+    for (const QAction* action : main->PopupMenu1->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, (QStringList{QString::fromUtf8("フォームをコピー(&C)"), QString::fromUtf8("フォームを印刷(&P)"),
+                                  QStringLiteral("-"), QString::fromUtf8("素子一覧(&E)…"),
+                                  QString::fromUtf8("位相・群遅延(&G)…"), QString::fromUtf8("定数設計(&D)…")}));
+}
+
+TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlockingIt)
+{
+    ElementTable.FilterTypeCode() = 3;
+    ElementTable.ReferenceFrequency() = 1000;
+    ElementTable.Bandwidth() = 200;
+    ElementTable.Type[2] = SecondOrderBandPass;
+    ElementTable.H[2] = 1;
+    ElementTable.Fo[2] = 1000;
+    ElementTable.Q[2] = 5;
+    ElementTable.ElementCountValue() = 1;
+    ElementTable.TotalOrder() = 2;
+    ShowMain();
+    main->move(100, 80);
+
+    Choose("Em1");
+    ASSERT_TRUE(FormEdit->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(FormEdit->ComboBoxFtype->currentText(), QStringLiteral("BPF"));
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cell(1, KindColumn), u"2nd-Ord BPF");
+    EXPECT_EQ(ElementTableBackup, ElementTable);  // Cancel has its copy
+    const QRect over = main->frameGeometry(), own = FormEdit->frameGeometry();
+    EXPECT_EQ(own.topLeft(), QPoint(over.left() + over.width() / 2 - own.width() / 2,
+                                    over.top() + over.height() / 2 - own.height() / 2));
+
+    // Typed but not read back: choosing the command again only brings the window forward.
+    FormEdit->LabeledEditAp->setText(QStringLiteral("0.5"));
+    Choose("Em1");
+    EXPECT_EQ(FormEdit->LabeledEditAp->text(), QStringLiteral("0.5"));
+
+    // The main window still takes its own commands.
+    main->EditSf->setText(QStringLiteral("200"));
+    main->RedrawPlot();
+    EXPECT_EQ(PlotState.FreqMin, 200.0);
+
+    // Escape closes it as its close box does: nothing read back, nothing restored.
+    const TElementTable table = ElementTable;
+    QTest::keyClick(FormEdit->LabeledEditAp, Qt::Key_Escape);
+    EXPECT_FALSE(FormEdit->isVisible());
+    EXPECT_EQ(ElementTable, table);
+}
+
+TEST_F(ToolWindowsTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
+{
+    ShowMain();
+    Choose("Em1");
+    ElementEditor->EditRow(1);  // the entry window too
+    ASSERT_TRUE(FormEdit->isVisible());
+    ASSERT_TRUE(FormDataIn->isVisible());
+    bool closed = false;
+    QTimer::singleShot(0, main, [&] { closed = main->close(); });
+    QTimer notEnded;  // not ended: fail, not hang (and gone with the test, not left to fire later)
+    notEnded.setSingleShot(true);
+    QObject::connect(&notEnded, &QTimer::timeout, qApp, [] { QApplication::exit(1); });
+    notEnded.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
+{
+    ShowMain();
+    const TElementTable before = ElementTable;
+    OpenListWith("LPF", "T-T", "0.5", "40", "2", "1k");
+    ui::testing::ModalRecorder dialogs;
+    QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+
+    // The cascade the synthesis gives, at full precision, in the table and (as text) in the grid.
+    SynthesisRequirements elliptic;
+    elliptic.approximation = Approximation::Elliptic;
+    elliptic.ap = 0.5;
+    elliptic.frequency = 1000;
+    TElementTable expected;
+    WriteCascade(*Synthesize(elliptic).cascade, expected);
+    EXPECT_EQ(ElementTable, expected);
+    ASSERT_EQ(expected.Type[1], 2.0);  // order 4: two pole pairs with their zeros
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cell(1, KindColumn), u"2nd-Ord TZF");
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cell(2, KindColumn), u"2nd-Ord TZF");
+    EXPECT_TRUE(FormEdit->StringGrid1->Cells().RowEmpty(3));
+    EXPECT_EQ(FormEdit->ComboBoxAt->currentText(), QStringLiteral("T-T"));
+
+    // The plot framed: half a decade beyond fc and 2 fc, +5 dB down to As + 20 dB below.
+    EXPECT_EQ(RangeFields(), (std::array<QString, 4>{QStringLiteral("316.2278 "), QStringLiteral(" 6.3246k"),
+                                                     QStringLiteral("-60.0000 "), QStringLiteral(" 5.0000 ")}));
+    EXPECT_NEAR(PlotState.FreqMin, 316.2278, 1e-9);
+    EXPECT_EQ(PlotState.LevelMin, -60.0);
+
+    // Cancel goes back to the table the list was opened over.
+    QTest::mouseClick(FormEdit->ButtonCan, Qt::LeftButton);
+    EXPECT_EQ(ElementTable, before);
+}
+
+TEST_F(ToolWindowsTest, ARequirementNoCascadeMeetsIsToldAndNothingChanges)
+{
+    ShowMain();
+    OpenListWith("LPF", "Bessel", "", "40", "2", "1k");
+    const TElementTable table = ElementTable;
+    const TElementGrid grid = FormEdit->StringGrid1->Cells();
+    const auto range = RangeFields();
+    ui::testing::ModalRecorder dialogs;
+    FormEdit->ButtonSynth->click();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("As = 40 dB に届きません")))
+        << dialogs.dialogs()[0].text.toStdString();
+    EXPECT_EQ(ElementTable, table);
+    EXPECT_EQ(FormEdit->StringGrid1->Cells().Cells, grid.Cells);
+    EXPECT_EQ(RangeFields(), range);
+
+    FormEdit->LabeledEditFo->clear();
+    FormEdit->ButtonSynth->click();
+    ASSERT_EQ(dialogs.dialogs().size(), 2u);
+    EXPECT_TRUE(dialogs.dialogs()[1].text.contains(QString::fromUtf8("fc（遮断周波数）を入力してください")));
+}
+
+TEST_F(ToolWindowsTest, ACascadeIsSavedAndOpenedAgainWithEveryDigit)
+{
+    ShowMain();
+    OpenListWith("BPF", "W-W", "3", "30", "3", "10k", "1k");
+    FormEdit->ButtonSynth->click();
+    const TElementTable designed = ElementTable;
+    ASSERT_EQ(designed.Fo[0], 3.0);  // BPF
+
+    const QString path = folder.filePath(QStringLiteral("bpf"));  // the chosen filter adds .txt
+    {
+        FileAnswers answers{path};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonSave->click();
+        EXPECT_TRUE(dialogs.dialogs().empty());
+        ASSERT_EQ(answers.requests().size(), 1u);
+        EXPECT_EQ(answers.requests()[0].mode, FileDialogRequest::Save);
+        EXPECT_EQ(answers.requests()[0].owner, FormEdit);
+    }
+    const QByteArray saved = FileContent(path + QStringLiteral(".txt"));
+    EXPECT_TRUE(saved.startsWith("# Zemplo \xE7\xB4\xA0\xE5\xAD\x90\xE4\xB8\x80\xE8\xA6\xA7\n# TotalOrder 8\n"))
+        << saved.left(80).toStdString();
+    EXPECT_TRUE(saved.contains("\n# FilterTypeCode 3\n"));
+
+    // Another cascade in the list, then the file again: the same table, the same frame.
+    FormEdit->LabeledEditAs->setText(QStringLiteral("60"));
+    FormEdit->ButtonSynth->click();
+    ASSERT_NE(ElementTable, designed);
+    main->EditSf->setText(QStringLiteral("1"));
+    {
+        FileAnswers answers{path + QStringLiteral(".txt")};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonOpen->click();
+        EXPECT_TRUE(dialogs.dialogs().empty());
+        EXPECT_EQ(answers.requests().at(0).mode, FileDialogRequest::Open);
+    }
+    EXPECT_EQ(ElementTable, designed);
+    EXPECT_EQ(FormEdit->ComboBoxFtype->currentText(), QStringLiteral("BPF"));
+    EXPECT_EQ(FormEdit->LabeledEditAs->text().trimmed(), QStringLiteral("30.000"));
+    EXPECT_NE(main->EditSf->text(), QStringLiteral("1"));
+
+    // The command-line tool reads what the window wrote (one reader for both): checked in
+    // the core; here a cancelled dialog does nothing at all.
+    {
+        FileAnswers cancelled{};
+        FormEdit->ButtonOpen->click();
+        FormEdit->ButtonSave->click();
+        EXPECT_EQ(cancelled.requests().size(), 2u);
+    }
+    EXPECT_EQ(ElementTable, designed);
+}
+
+TEST_F(ToolWindowsTest, AFileThatDoesNotReadIsNamedByItsLineAndNothingChanges)
+{
+    ShowMain();
+    OpenListWith("LPF", "W-W", "", "", "", "1k");
+    FormEdit->ButtonSynth->click();
+    const TElementTable table = ElementTable;
+    const TElementGrid grid = FormEdit->StringGrid1->Cells();
+    const auto range = RangeFields();
+
+    const QString broken = folder.filePath(QStringLiteral("broken.txt"));
+    WriteFile(broken, "# two stages\n1 1 1k\n2nd-Ord LPF 1 2k\n");
+    const QString missing = folder.filePath(QStringLiteral("missing.txt"));
+    struct Row {
+        QString file;
+        const char* says;
+    };
+    const Row rows[] = {
+        {broken, "3 行目: 2nd-Ord LPF には H FO Q が必要です"},
+        {missing, "ファイルを開けません"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.says);
+        FileAnswers answers{row.file};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonOpen->click();
+        ASSERT_EQ(dialogs.dialogs().size(), 1u);
+        const QString text = dialogs.dialogs()[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.says))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QFileInfo(row.file).fileName()));
+        EXPECT_EQ(ElementTable, table);
+        EXPECT_EQ(FormEdit->StringGrid1->Cells().Cells, grid.Cells);
+        EXPECT_EQ(RangeFields(), range);
+    }
+
+    // A list that would not read back is not saved: the dialog is not even asked.
+    FormEdit->StringGrid1->Cells().Cell(2, QColumn) = std::u16string(1, u'0');
+    FileAnswers answers{folder.filePath(QStringLiteral("never.txt"))};
+    ui::testing::ModalRecorder dialogs;
+    FormEdit->ButtonSave->click();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("2 行目: Q が 0 です")));
+    EXPECT_TRUE(answers.requests().empty());
+}
+
+TEST_F(ToolWindowsTest, ThePhaseWindowFollowsEveryRedrawOfTheMainPlot)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    ASSERT_TRUE(FormPhase->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(FormPhase->minimumSize(), FormPhase->maximumSize());  // resizable
+    const PhaseChart& chart = FormPhase->Chart();
+    EXPECT_TRUE(chart.HasCurve());
+    EXPECT_EQ(chart.Frame(), (ChartFrame{PlotState.FreqMin, PlotState.FreqMax, true}));
+    // One sample per device pixel across the window.
+    EXPECT_EQ(int(chart.Series().freq.size()), int(FormPhase->ChartView->width() * FormPhase->devicePixelRatioF()));
+
+    // A pan of the main plot: the phase window shows the new range at once.
+    const double before = PlotState.FreqMin;
+    const QImage picture = FormPhase->ChartView->Picture(1);
+    QTest::mouseClick(main->BitBtnF[1], Qt::LeftButton);
+    ASSERT_NE(PlotState.FreqMin, before);
+    EXPECT_EQ(chart.Frame(), (ChartFrame{PlotState.FreqMin, PlotState.FreqMax, true}));
+    EXPECT_EQ(chart.Series().freq.front(), PlotState.FreqMin);
+    EXPECT_NE(FormPhase->ChartView->Picture(1), picture);
+
+    // The axis type too; and while the window is closed it catches up when it opens again.
+    main->CheckBoxLog->click();
+    EXPECT_FALSE(chart.Frame().logScale);
+    QTest::keyClick(FormPhase, Qt::Key_Escape);
+    EXPECT_FALSE(FormPhase->isVisible());
+    main->CheckBoxLog->click();
+    Choose("Gm1");
+    EXPECT_TRUE(chart.Frame().logScale);
+
+    // A new circuit resets the main plot: no curve there, none here.
+    main->ComboBox1->setCurrentIndex(0);
+    main->ComboBox1Change();
+    EXPECT_FALSE(chart.HasCurve());
+}
+
+TEST_F(ToolWindowsTest, ThePhaseWindowsCrossHairReadsFrequencyLevelPhaseAndDelay)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    TPhaseChartView* view = FormPhase->ChartView;
+    const QPointF middle(view->width() / 2.0, view->height() / 4.0);  // over the phase plot
+    MoveMouse(view, middle);
+    const std::optional<double> f = view->CursorFrequency();
+    ASSERT_TRUE(f);
+    const std::optional<ChartReadout> readout = FormPhase->Chart().ReadoutAt(*f);
+    ASSERT_TRUE(readout);
+    EXPECT_EQ(FormPhase->LabelReadout->text(), ToQString(ChartReadoutText(*readout)));
+    EXPECT_NEAR(readout->level, TotalLevel(*f), 1e-12);  // the main plot's level there
+    EXPECT_TRUE(FormPhase->LabelReadout->text().contains(QStringLiteral("Hz")));
+    EXPECT_TRUE(FormPhase->LabelReadout->text().contains(QString::fromUtf8("°")));
+
+    // The readout follows the plot: a pan moves the frequency under the same place.
+    QTest::mouseClick(main->BitBtnF[1], Qt::LeftButton);
+    ASSERT_TRUE(view->CursorFrequency());
+    EXPECT_NE(*view->CursorFrequency(), *f);
+    EXPECT_EQ(FormPhase->LabelReadout->text(),
+              ToQString(ChartReadoutText(*FormPhase->Chart().ReadoutAt(*view->CursorFrequency()))));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_TRUE(FormPhase->LabelReadout->text().isEmpty());
+    EXPECT_FALSE(view->CursorFrequency());
+}
+
+TEST_F(ToolWindowsTest, ThePhasePictureIsDrawnAtTheDensityItIsShownAt)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    FormPhase->resize(500, 420);
+    TPhaseChartView* view = FormPhase->ChartView;
+    const QImage single = view->Picture(1);
+    const QImage doubled = view->Picture(2);
+    EXPECT_EQ(doubled.size(), single.size() * 2);
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    // Drawn again at twice the pixels, not enlarged: it is not the single picture scaled up.
+    EXPECT_NE(doubled, single.scaled(single.size() * 2));
+    // Frames stay sharp: each black line is whole device pixels, nothing grey beside it.
+    const int x = single.width() / 2;
+    int blackRows = 0, greyRows = 0;
+    for (int y = 0; y < single.height() / 3; ++y) {
+        const QColor c = single.pixelColor(x, y);
+        blackRows += c == Qt::black;
+        greyRows += c != Qt::black && c != Qt::white && c.red() == c.green() && c.red() < 100;
+    }
+    EXPECT_EQ(blackRows, 1);  // the phase plot's top frame line
+    EXPECT_EQ(greyRows, 0);
+    int doubledBlack = 0;
+    for (int y = 0; y < doubled.height() / 3; ++y)
+        doubledBlack += doubled.pixelColor(2 * x, y) == Qt::black;
+    EXPECT_EQ(doubledBlack, 2);
+}
+
+TEST_F(ToolWindowsTest, ThePhasePictureIsCopiedAndSavedAsPngSvgOrCsv)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    TPhaseChartView* view = FormPhase->ChartView;
+    QApplication::clipboard()->clear();
+    FormPhase->ButtonCopy->click();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), view->size() * FormPhase->devicePixelRatioF());
+
+    const QString png = folder.filePath(QStringLiteral("phase"));  // the PNG filter adds .png
+    const QString svg = folder.filePath(QStringLiteral("phase.svg"));
+    const QString csv = folder.filePath(QStringLiteral("phase.CSV"));
+    {
+        FileAnswers answers{png, svg, csv};
+        ui::testing::ModalRecorder dialogs;
+        for (int i = 0; i < 3; ++i)
+            FormPhase->ButtonSave->click();
+        EXPECT_TRUE(dialogs.dialogs().empty());
+        ASSERT_EQ(answers.requests().size(), 3u);
+        EXPECT_EQ(answers.requests()[0].mode, FileDialogRequest::Save);
+    }
+    const QImage saved(png + QStringLiteral(".png"));
+    EXPECT_EQ(saved.size(), view->size() * FormPhase->devicePixelRatioF());
+    const QByteArray document = FileContent(svg);
+    EXPECT_TRUE(document.startsWith("<?xml"));
+    EXPECT_EQ(document.count("<polyline"), 2);
+    EXPECT_TRUE(document.contains(QString::fromUtf8("群遅延").toUtf8()));
+    const QByteArray values = FileContent(csv);
+    EXPECT_TRUE(values.startsWith("f_Hz,level_dB,phase_deg,delay_s\n"));
+    EXPECT_EQ(values.count('\n'), qsizetype(FormPhase->Chart().Series().freq.size()) + 1);
+}
+
+TEST_F(ToolWindowsTest, AFaultInThePhaseWindowIsReportedOnceThroughTheGuard)
+{
+    ShowMain();
+    Choose("Gm1");
+    // A notch at 0 Hz: its derived tables fault (the main plot would fault first; here the
+    // chart meets it alone).
+    ElementTable.Type[2] = SecondOrderNotch;
+    ElementTable.H[2] = 1;
+    ElementTable.Q[2] = 1;
+    ElementTable.Fn[2] = 1000;
+    ElementTable.ElementCountValue() = 1;
+    ui::testing::ModalRecorder dialogs;
+    emit main->plotRedrawn(true);
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(FormPhase->isVisible());  // the program goes on
+}
+
+TEST_F(ToolWindowsTest, ThePhaseWindowIsWhereItWasLeftAtTheNextStart)
+{
+    ShowMain();
+    main->close();  // a run without tool windows writes no section for them
+    EXPECT_EQ(zemplo::testing::Bytes(IniPath()).find(zemplo::testing::Utf16(u"[Windows]")), std::string::npos);
+
+    ShowMain();
+    Choose("Gm1");
+    FormPhase->resize(700, 450);
+    FormPhase->move(40, 60);
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    EXPECT_FALSE(FormPhase->isVisible());
+    ShowMain();
+    Choose("Gm1");
+    EXPECT_EQ(FormPhase->size(), QSize(700, 450));
+    EXPECT_EQ(FormPhase->pos(), QPoint(40, 60));
+
+    // A place off the screen now comes back onto it.
+    FormPhase->move(1200, 900);
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    ShowMain();
+    Choose("Gm1");
+    EXPECT_EQ(FormPhase->frameGeometry().bottomRight(), QPoint(1279, 1023));
+}
+
+TEST_F(ToolWindowsTest, ADesignAppliedWritesTheMainWindowsValuesAndComputes)
+{
+    ShowMain();
+    OpenDesignFor(2, {{Field::R1, "2.2k"}});  // 2次のLPF
+    ASSERT_TRUE(FormDesign->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(FormDesign->LabelCircuit->text().contains(QString::fromUtf8("2次のLPF")));
+    EXPECT_FALSE(FormDesign->EditK->isVisibleTo(FormDesign));
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.4"));
+    FormDesign->EditToleranceC->setText(QStringLiteral("5"));
+    FormDesign->CheckFix[int(Field::R1)]->setChecked(true);
+    ui::testing::ModalRecorder dialogs;
+    Search();
+    EXPECT_TRUE(dialogs.dialogs().empty());
+
+    const std::vector<DesignCandidate>& candidates = FormDesign->Candidates();
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_EQ(FormDesign->TableCandidates->rowCount(), int(candidates.size()));
+    for (const DesignCandidate& c : candidates)
+        EXPECT_EQ(c.values[int(Field::R1)], 2200.0);  // fixed at the main window's value
+    EXPECT_LT(std::abs(candidates[0].frequencyError), 0.01);
+    // The best is shown at once: built and ideal curves, and the band of 5 % capacitors.
+    EXPECT_EQ(FormDesign->TableCandidates->currentRow(), 0);
+    EXPECT_FALSE(FormDesign->PlotView->Curves().built.empty());
+    EXPECT_FALSE(FormDesign->PlotView->Curves().low.empty());
+
+    // Another candidate chosen, then 適用: its parts in the main window, computed.
+    FormDesign->TableCandidates->setCurrentCell(1, 0);
+    const DesignCandidate chosen = candidates[1];
+    EXPECT_EQ(FormDesign->PlotView->Curves().built,
+              CandidateCurves(DesignRequest{Circuit::LowPass2, 1000, 0.4, chosen.values}, chosen, {}, 241).built);
+    QTest::mouseClick(FormDesign->ButtonApply, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(MainText(Field::R1), QStringLiteral("2.2k"));  // fixed: as typed
+    EXPECT_EQ(MainText(Field::R2), ToQString(PartText(chosen.values[int(Field::R2)])));
+    EXPECT_EQ(MainText(Field::C1), ToQString(PartText(chosen.values[int(Field::C1)])));
+    EXPECT_EQ(MainText(Field::C2), ToQString(PartText(chosen.values[int(Field::C2)])));
+    EXPECT_EQ(MainText(Field::R3), QString::fromUtf8("∞"));
+    EXPECT_EQ(main->LabeledEditFaFo->text(), QString::fromStdString(ResultText(chosen.built.F)));
+    EXPECT_EQ(main->LabeledEditQ->text(), QString::fromStdString(ResultText(chosen.built.Q)));
+    EXPECT_EQ(ElementTable.Fo[2], chosen.built.F);
+
+    QTest::keyClick(FormDesign->TableCandidates, Qt::Key_Escape);
+    EXPECT_FALSE(FormDesign->isVisible());
+}
+
+TEST_F(ToolWindowsTest, ATwinTIsDesignedWithItsKAndItsNotch)
+{
+    ShowMain();
+    OpenDesignFor(6, {});
+    EXPECT_TRUE(FormDesign->EditK->isVisibleTo(FormDesign));
+    EXPECT_FALSE(FormDesign->EditQ->isVisibleTo(FormDesign));
+    EXPECT_FALSE(FormDesign->CheckFix[int(Field::R2)]->isVisibleTo(FormDesign));  // derived
+    FormDesign->EditTarget->setText(QStringLiteral("50"));
+    FormDesign->EditK->setText(QStringLiteral("2"));
+    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E12"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    const DesignCandidate best = FormDesign->Candidates()[0];
+    ASSERT_TRUE(best.notch);
+    EXPECT_EQ(FormDesign->TableCandidates->horizontalHeaderItem(10)->text(), QString::fromUtf8("深さ"));
+    FormDesign->ButtonApply->click();
+    EXPECT_EQ(MainText(Field::R1), QStringLiteral("470"));
+    EXPECT_EQ(MainText(Field::C1), QStringLiteral("6.8u"));
+    EXPECT_EQ(MainText(Field::K), QStringLiteral("2"));
+    EXPECT_EQ(main->LabeledEditFn->text(), QString::fromStdString(ResultText(best.built.Fn)));
+}
+
+TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
+{
+    ShowMain();
+    OpenDesignFor(3, {});  // 2次のHPF
+    const QString r1 = MainText(Field::R1);
+    ui::testing::ModalRecorder dialogs;
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.707"));
+    Search();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("～ 0.4999 です")))
+        << dialogs.dialogs()[0].text.toStdString();
+    EXPECT_TRUE(FormDesign->Candidates().empty());
+    EXPECT_FALSE(FormDesign->ButtonApply->isEnabled());
+
+    FormDesign->EditTarget->setText(QStringLiteral("abc"));
+    FormDesign->EditQ->clear();
+    Search();
+    ASSERT_EQ(dialogs.dialogs().size(), 2u);
+    EXPECT_TRUE(dialogs.dialogs()[1].text.contains(QString::fromUtf8("fo の値「abc」を数値として読めません")))
+        << dialogs.dialogs()[1].text.toStdString();
+    EXPECT_EQ(MainText(Field::R1), r1);
+
+    // The main window's circuit changed since the search: 適用 refuses.
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    main->ComboBox1->setCurrentIndex(2);
+    main->ComboBox1Change();
+    EXPECT_TRUE(FormDesign->Candidates().empty());  // the list went with the circuit
+}
+
+TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembered)
+{
+    ShowMain();
+    OpenDesignFor(2, {});
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.3"));
+    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E96"));
+    QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
+    FormDesign->ButtonSearch->click();
+    ASSERT_TRUE(FormDesign->Searching());  // an exact search over E96: it takes a while
+    EXPECT_FALSE(FormDesign->ButtonSearch->isEnabled());
+    // Meanwhile the main window pans its plot as ever.
+    const double before = PlotState.FreqMin;
+    main->BitBtnF[1]->click();
+    EXPECT_NE(PlotState.FreqMin, before);
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_FALSE(FormDesign->Candidates().empty());
+
+    // A search that ends after the main window chose another circuit lists nothing.
+    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E48"));
+    FormDesign->ButtonSearch->click();
+    ASSERT_TRUE(FormDesign->Searching());
+    main->ComboBox1->setCurrentIndex(3);
+    main->ComboBox1Change();
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_TRUE(FormDesign->Candidates().empty());
+    EXPECT_EQ(FormDesign->TableCandidates->rowCount(), 0);
+
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    EXPECT_EQ(FormDesign->EditTarget->text(), QStringLiteral("1k"));
+    EXPECT_EQ(FormDesign->EditQ->text(), QStringLiteral("0.3"));
+    EXPECT_EQ(FormDesign->ComboSeries->currentText(), QStringLiteral("E48"));
+}
+
+}  // namespace
+}  // namespace zemplo::ui
