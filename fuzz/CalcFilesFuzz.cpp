@@ -10,11 +10,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "DesignCommand.h"
+#include "ESeries.h"
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
@@ -224,8 +226,9 @@ void Arguments(std::string_view content)
 
 // synth and design as zemplo-calc runs them, standard output discarded. A --freqs file is
 // always the scratch file (the fuzzer must not open /dev/tty). Work that is the user's to
-// ask for is left out: a sweep of more than 10000 points, and the exact search over E96 or
-// E192, which takes about a second by design (and several under the sanitizers).
+// ask for is left out: a sweep of more than 10000 points, and the exact search over E48, E96
+// or E192, which takes 0.2 to 3 s by design (several times that under the sanitizers); the
+// tests compare those searches with a brute force instead.
 void Subcommand(std::string_view content, void (*run)(const std::vector<std::string>&))
 {
     std::vector<std::string> args = Split(content, '\0');
@@ -239,8 +242,8 @@ void Subcommand(std::string_view content, void (*run)(const std::vector<std::str
             if (count > 10000)
                 return;
         } else if (args[i] == "--series" && i + 1 < args.size()) {
-            const std::string& series = args[i + 1];
-            if (series == "E96" || series == "e96" || series == "E192" || series == "e192")
+            const std::optional<ESeries> series = FindESeries(args[i + 1]);
+            if (series && ESeriesDecade(*series).size() > 24)
                 return;
         }
     }

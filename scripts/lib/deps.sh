@@ -5,7 +5,7 @@ zemplo_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipaexfont-gothic fonts-ipafont-gothic fontconfig
+  fonts-ipaexfont-gothic fonts-ipafont-gothic fontconfig libfontconfig-dev
   xvfb openbox wmctrl
   locales
 )

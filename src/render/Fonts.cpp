@@ -1,17 +1,17 @@
 #include "Fonts.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QStringList>
 #include <QtGlobal>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <system_error>
+
+#ifdef ZEMPLO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace zemplo::render {
 
@@ -29,8 +29,8 @@ std::string FontConfiguration()
     const std::string monospacedDir = fs::path(MonospacedFont).parent_path().string();
     return R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<!-- Written by Zemplo for itself: the two fonts it draws with, rendered as Debian renders
-     text by default (antialiased, slight hinting, no subpixel order). -->
+<!-- Zemplo's own: the two fonts it draws with, rendered as Debian renders text by
+     default (antialiased, slight hinting, no subpixel order). -->
 <fontconfig>
   <dir>)" + proportionalDir + R"(</dir>
   <dir>)" + monospacedDir + R"(</dir>
@@ -49,60 +49,28 @@ std::string FontConfiguration()
 )";
 }
 
-// The user's cache folder for this program (XDG_CACHE_HOME, else ~/.cache); empty if none.
-fs::path CacheFolder()
-{
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
-        return fs::path(cache) / "zemplo";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".cache" / "zemplo";
-    return {};
-}
-
-std::string FileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes the file unless it already holds `text`: beside it first, then renamed over it, so
-// that programs starting at the same time never read half of it.
-bool HoldsText(const fs::path& path, const std::string& text)
-{
-    if (FileText(path) == text)
-        return true;
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    std::ostringstream name;
-    name << path.filename().string() << '.' << QCoreApplication::applicationPid() << ".tmp";
-    const fs::path temporary = path.parent_path() / name.str();
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return fs::remove(temporary, error), false;
-    }
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return FileText(path) == text;
-}
-
 }  // namespace
 
 void UseOwnFontConfiguration()
 {
+#ifdef ZEMPLO_HAVE_FONTCONFIG
     if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
         return;
     std::error_code error;
     if (!fs::is_regular_file(ProportionalFont, error) || !fs::is_regular_file(MonospacedFont, error))
         return;
-    const fs::path folder = CacheFolder();
-    if (folder.empty())
+    // Made current before Qt's first FcInit, which then keeps it: fontconfig's own start
+    // parses every template of the system's configuration (some 90 XML files) even when
+    // FONTCONFIG_FILE names another, and that parse was a sixth of the window's start.
+    FcConfig* config = FcConfigCreate();
+    if (!config)
         return;
-    const fs::path file = folder / "fonts.conf";
-    if (HoldsText(file, FontConfiguration()))
-        qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(file.string()));
+    const std::string text = FontConfiguration();
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue) &&
+        FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);  // takes its own reference
+    FcConfigDestroy(config);
+#endif
 }
 
 void InstallFontSubstitutes()

@@ -101,11 +101,10 @@ void TFormEdit::CreateControls()
     LabeledEditFo = MakeLabeledEdit(this, "LabeledEditFo", "   fo(Hz)", {272, 64, 70, 21});
     LabeledEditFb = MakeLabeledEdit(this, "LabeledEditFb", "   fb(Hz)", {357, 64, 70, 21});
 
-    StringGrid1 = new TStringGrid(this, QStringLiteral("StringGrid1"), {17, 91, 411, 155}, editor_.Grid());
-    StringGrid1->setToolTip(QString::fromUtf8("ダブルクリックでデータ編集"));
     QFont gridFont(QString::fromUtf8("ＭＳ ゴシック"));
     gridFont.setPixelSize(12);
-    StringGrid1->setFont(gridFont);
+    StringGrid1 = new TStringGrid(this, QStringLiteral("StringGrid1"), {17, 91, 411, 155}, gridFont, editor_.Grid());
+    StringGrid1->setToolTip(QString::fromUtf8("ダブルクリックでデータ編集"));
 
     ButtonOK = MakeButton(this, "ButtonOK", "OK", "変更を確定する", {321, 252, 50, 25});
     ButtonCan = MakeButton(this, "ButtonCan", "Cancel", "変更取り消し", {377, 252, 50, 25});

@@ -55,7 +55,7 @@ void TFormMain::CreateControls()
         ComboBox1->addItem(ToQString(circuit.itemText));
     ComboBox1->setCurrentIndex(-1);  // no selection until the settings choose one
     for (int i = 0; i < DiagramCount; ++i)
-        Images[i]->SetPicture(CircuitDiagram(i));
+        Images[i]->SetPictureSource([i] { return CircuitDiagram(i); });
     valueFields_ = {LabeledEditR1, LabeledEditR2, LabeledEditR3, LabeledEditC1,
                     LabeledEditC2, LabeledEditC3, LabeledEditK};
 

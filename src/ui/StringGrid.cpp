@@ -84,11 +84,13 @@ private:
     TStringGrid* grid_;
 };
 
-TStringGrid::TStringGrid(QWidget* parent, const QString& objectName, QRect place, TElementGrid& cells)
+TStringGrid::TStringGrid(QWidget* parent, const QString& objectName, QRect place, const QFont& font,
+                         TElementGrid& cells)
     : QTableView(parent), cells_(cells), model_(new Model(cells_, this))
 {
     setObjectName(objectName);
     setGeometry(place);
+    setFont(font);
     setModel(model_);
     setItemDelegate(new CellPainter(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -25,7 +25,8 @@ void DrawCellText(QPainter& painter, const QRect& cell, const QString& text, QPo
 class TStringGrid : public QTableView {
     Q_OBJECT
 public:
-    TStringGrid(QWidget* parent, const QString& objectName, QRect place, TElementGrid& cells);
+    // The font is the grid's from the start: set later, it would lay out every cell again.
+    TStringGrid(QWidget* parent, const QString& objectName, QRect place, const QFont& font, TElementGrid& cells);
     ~TStringGrid() override;
 
     // The texts shown. Whoever writes them calls CellsChanged so that the grid shows them.

@@ -210,16 +210,35 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
 
 void TImage::SetPicture(QImage picture)
 {
+    source_ = nullptr;
     picture_ = std::move(picture);
     update();
 }
 
+void TImage::SetPictureSource(std::function<QImage()> source)
+{
+    source_ = std::move(source);
+    picture_ = QImage();
+    update();
+}
+
+QImage& TImage::Drawn() const
+{
+    if (source_) {
+        const std::function<QImage()> source = std::move(source_);
+        source_ = nullptr;
+        picture_ = source();
+    }
+    return picture_;
+}
+
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    const QImage& picture = Drawn();
+    if (picture.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(0, 0, picture);
 }
 
 TBitBtn::TBitBtn(QWidget* parent, const QString& objectName, QRect place, const QImage& glyph,

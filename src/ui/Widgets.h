@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QValidator>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -96,9 +97,12 @@ class TImage : public QWidget {
 public:
     TImage(QWidget* parent, const QString& objectName, QRect place);
 
-    QImage& Picture() { return picture_; }
-    const QImage& Picture() const { return picture_; }
+    QImage& Picture() { return Drawn(); }
+    const QImage& Picture() const { return Drawn(); }
     void SetPicture(QImage picture);
+    // The picture drawn when it is first wanted (painted or asked for): of the window's seven
+    // circuit diagrams one is shown, and drawing all seven was a tenth of the start-up.
+    void SetPictureSource(std::function<QImage()> source);
 
 signals:
     void MouseEnter();
@@ -114,7 +118,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QImage picture_;
+    QImage& Drawn() const;
+
+    mutable QImage picture_;
+    mutable std::function<QImage()> source_;
 };
 
 // A button showing a glyph; reached by the mouse only, told apart by its Tag (1-4).

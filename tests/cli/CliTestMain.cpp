@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zemplo::render::UseOwnFontConfiguration();  // the program's fonts, here and in zemplo-calc
+    zemplo::render::UseOwnFontConfiguration();  // the program's fonts (zemplo-calc sets them for itself)
     QApplication app(argc, argv);
     zemplo::ui::PrepareApplication();
     std::setlocale(LC_NUMERIC, "C");

@@ -1,0 +1,111 @@
+// The README's pictures of the tool windows, taken by scripts/screenshot: drives the real
+// windows in-process (as a user would through the menu) and saves each one's picture.
+//   zemplo_screenshots FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "Application.h"
+#include "DesignWindow.h"
+#include "Edit.h"
+#include "Fonts.h"
+#include "Main.h"
+#include "PhaseWindow.h"
+#include "ToolWindows.h"
+
+namespace {
+
+using namespace zemplo;
+using namespace zemplo::ui;
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+bool Save(QWidget* window, const QString& folder, const char* name)
+{
+    Settle();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    if (!window->grab().toImage().save(path)) {
+        std::fprintf(stderr, "zemplo_screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+    return true;
+}
+
+// 2次のLPF near 1 kHz with Q 0.4 from E24 parts, R1 fixed at 2.2 kΩ and 5 % capacitors.
+bool DesignPicture(const QString& folder)
+{
+    FormMain->ComboBox1->setCurrentIndex(2);
+    FormMain->ComboBox1Change();
+    FormMain->ValueField(int(Field::R1))->setText(QStringLiteral("2.2k"));
+    FormMain->Dm1->trigger();
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.4"));
+    FormDesign->EditToleranceR->setText(QStringLiteral("1"));
+    FormDesign->EditToleranceC->setText(QStringLiteral("5"));
+    FormDesign->CheckFix[int(Field::R1)]->setChecked(true);
+    QEventLoop wait;
+    QObject::connect(FormDesign, &TFormDesign::searchFinished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(120000, &wait, &QEventLoop::quit);
+    FormDesign->ButtonSearchClick();
+    if (FormDesign->Searching())
+        wait.exec();
+    if (FormDesign->Candidates().empty()) {
+        std::fprintf(stderr, "zemplo_screenshots: the design search listed nothing\n");
+        return false;
+    }
+    return Save(FormDesign, folder, "design.png");
+}
+
+// An elliptic low-pass from the list's header fields, then its phase and delay.
+bool ListAndPhasePictures(const QString& folder)
+{
+    FormMain->Em1->trigger();
+    TFormEdit* list = FormEdit;
+    list->ComboBoxFtype->setEditText(QStringLiteral("LPF"));
+    list->ComboBoxFtypeChange();
+    list->ComboBoxAt->setEditText(QStringLiteral("T-T"));
+    list->LabeledEditAp->setText(QStringLiteral("0.5"));
+    list->LabeledEditAs->setText(QStringLiteral("40"));
+    list->LabeledEditWs->setText(QStringLiteral("2"));
+    list->LabeledEditFo->setText(QStringLiteral("1k"));
+    list->LabeledEditFb->setText(QString());
+    list->ButtonSynthClick();
+    if (!Save(list, folder, "element-list.png") || !Save(FormMain, folder, "synthesised.png"))
+        return false;
+    FormMain->Gm1->trigger();
+    FormPhase->resize(640, 480);
+    return Save(FormPhase, folder, "phase.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zemplo_screenshots FOLDER\n");
+        return 64;
+    }
+    render::UseOwnFontConfiguration();
+    QApplication app(argc, argv);
+    // Settings of their own, so the pictures start from the defaults and no file is left.
+    QTemporaryDir settings;
+    SetIniPath((settings.path() + QStringLiteral("/zemplo.ini")).toStdString());
+    PrepareApplication();
+    CreateWindows();
+    FormMain->show();
+    FormMain->activateWindow();
+    Settle();
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const bool ok = DesignPicture(folder) && ListAndPhasePictures(folder);
+    DestroyWindows();
+    return ok ? 0 : 1;
+}
