@@ -28,7 +28,8 @@ echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' >"$out/depends"  # names,
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
   grep -qxF "$library" "$out/depends" || fail "Depends lacks $library"
 done
-echo "$depends" | grep -q "fonts-noto-cjk | fonts-ipafont-gothic" || fail "Depends lacks a CJK font"
+echo "$depends" | grep -q "fonts-ipaexfont-gothic | fonts-noto-cjk, fonts-ipafont-gothic | fonts-noto-cjk" ||
+  fail "Depends lacks the CJK fonts"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$out/files"
 for file in /usr/bin/zemplo /usr/bin/zemplo-calc /usr/lib/zemplo/zemplo-render.so \
