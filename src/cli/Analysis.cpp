@@ -23,15 +23,15 @@ struct ToleranceTexts {
     std::string resistor, capacitor;
 };
 
-ToleranceTexts SplitTolerance(const std::string& spec)
+ToleranceTexts SplitTolerance(const std::string& entry)
 {
-    const std::string wrong = "--tolerance " + Quoted(spec) + " is not of the form R=P%,C=P%";
+    const std::string wrong = "--tolerance " + Quoted(entry) + " is not of the form R=P%,C=P%";
     ToleranceTexts texts;
     bool seen[2] = {false, false};
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = std::min(spec.find(',', start), spec.size());
-        const std::string item = spec.substr(start, end - start);
+        const std::size_t end = std::min(entry.find(',', start), entry.size());
+        const std::string item = entry.substr(start, end - start);
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos || item.size() < eq + 3 || item.back() != '%')
             throw UsageError(wrong);
@@ -41,7 +41,7 @@ ToleranceTexts SplitTolerance(const std::string& spec)
             throw UsageError(wrong);
         seen[which] = true;
         (which == 0 ? texts.resistor : texts.capacitor) = item.substr(eq + 1, item.size() - eq - 2);
-        if (end == spec.size())
+        if (end == entry.size())
             return texts;
         start = end + 1;
     }
@@ -134,9 +134,9 @@ CommandLine FormulaLine(const CommandLine& line)
     return formulas;
 }
 
-ToleranceOption ReadTolerance(const std::string& spec)
+ToleranceOption ReadTolerance(const std::string& entry)
 {
-    const ToleranceTexts texts = SplitTolerance(spec);
+    const ToleranceTexts texts = SplitTolerance(entry);
     return {ReadPercent(texts.resistor, "R"), ReadPercent(texts.capacitor, "C")};
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::string_view SourceResistanceName = "Rs";
 
 // The shape of the options of this file on a circuit's command line: a level table to put
 // them in, --samples and --seed only with --tolerance, no plot of the formulas beside the
-// network, a --tolerance SPEC of the form R=P%,C=P% (either may be left out). Throws
+// network, a --tolerance LIST of the form R=P%,C=P% (either may be left out). Throws
 // UsageError.
 void CheckAnalysisOptions(const CommandLine& line);
 
@@ -54,7 +54,7 @@ bool WriteTable(std::FILE* out, const LevelTable& table);
 struct ToleranceOption {
     double resistor = 0.0, capacitor = 0.0;
 };
-ToleranceOption ReadTolerance(const std::string& spec);  // UsageError for the shape, InputError for a number
+ToleranceOption ReadTolerance(const std::string& entry);  // UsageError for the shape, InputError for a number
 int ReadSamples(const std::string& text);                  // 0 ... MaxToleranceSamples, else InputError
 std::uint64_t ReadSeed(const std::string& text);           // a whole number 0 ... 2^64 - 1, else InputError
 

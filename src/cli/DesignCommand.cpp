@@ -133,8 +133,8 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
             Usage(std::string(info.commandName) + " has no part " + Quoted(name) + " (its parts:" + names + ")");
         }
         // An optional load left empty or infinite is absent, as in the window.
-        const FieldSpec* spec = info.Spec(*field);
-        if (spec && spec->role == FieldRole::OptionalLoad && (text.empty() || text == "∞"))
+        const FieldEntry* entry = info.Entry(*field);
+        if (entry && entry->role == FieldRole::OptionalLoad && (text.empty() || text == "∞"))
             continue;
         request.fixed[static_cast<int>(*field)] = ReadPositive(Label(*field), text);
     }

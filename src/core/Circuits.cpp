@@ -158,18 +158,18 @@ CircuitResult ComputeTwinTNotch(const CircuitValues& v)
 
 // ---- The catalogue ----------------------------------------------------------------------
 
-constexpr FieldSpec Req(Field field, std::u16string_view defaultText)
+constexpr FieldEntry Req(Field field, std::u16string_view defaultText)
 {
     return {field, FieldRole::Required, defaultText};
 }
-constexpr FieldSpec Load(Field field) { return {field, FieldRole::OptionalLoad, u"∞"}; }
-constexpr FieldSpec Derived(Field field) { return {field, FieldRole::Derived, u""}; }
+constexpr FieldEntry Load(Field field) { return {field, FieldRole::OptionalLoad, u"∞"}; }
+constexpr FieldEntry Derived(Field field) { return {field, FieldRole::Derived, u""}; }
 
-constexpr ResultSpec Res(ResultField field, std::string_view label) { return {field, label}; }
+constexpr ResultEntry Res(ResultField field, std::string_view label) { return {field, label}; }
 
 constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_view commandName,
                           std::u16string_view section, bool secondOrder, bool twinT,
-                          std::initializer_list<FieldSpec> shown, int kind, int filterTypeCode,
+                          std::initializer_list<FieldEntry> shown, int kind, int filterTypeCode,
                           CircuitResult (*compute)(const CircuitValues&))
 {
     using enum ResultField;
@@ -181,11 +181,11 @@ constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_
     row.secondOrder = secondOrder;
     row.twinT = twinT;
     row.shownCount = 0;
-    for (const FieldSpec& spec : shown)
-        row.shown[row.shownCount++] = spec;
+    for (const FieldEntry& entry : shown)
+        row.shown[row.shownCount++] = entry;
     row.resultCount = 0;
     if (twinT) {
-        for (const ResultSpec r : {Res(R2, "R2"), Res(R3, "R3"), Res(C2, "C2"), Res(C3, "C3")})
+        for (const ResultEntry r : {Res(R2, "R2"), Res(R3, "R3"), Res(C2, "C2"), Res(C3, "C3")})
             row.results[row.resultCount++] = r;
     }
     row.results[row.resultCount++] = Res(Gain, "H");
@@ -209,7 +209,7 @@ constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_
 constexpr std::array<CircuitInfo, CircuitCount> MakeCircuits()
 {
     using enum Field;
-    const FieldSpec firstOrder[] = {Req(R1, u"1k"), Load(R2), Req(C1, u"0.1u")};
+    const FieldEntry firstOrder[] = {Req(R1, u"1k"), Load(R2), Req(C1, u"0.1u")};
     std::array<CircuitInfo, CircuitCount> rows{{
         Row(Circuit::LowPass1, u"1次のLPF", "1st-lpf", u"1st LPF", false, false,
             {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderLowPass, 1, ComputeLowPass1),
@@ -267,7 +267,7 @@ bool Passes(FieldRole role, double value)
 
 const std::array<CircuitInfo, CircuitCount> Circuits = Catalogue;
 
-const FieldSpec* CircuitInfo::Spec(Field field) const
+const FieldEntry* CircuitInfo::Entry(Field field) const
 {
     for (int i = 0; i < shownCount; ++i) {
         if (shown[i].field == field)

@@ -27,7 +27,7 @@ enum class FieldRole {
     Derived,       // computed from the others and shown read-only
 };
 
-struct FieldSpec {
+struct FieldEntry {
     Field field;
     FieldRole role;
     std::u16string_view defaultText;  // the remembered text before the settings hold one
@@ -36,7 +36,7 @@ struct FieldSpec {
 // What a result field shows.
 enum class ResultField { R2, R3, C2, C3, Gain, Frequency, Q, Notch };
 
-struct ResultSpec {
+struct ResultEntry {
     ResultField field;
     std::string_view label;  // "H", "fa" or "fo", "Q", "fn", or the derived part's name
 };
@@ -56,9 +56,9 @@ struct CircuitInfo {
     bool secondOrder;              // shows Q; frequency label "fo" rather than "fa"
     bool twinT;                    // shows k and fn; R2, R3, C2, C3 are derived ("--")
     int shownCount;                // fields shown, the first shownCount of `shown`, panel order
-    std::array<FieldSpec, FieldCount> shown;
+    std::array<FieldEntry, FieldCount> shown;
     int resultCount;               // results shown, in the order the window's fields list them
-    std::array<ResultSpec, 8> results;
+    std::array<ResultEntry, 8> results;
     int kind;                      // the element kind it writes
     int filterTypeCode;
     int totalOrder;
@@ -72,8 +72,8 @@ struct CircuitInfo {
     std::array<Field, FieldCount> remembered;
     int firstInputText;
 
-    const FieldSpec* Spec(Field field) const;  // nullptr when the field is not shown
-    bool Shows(Field field) const { return Spec(field) != nullptr; }
+    const FieldEntry* Entry(Field field) const;  // nullptr when the field is not shown
+    bool Shows(Field field) const { return Entry(field) != nullptr; }
     std::string_view FrequencyLabel() const { return secondOrder ? "fo" : "fa"; }
 };
 

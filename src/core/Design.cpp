@@ -592,8 +592,8 @@ CircuitValues CheckedParts(const DesignRequest& request)
         const Field field = static_cast<Field>(i);
         if (std::isnan(parts[i]))
             continue;
-        const FieldSpec* spec = info.Spec(field);
-        if (!spec || spec->role == FieldRole::Derived)
+        const FieldEntry* entry = info.Entry(field);
+        if (!entry || entry->role == FieldRole::Derived)
             throw DesignError(std::string(info.commandName) + " has no part " + Label(field));
         if (!Positive(parts[i]))
             throw DesignError(Label(field) + " must be a positive number");
@@ -622,9 +622,9 @@ std::vector<Field> DesignFreeFields(Circuit circuit, const CircuitValues& fixed)
     std::vector<Field> free;
     const CircuitInfo& info = CircuitOf(circuit);
     for (int i = 0; i < info.shownCount; ++i) {
-        const FieldSpec& spec = info.shown[i];
-        if (spec.role == FieldRole::Required && spec.field != Field::K && std::isnan(Get(fixed, spec.field)))
-            free.push_back(spec.field);
+        const FieldEntry& entry = info.shown[i];
+        if (entry.role == FieldRole::Required && entry.field != Field::K && std::isnan(Get(fixed, entry.field)))
+            free.push_back(entry.field);
     }
     std::sort(free.begin(), free.end());
     return free;

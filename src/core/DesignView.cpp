@@ -214,7 +214,7 @@ DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
         if (!fields.fixed[i])
             continue;  // free; or, for the load, left out
         const std::u16string_view text = mainTexts[i];
-        const bool load = info.Spec(field)->role == FieldRole::OptionalLoad;
+        const bool load = info.Entry(field)->role == FieldRole::OptionalLoad;
         if (load && std::isnan(ParseValue(text)))
             continue;  // an empty or ∞ load stays absent
         const auto value = Positive(text, "主ウィンドウの " + Utf8(FieldLabel(field)), message);
@@ -349,7 +349,7 @@ std::array<std::u16string, FieldCount> AppliedTexts(Circuit circuit, const Desig
         const int i = static_cast<int>(field);
         if (fields.fixed[i])
             continue;  // used as the main window has it
-        if (info.Spec(field)->role == FieldRole::OptionalLoad)
+        if (info.Entry(field)->role == FieldRole::OptionalLoad)
             texts[i] = std::u16string(1, u'∞');  // designed without it
         else
             texts[i] = Utf8ToUtf16(PartText(candidate.values[i]));

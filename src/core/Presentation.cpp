@@ -26,15 +26,15 @@ std::vector<ShownResult> ShownResults(const CircuitInfo& circuit, const CircuitR
 {
     std::vector<ShownResult> shown;
     for (int i = 0; i < circuit.resultCount; ++i) {
-        const ResultSpec& spec = circuit.results[i];
+        const ResultEntry& entry = circuit.results[i];
         double value = 0.0;
-        switch (spec.field) {
+        switch (entry.field) {
         case ResultField::R2: case ResultField::R3: case ResultField::C2: case ResultField::C3:
             if (!derived)
                 continue;
-            value = spec.field == ResultField::R2   ? derived->R2
-                    : spec.field == ResultField::R3 ? derived->R3
-                    : spec.field == ResultField::C2 ? derived->C2
+            value = entry.field == ResultField::R2   ? derived->R2
+                    : entry.field == ResultField::R3 ? derived->R3
+                    : entry.field == ResultField::C2 ? derived->C2
                                                     : derived->C3;
             break;
         case ResultField::Gain: value = result.H; break;
@@ -42,7 +42,7 @@ std::vector<ShownResult> ShownResults(const CircuitInfo& circuit, const CircuitR
         case ResultField::Q: value = result.Q; break;
         case ResultField::Notch: value = result.Fn; break;
         }
-        shown.push_back({spec.field, spec.label, value});
+        shown.push_back({entry.field, entry.label, value});
     }
     return shown;
 }

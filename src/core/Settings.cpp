@@ -116,7 +116,7 @@ InputTextEntry InputTextSetting(int index)
         const int i = index - circuit.firstInputText;
         if (i >= 0 && i < circuit.inputTextCount) {
             const Field field = circuit.remembered[i];
-            return {circuit.section, FieldSettingsKey(field), circuit.Spec(field)->defaultText};
+            return {circuit.section, FieldSettingsKey(field), circuit.Entry(field)->defaultText};
         }
     }
     return {};

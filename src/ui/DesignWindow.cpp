@@ -196,7 +196,7 @@ void TFormDesign::ShowCircuitFields(std::optional<Circuit> circuit)
             continue;
         const bool shown = std::find(parts.begin(), parts.end(), Field(i)) != parts.end();
         CheckFix[i]->setVisible(shown);
-        const bool load = shown && CircuitOf(*circuit).Spec(Field(i))->role == FieldRole::OptionalLoad;
+        const bool load = shown && CircuitOf(*circuit).Entry(Field(i))->role == FieldRole::OptionalLoad;
         CheckFix[i]->setText(ToQString(FieldLabel(Field(i))) + (load ? QString::fromUtf8("（負荷）") : QString()));
         CheckFix[i]->setToolTip(load ? QString::fromUtf8("負荷を主ウィンドウの値で入れる（外すと負荷なし）")
                                      : QString::fromUtf8("主ウィンドウの値で固定し、探索しない"));

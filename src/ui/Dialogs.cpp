@@ -48,13 +48,13 @@ QScreen* ScreenOfWindow(QWidget* window)
     return best ? best : QGuiApplication::primaryScreen();
 }
 
-struct ButtonSpec {
+struct ButtonRow {
     MsgDlgBtn button;
     QMessageBox::StandardButton standard;  // NoButton: a button of our own
     ModalResult result;
 };
 
-constexpr ButtonSpec ButtonSpecs[] = {
+constexpr ButtonRow ButtonRows[] = {
     {MsgDlgBtn::Yes, QMessageBox::Yes, mrYes},
     {MsgDlgBtn::No, QMessageBox::No, mrNo},
     {MsgDlgBtn::OK, QMessageBox::Ok, mrOk},
@@ -84,7 +84,7 @@ void BuildMessageBox(QMessageBox& box, const QString& text, MsgDlgType type, Msg
     box.setIcon(look.icon);
     box.setWindowTitle(QString::fromUtf8(look.title));
     box.setText(text);
-    for (const ButtonSpec& entry : ButtonSpecs) {
+    for (const ButtonRow& entry : ButtonRows) {
         if (!buttons.testFlag(entry.button))
             continue;
         QAbstractButton* button = entry.standard != QMessageBox::NoButton

@@ -85,7 +85,7 @@ TEST_F(CalcLevelsTest, SweepIsWhatTheWindowsRedrawEvaluates)
 }
 
 // Eight element lines, one of each kind, written the ways the file allows.
-struct ElementSpec {
+struct SampleElement {
     int kind;
     const char* kindText;
     const char* h;
@@ -93,7 +93,7 @@ struct ElementSpec {
     const char* q;
     const char* fn;
 };
-constexpr ElementSpec Specs[] = {
+constexpr SampleElement SampleElements[] = {
     {1, "1", "1", "1k", nullptr, nullptr},
     {3, "2nd-Ord LPF", "2", "3.3k", "0.707", nullptr},
     {4, "\"2nd-ord hpf\"", "0.5", "200", "1.2", nullptr},
@@ -104,14 +104,14 @@ constexpr ElementSpec Specs[] = {
     {2, "1st-ord HPF", "1", "20", nullptr, nullptr},
 };
 
-// `count` elements cycling through the specs, with comments and blank lines between.
+// `count` elements cycling through the samples, with comments and blank lines between.
 // Returns the file and the line number of each element.
 QByteArray CascadeFile(int count, std::vector<int>& lineOfElement)
 {
     QByteArray file = "# a cascade\n\n";
     int line = 2;
     for (int i = 0; i < count; ++i) {
-        const ElementSpec& s = Specs[i % std::size(Specs)];
+        const SampleElement& s = SampleElements[i % std::size(SampleElements)];
         file += QByteArray(s.kindText) + " " + s.h + ", " + s.fo;
         for (const char* v : {s.q, s.fn})
             if (v)
@@ -131,7 +131,7 @@ void LoadCascadeHere(int count)
     ElementTable = {};
     ElementTable.ElementCountValue() = count;
     for (int i = 0; i < count; ++i) {
-        const ElementSpec& s = Specs[i % std::size(Specs)];
+        const SampleElement& s = SampleElements[i % std::size(SampleElements)];
         const int slot = FirstElementSlot + i;
         const auto read = [](const char* text) { return text ? ParseValue(QString::fromUtf8(text).toStdU16String()) : 0.0; };
         ElementTable.Type[slot] = s.kind;
