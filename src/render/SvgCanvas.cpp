@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "SvgText.h"
+
 namespace zemplo::render {
 
 namespace {
@@ -17,30 +19,6 @@ std::string Number(double v)
     std::array<char, 32> buffer;
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
     return std::string(buffer.data(), end);
-}
-
-std::string Color(Rgb c)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return text;
-}
-
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            // XML 1.0 takes no control characters but tab, line feed and return.
-            out += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
-        }
-    }
-    return out;
 }
 
 QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
@@ -58,7 +36,7 @@ std::string SvgCanvas::Document()
     const QFontInfo info(font_);
     std::string family = info.family().toStdString();
     std::erase(family, '\'');
-    family = Escaped(family);
+    family = SvgEscaped(family);
     const std::string w = std::to_string(width_), h = std::to_string(height_);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
@@ -87,7 +65,7 @@ void SvgCanvas::SetPenStyle(PenStyle style)
 
 std::string SvgCanvas::StrokeAttributes(Rgb color, int width) const
 {
-    std::string attributes = " fill=\"none\" stroke=\"" + Color(color) + "\" stroke-width=\"" +
+    std::string attributes = " fill=\"none\" stroke=\"" + SvgColor(color) + "\" stroke-width=\"" +
                              std::to_string(width) + "\"";
     if (penStyle_ == PenStyle::Dot)
         attributes += " stroke-dasharray=\"1 1\"";
@@ -99,7 +77,7 @@ void SvgCanvas::Outline(int left, int top, int right, int bottom, Rgb color)
 {
     body_ += "<rect x=\"" + Number(left + 0.5) + "\" y=\"" + Number(top + 0.5) + "\" width=\"" +
              std::to_string(right - left - 1) + "\" height=\"" + std::to_string(bottom - top - 1) + "\"" +
-             " fill=\"none\" stroke=\"" + Color(color) + "\" stroke-width=\"1\"/>\n";
+             " fill=\"none\" stroke=\"" + SvgColor(color) + "\" stroke-width=\"1\"/>\n";
 }
 
 void SvgCanvas::Rectangle(int left, int top, int right, int bottom)
@@ -109,7 +87,7 @@ void SvgCanvas::Rectangle(int left, int top, int right, int bottom)
         return;
     body_ += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
              std::to_string(right - left) + "\" height=\"" + std::to_string(bottom - top) + "\" fill=\"" +
-             Color(brush_) + "\"/>\n";
+             SvgColor(brush_) + "\"/>\n";
     Outline(left, top, right, bottom, pen_);
 }
 
@@ -142,7 +120,7 @@ void SvgCanvas::LineTo(int x, int y)
         const int steps = std::max(std::abs(x - fromX), std::abs(y - fromY));
         if (steps == 1) {
             body_ += "<rect x=\"" + std::to_string(fromX) + "\" y=\"" + std::to_string(fromY) +
-                     "\" width=\"1\" height=\"1\" fill=\"" + Color(pen_) + "\"/>\n";
+                     "\" width=\"1\" height=\"1\" fill=\"" + SvgColor(pen_) + "\"/>\n";
             return;
         }
         const double k = double(steps - 1) / steps;
@@ -185,9 +163,9 @@ void SvgCanvas::TextOut(int x, int y, const std::string& text)
     const int width = TextWidth(text);
     body_ += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
              std::to_string(width) + "\" height=\"" + std::to_string(metrics_.height()) + "\" fill=\"" +
-             Color(brush_) + "\"/>\n";
+             SvgColor(brush_) + "\"/>\n";
     body_ += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + metrics_.ascent()) +
-             "\" fill=\"#000000\">" + Escaped(text) + "</text>\n";
+             "\" fill=\"#000000\">" + SvgEscaped(text) + "</text>\n";
 }
 
 int SvgCanvas::TextWidth(const std::string& text) { return metrics_.horizontalAdvance(Latin1(text)); }

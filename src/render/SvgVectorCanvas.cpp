@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "SvgText.h"
+
 namespace zemplo::render {
 
 namespace {
@@ -24,26 +26,18 @@ std::string Number(double v)
     return text.empty() || text == "-0" ? "0" : text;
 }
 
-std::string Color(Rgb c)
+// "x,y x,y ...".
+std::string Points(std::span<const PointF> points)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return text;
-}
-
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
-        }
+    std::string text;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            text += ' ';
+        text += Number(points[i].x);
+        text += ',';
+        text += Number(points[i].y);
     }
-    return out;
+    return text;
 }
 
 QString ToText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -66,7 +60,7 @@ std::string SvgVectorCanvas::Document() const
     const std::string w = Number(width_), h = Number(height_);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
-           " " + h + "\" font-family=\"'" + Escaped(family) + "', sans-serif\" font-size=\"" +
+           " " + h + "\" font-family=\"'" + SvgEscaped(family) + "', sans-serif\" font-size=\"" +
            std::to_string(info.pixelSize()) + "px\">\n" + body_ + closing + "</svg>\n";
 }
 
@@ -80,7 +74,7 @@ void SvgVectorCanvas::SetPen(Rgb color, double width, PenStyle style, bool smoot
 
 std::string SvgVectorCanvas::Stroke() const
 {
-    std::string attributes = " fill=\"none\" stroke=\"" + Color(pen_) + "\" stroke-width=\"" + Number(penWidth_) + "\"";
+    std::string attributes = " fill=\"none\" stroke=\"" + SvgColor(pen_) + "\" stroke-width=\"" + Number(penWidth_) + "\"";
     if (penStyle_ == PenStyle::Dot)
         attributes += " stroke-dasharray=\"1 2\"";
     attributes += smooth_ ? " stroke-linejoin=\"round\" stroke-linecap=\"round\"" : " shape-rendering=\"crispEdges\"";
@@ -95,15 +89,7 @@ void SvgVectorCanvas::Line(PointF from, PointF to)
 
 void SvgVectorCanvas::Polyline(std::span<const PointF> points)
 {
-    body_ += "<polyline points=\"";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            body_ += ' ';
-        body_ += Number(points[i].x);
-        body_ += ',';
-        body_ += Number(points[i].y);
-    }
-    body_ += '"';
+    body_ += "<polyline points=\"" + Points(points) + '"';
     body_ += Stroke();
     body_ += "/>\n";
 }
@@ -111,21 +97,13 @@ void SvgVectorCanvas::Polyline(std::span<const PointF> points)
 void SvgVectorCanvas::FillRect(const RectF& rect, Rgb color)
 {
     body_ += "<rect x=\"" + Number(rect.x) + "\" y=\"" + Number(rect.y) + "\" width=\"" + Number(rect.width) +
-             "\" height=\"" + Number(rect.height) + "\" fill=\"" + Color(color) + "\"/>\n";
+             "\" height=\"" + Number(rect.height) + "\" fill=\"" + SvgColor(color) + "\"/>\n";
 }
 
 void SvgVectorCanvas::FillPolygon(std::span<const PointF> points, Rgb color)
 {
-    body_ += "<polygon points=\"";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            body_ += ' ';
-        body_ += Number(points[i].x);
-        body_ += ',';
-        body_ += Number(points[i].y);
-    }
-    body_ += "\" fill=\"";
-    body_ += Color(color);
+    body_ += "<polygon points=\"" + Points(points) + "\" fill=\"";
+    body_ += SvgColor(color);
     body_ += "\" stroke=\"none\"/>\n";
 }
 
@@ -133,7 +111,7 @@ void SvgVectorCanvas::Text(double x, double y, std::string_view text, TextAlign 
 {
     const char* anchor = align == TextAlign::Left ? "start" : align == TextAlign::Centre ? "middle" : "end";
     body_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y + metrics_.ascent()) + "\" text-anchor=\"" + anchor +
-             "\" fill=\"" + Color(color) + "\">" + Escaped(text) + "</text>\n";
+             "\" fill=\"" + SvgColor(color) + "\">" + SvgEscaped(text) + "</text>\n";
 }
 
 double SvgVectorCanvas::TextWidth(std::string_view text) { return metrics_.horizontalAdvance(ToText(text)); }

@@ -151,18 +151,6 @@ bool TFormMain::LoadSettings()
     return true;
 }
 
-void TFormMain::PlaceFrom(int top, int left)
-{
-    const QSize size = FrameSize();
-    const ScreenPoint place = ClampFormPos(top, left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
-        if (at)
-            move(at->left, at->top);  // so that the monitor is the one at the stored place
-        const QRect area = GetWorkArea(this);
-        return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
-    });
-    move(place.left, place.top);
-}
-
 void TFormMain::FrameKnown()
 {
     // Placed before the window had a frame, with its inner size: now the real outer size

@@ -123,9 +123,6 @@ private:
     void ShowResult(TLabeledEdit* field, double value);
     // A navigation button's new bounds, written only when both can be.
     void WriteBounds(QLineEdit* upper, const std::string& upperText, QLineEdit* lower, const std::string& lowerText);
-    // Places the window from the stored top-left of its frame, kept on screen with the size
-    // of its frame.
-    void PlaceFrom(int top, int left);
 
     // Draws on the plot image through a canvas; a zero-frequency warning raised while
     // drawing is shown once the image is no longer being painted.

@@ -36,18 +36,6 @@ WindowPlace TToolForm::Place() const
     return {geometry().left() - margins.left(), geometry().top() - margins.top(), width(), height()};
 }
 
-void TToolForm::PlaceFrom(int top, int left)
-{
-    const QSize size = FrameSize();
-    const ScreenPoint place = ClampFormPos(top, left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
-        if (at)
-            move(at->left, at->top);  // so that the monitor is the one at the stored place
-        const QRect area = GetWorkArea(this);
-        return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
-    });
-    move(place.left, place.top);
-}
-
 void TToolForm::FrameKnown()
 {
     if (placedFromStore_)

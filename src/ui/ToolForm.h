@@ -28,8 +28,6 @@ protected:
     void FrameKnown() override;
 
 private:
-    void PlaceFrom(int top, int left);
-
     WindowPlace stored_;
     bool shown_ = false;
     bool placedFromStore_ = false;

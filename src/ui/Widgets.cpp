@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "PlotImage.h"
+#include "Settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,6 +127,18 @@ QSize TForm::FrameSize() const
     if (margins.isNull() && opener_)
         margins = KnownFrameMargins(opener_->window());
     return size().grownBy(margins);
+}
+
+void TForm::PlaceFrom(int top, int left)
+{
+    const QSize size = FrameSize();
+    const ScreenPoint place = ClampFormPos(top, left, size.width(), size.height(), [this](std::optional<ScreenPoint> at) {
+        if (at)
+            move(at->left, at->top);  // so that the monitor is the one at the stored place
+        const QRect area = GetWorkArea(this);
+        return ScreenRect{area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
+    });
+    move(place.left, place.top);
 }
 
 void TForm::CentreOn(const QWidget& owner)

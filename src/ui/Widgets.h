@@ -48,6 +48,9 @@ protected:
     // framed the window, the frame is taken to be the opener's (the program's windows are
     // decorated alike).
     QSize FrameSize() const;
+    // Places the window from a stored top-left of its frame, kept on a monitor's work area
+    // with the size of its frame.
+    void PlaceFrom(int top, int left);
     // Runs once after the first show, when the platform reports the window's frame (never
     // where windows have none): a window placed by its frame size places itself again. By
     // default a window centred on its opener is centred again.
