@@ -316,21 +316,12 @@ TElementTable CascadeTable(const CascadeContent& content)
     for (int slot = 0; slot < HeaderSlotCount; ++slot)
         if (content.header[slot])
             HeaderValue(table, HeaderSlot(slot)) = *content.header[slot];
+    const int count = WriteElements(table, content.elements);
     int order = 0;
-    int slot = FirstElementSlot;
-    for (const CascadeElement& e : content.elements) {
-        if (slot >= SlotCount)
-            break;
-        table.Type[slot] = e.kind;
-        table.H[slot] = e.h;
-        table.Fo[slot] = e.fo;
-        table.Q[slot] = e.q;
-        table.Fn[slot] = e.fn;
-        order += ElementKindOrder(e.kind);
-        ++slot;
-    }
+    for (int i = 0; i < count; ++i)
+        order += ElementKindOrder(content.elements[i].kind);
     table.TotalOrder() = order;
-    table.ElementCountValue() = double(slot - FirstElementSlot);
+    table.ElementCountValue() = double(count);
     return table;
 }
 

@@ -21,11 +21,6 @@
 
 namespace zemplo {
 
-struct CascadeElement {
-    int kind = 0;
-    double h = 0.0, fo = 0.0, q = 0.0, fn = 0.0;
-    bool operator==(const CascadeElement&) const = default;
-};
 
 // The header slots a file names, in the table's order. TotalOrder and ElementCount are
 // written for the reader's information; a table takes them from its elements.

@@ -64,6 +64,20 @@ void PrepareDerivedTables()
     }
 }
 
+int WriteElements(TElementTable& table, std::span<const CascadeElement> elements)
+{
+    const int count = int(std::min(elements.size(), std::size_t(SlotCount - FirstElementSlot)));
+    for (int i = 0; i < count; ++i) {
+        const int slot = FirstElementSlot + i;
+        table.Type[slot] = elements[i].kind;
+        table.H[slot] = elements[i].h;
+        table.Fo[slot] = elements[i].fo;
+        table.Q[slot] = elements[i].q;
+        table.Fn[slot] = elements[i].fn;
+    }
+    return count;
+}
+
 void SnapshotElementTable() { ElementTableBackup = ElementTable; }
 void RestoreElementTable() { ElementTable = ElementTableBackup; }
 

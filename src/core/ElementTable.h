@@ -3,6 +3,7 @@
 // Five columns of 32 slots; slots 0 and 1 are a header, slots 2..31 hold elements 1..30.
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace zemplo {
@@ -46,6 +47,17 @@ struct TElementTable {
 
     bool operator==(const TElementTable&) const = default;
 };
+
+// One element of a cascade as the table holds it; Q and Fn are 0 where the kind does not use them.
+struct CascadeElement {
+    int kind = 0;
+    double h = 0.0, fo = 0.0, q = 0.0, fn = 0.0;
+    bool operator==(const CascadeElement&) const = default;
+};
+
+// Writes the elements into the element slots from the first, as many as fit; returns how
+// many were written. The header and the slots after them are left as they are.
+int WriteElements(TElementTable& table, std::span<const CascadeElement> elements);
 
 extern TElementTable ElementTable;
 extern TElementTable ElementTableBackup;

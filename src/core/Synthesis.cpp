@@ -425,17 +425,7 @@ void WriteCascade(const SynthesisCascade& cascade, TElementTable& table)
     table.ReferenceFrequency() = cascade.referenceFrequency;
     table.Ws() = cascade.ws;
     table.Bandwidth() = cascade.bandwidth;
-    int slot = FirstElementSlot;
-    for (const SynthesisSection& s : cascade.sections) {
-        if (slot >= SlotCount)
-            break;
-        table.Type[slot] = s.kind;
-        table.H[slot] = s.h;
-        table.Fo[slot] = s.fo;
-        table.Q[slot] = s.q;
-        table.Fn[slot] = s.fn;
-        ++slot;
-    }
+    WriteElements(table, cascade.sections);
 }
 
 }  // namespace zemplo

@@ -31,11 +31,7 @@ struct SynthesisRequirements {
     int order = 0;             // the low-pass prototype's order; 0 finds the smallest
 };
 
-// One element as the table holds it; Q and Fn are 0 where the kind does not use them.
-struct SynthesisSection {
-    int kind = 0;
-    double h = 0.0, fo = 0.0, q = 0.0, fn = 0.0;
-};
+using SynthesisSection = CascadeElement;
 
 struct SynthesisCascade {
     int order = 0;  // of the low-pass prototype: a band filter has twice as many poles
