@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "CalculatorTesting.h"
 #include "Calculation.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -170,36 +171,10 @@ TEST(CalcTextTest, KnownResultsAreTheSameBytes)
     }
 }
 
-// "f_Hz,level_dB" rows read back to their bits.
-std::vector<std::pair<double, double>> LevelRows(const std::string& csv)
-{
-    std::vector<std::pair<double, double>> rows;
-    const std::string header = "f_Hz,level_dB\n";
-    if (csv.compare(0, header.size(), header) != 0) {
-        ADD_FAILURE() << "no level table in: " << csv.substr(0, 80);
-        return rows;
-    }
-    for (std::size_t at = header.size(); at < csv.size();) {
-        const std::size_t end = std::min(csv.find('\n', at), csv.size());
-        const std::string line = csv.substr(at, end - at);
-        at = end + 1;
-        const std::size_t comma = line.find(',');
-        double f = 0, level = 0;
-        const auto a = std::from_chars(line.data(), line.data() + comma, f);
-        const auto b = std::from_chars(line.data() + comma + 1, line.data() + line.size(), level);
-        if (comma == std::string::npos || a.ptr != line.data() + comma || b.ptr != line.data() + line.size()) {
-            ADD_FAILURE() << "not a level row: " << line;
-            break;
-        }
-        rows.emplace_back(f, level);
-    }
-    return rows;
-}
-
 void ExpectLevels(const Outcome& run, const std::vector<double>& frequencies)
 {
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::pair<double, double>> rows = LevelRows(run.out);
+    const std::vector<std::pair<double, double>> rows = zemplo::testing::ReadLevelTable(run.out);
     ASSERT_EQ(rows.size(), frequencies.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].first, frequencies[i]) << "row " << i;
@@ -207,15 +182,8 @@ void ExpectLevels(const Outcome& run, const std::vector<double>& frequencies)
     }
 }
 
-class CalcLevelsTest : public ::testing::Test {
+class CalcLevelsTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { ElementTable = {}; }
-    void TearDown() override
-    {
-        ElementTable = {};
-        PlotState = {};
-        SetArithmeticFaults(false);
-    }
     TempFolder files;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "CalculatorTesting.h"
 #include "CalcProgram.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -73,14 +74,8 @@ void ExpectColumn(const Columns& table, const std::string& name, const std::vect
         EXPECT_EQ(column->second[i], expected[i]) << name << " row " << i;
 }
 
-class CalcAnalysisTest : public ::testing::Test {
+class CalcAnalysisTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { ElementTable = {}; }
-    void TearDown() override
-    {
-        ElementTable = {};
-        SetArithmeticFaults(false);
-    }
     TempFiles files;
 };
 

@@ -123,32 +123,6 @@ QImage DrawPlotHere(const PlotRangeTexts& ranges)
     return image;
 }
 
-std::vector<std::pair<double, double>> ReadLevelTable(const std::string& csv)
-{
-    std::vector<std::pair<double, double>> rows;
-    const std::string header = "f_Hz,level_dB\n";
-    if (csv.compare(0, header.size(), header) != 0) {
-        ADD_FAILURE() << "no level table header in: " << csv.substr(0, 80);
-        return rows;
-    }
-    std::size_t at = header.size();
-    while (at < csv.size()) {
-        const std::size_t end = csv.find('\n', at);
-        const std::string line = csv.substr(at, end - at);
-        at = end == std::string::npos ? csv.size() : end + 1;
-        const std::size_t comma = line.find(',');
-        double f = 0, level = 0;
-        const auto a = std::from_chars(line.data(), line.data() + comma, f);
-        const auto b = std::from_chars(line.data() + comma + 1, line.data() + line.size(), level);
-        if (comma == std::string::npos || a.ptr != line.data() + comma || b.ptr != line.data() + line.size()) {
-            ADD_FAILURE() << "not a level row: " << line;
-            return rows;
-        }
-        rows.emplace_back(f, level);
-    }
-    return rows;
-}
-
 QString TempFiles::Write(const QString& name, const QByteArray& content)
 {
     const QString path = dir_.filePath(name);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "CalculatorTesting.h"
 #include "Calculation.h"
 #include "Circuits.h"
 #include "Plot.h"
@@ -71,8 +72,7 @@ private:
 QImage DrawPlotHere(const PlotRangeTexts& ranges);
 QFont WindowPlotFont();
 
-// "f_Hz,level_dB" rows read back to their bits; ADD_FAILURE on anything else.
-std::vector<std::pair<double, double>> ReadLevelTable(const std::string& csv);
+using zemplo::testing::ReadLevelTable;
 
 // A file in a fresh temporary folder.
 class TempFiles {

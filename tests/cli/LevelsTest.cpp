@@ -1,6 +1,7 @@
 // Level tables: at the frequencies of a file, at the plot's columns, and of a cascade.
 #include <gtest/gtest.h>
 
+#include "CalculatorTesting.h"
 #include "CalcProgram.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -11,15 +12,8 @@
 namespace zemplo::cli::testing {
 namespace {
 
-class CalcLevelsTest : public ::testing::Test {
+class CalcLevelsTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { ElementTable = {}; }
-    void TearDown() override
-    {
-        ElementTable = {};
-        PlotState = {};
-        SetArithmeticFaults(false);
-    }
     TempFiles files;
 };
 

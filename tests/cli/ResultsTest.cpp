@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "CalculatorTesting.h"
 #include "CalcProgram.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -15,16 +16,7 @@
 namespace zemplo::cli::testing {
 namespace {
 
-class CalcResultsTest : public ::testing::Test {
-protected:
-    void SetUp() override { ElementTable = {}; }
-    void TearDown() override
-    {
-        ElementTable = {};
-        PlotState = {};
-        SetArithmeticFaults(false);
-    }
-};
+class CalcResultsTest : public zemplo::testing::CalculatorStateTest {};
 
 TEST_F(CalcResultsTest, DefaultOutputIsTheWindowsResultFields)
 {

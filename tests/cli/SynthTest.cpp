@@ -8,6 +8,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "CalculatorTesting.h"
 #include "CalcProgram.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -17,14 +18,8 @@
 namespace zemplo::cli::testing {
 namespace {
 
-class CalcSynthTest : public ::testing::Test {
+class CalcSynthTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { ElementTable = {}; }
-    void TearDown() override
-    {
-        ElementTable = {};
-        SetArithmeticFaults(false);
-    }
     TempFiles files;
 };
 

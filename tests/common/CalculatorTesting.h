@@ -1,0 +1,56 @@
+#pragma once
+// What the tests of zemplo-calc share: the calculator's global state cleared around each
+// test that runs it in this process, and the level tables it prints read back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ElementTable.h"
+#include "FpFault.h"
+#include "PlotMath.h"
+
+namespace zemplo::testing {
+
+class CalculatorStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { ElementTable = {}; }
+    void TearDown() override
+    {
+        ElementTable = {};
+        PlotState = {};
+        SetArithmeticFaults(false);
+    }
+};
+
+// "f_Hz,level_dB" rows read back to their bits; a failure names what does not read.
+inline std::vector<std::pair<double, double>> ReadLevelTable(const std::string& csv)
+{
+    std::vector<std::pair<double, double>> rows;
+    const std::string header = "f_Hz,level_dB\n";
+    if (csv.compare(0, header.size(), header) != 0) {
+        ADD_FAILURE() << "no level table header in: " << csv.substr(0, 80);
+        return rows;
+    }
+    for (std::size_t at = header.size(); at < csv.size();) {
+        const std::size_t end = std::min(csv.find('\n', at), csv.size());
+        const std::string line = csv.substr(at, end - at);
+        at = end + 1;
+        const std::size_t comma = line.find(',');
+        double f = 0, level = 0;
+        const auto a = std::from_chars(line.data(), line.data() + comma, f);
+        const auto b = std::from_chars(line.data() + comma + 1, line.data() + line.size(), level);
+        if (comma == std::string::npos || a.ptr != line.data() + comma || b.ptr != line.data() + line.size()) {
+            ADD_FAILURE() << "not a level row: " << line;
+            break;
+        }
+        rows.emplace_back(f, level);
+    }
+    return rows;
+}
+
+}  // namespace zemplo::testing
