@@ -1,6 +1,7 @@
 #pragma once
-// What the tests of zemplo-calc share: the calculator's global state cleared around each
-// test that runs it in this process, and the level tables it prints read back.
+// What the tests of the calculator and zemplo-calc share: the calculator's global state
+// cleared around each test that runs it in this process, and the level tables zemplo-calc
+// prints read back.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,19 @@ namespace zemplo::testing {
 
 class CalculatorStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { ElementTable = {}; }
+    void SetUp() override { Reset(); }
     void TearDown() override
     {
-        ElementTable = {};
-        PlotState = {};
+        Reset();
         SetArithmeticFaults(false);
+    }
+    static void Reset()
+    {
+        ElementTable = {};
+        ElementTableBackup = {};
+        GainSquared = {};
+        NotchRatioSquared = {};
+        PlotState = {};
     }
 };
 

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "CalculatorTesting.h"
 #include "Circuits.h"
 #include "ElementTable.h"
 #include "Phase.h"
@@ -47,16 +48,8 @@ Complex Section(const Element& e, double f)
 // The difference of two angles in degrees, brought into [-180, 180].
 double AngleDifference(double a, double b) { return std::remainder(a - b, 360.0); }
 
-class PhaseTest : public ::testing::Test {
+class PhaseTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        ElementTable = {};
-        GainSquared = {};
-        NotchRatioSquared = {};
-    }
     static void Load(const std::vector<Element>& elements)
     {
         Reset();

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "CalculatorTesting.h"
 #include "AutoRange.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -26,21 +27,8 @@ using testing::RecordingCanvas;
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-class PlotRangesTest : public ::testing::Test {
+class PlotRangesTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override
-    {
-        Reset();
-        SetArithmeticFaults(false);
-    }
-    static void Reset()
-    {
-        ElementTable = {};
-        GainSquared = {};
-        NotchRatioSquared = {};
-        PlotState = {};
-    }
     // A first-order low-pass at 1 kHz, so a redraw draws a curve and a readout reads it.
     static void LowPass()
     {

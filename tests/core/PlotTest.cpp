@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "CalculatorTesting.h"
 #include "AutoRange.h"
 #include "Circuits.h"
 #include "ElementTable.h"
@@ -26,21 +27,8 @@ struct Ranges {
     PlotRangeTexts Texts() const { return {levelMin, levelMax, freqMin, freqMax, log}; }
 };
 
-class PlotTest : public ::testing::Test {
+class PlotTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override
-    {
-        Reset();
-        SetArithmeticFaults(false);
-    }
-    static void Reset()
-    {
-        ElementTable = {};
-        GainSquared = {};
-        NotchRatioSquared = {};
-        PlotState = {};
-    }
     // Grey vertical lines: the frequency grid.
     static std::vector<int> VerticalGridX(const RecordingCanvas& canvas)
     {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "CalculatorTesting.h"
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "Response.h"
@@ -13,21 +14,8 @@
 namespace zemplo {
 namespace {
 
-class ResponseTest : public ::testing::Test {
+class ResponseTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { ResetTables(); }
-    void TearDown() override
-    {
-        ResetTables();
-        SetArithmeticFaults(false);
-    }
-    static void ResetTables()
-    {
-        ElementTable = {};
-        ElementTableBackup = {};
-        GainSquared = {};
-        NotchRatioSquared = {};
-    }
     // Puts one element into slot 2 and prepares the derived tables, as a redraw does.
     static void OneElement(int kind, double h, double fo, double q = 0.0, double fn = 0.0)
     {
@@ -248,7 +236,7 @@ TEST_F(ResponseTest, TotalLevelAgreesWithTheSumOfElementLevels)
     // Random cascades: every kind (and codes outside them), zero and overflowing gains,
     // faulting Fo and Q, notches at exactly representable ratios, so that some columns hit them.
     for (int cascade = 0; cascade < 3000; ++cascade) {
-        ResetTables();
+        Reset();
         const int count = 1 + random.Below(MaxElements);
         ElementTable.ElementCountValue() = count;
         std::vector<double> frequencies;
@@ -275,7 +263,7 @@ TEST_F(ResponseTest, TotalLevelAgreesWithTheSumOfElementLevels)
     };
     for (const Extreme& e : extremes) {
         SCOPED_TRACE(e.name);
-        ResetTables();
+        Reset();
         ElementTable.ElementCountValue() = MaxElements;
         for (int s = FirstElementSlot; s < FirstElementSlot + MaxElements; ++s) {
             ElementTable.Type[s] = e.kind;

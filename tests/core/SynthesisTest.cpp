@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CalculatorTesting.h"
 #include "ElementTable.h"
 #include "Prototypes.h"
 #include "Response.h"
@@ -63,16 +64,8 @@ SynthesisCascade Designed(const SynthesisRequirements& r)
     return result.cascade.value_or(SynthesisCascade{});
 }
 
-class SynthesisTest : public ::testing::Test {
+class SynthesisTest : public zemplo::testing::CalculatorStateTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
-    {
-        ElementTable = {};
-        GainSquared = {};
-        NotchRatioSquared = {};
-    }
     // The cascade into the element table and its derived tables, as a redraw prepares them.
     static void Load(const SynthesisCascade& cascade)
     {
