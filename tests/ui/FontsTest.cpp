@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CalculatorTesting.h"
 #include "Application.h"
 #include "DataIn.h"
 #include "Edit.h"
@@ -110,19 +111,12 @@ void CollectWidgetTexts(QWidget* root, std::vector<ShownText>& texts)
     }
 }
 
-class FontsTest : public ::testing::Test {
+class FontsTest : public zemplo::testing::CalculatorStateTest {
 protected:
     void SetUp() override
     {
+        CalculatorStateTest::SetUp();
         PrepareApplication();
-        ElementTable = {};
-        PlotState = {};
-    }
-    void TearDown() override
-    {
-        ElementTable = {};
-        PlotState = {};
-        SetArithmeticFaults(false);
     }
 };
 

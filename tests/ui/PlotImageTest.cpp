@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "CalculatorTesting.h"
 #include "Application.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -20,19 +21,12 @@
 namespace zemplo::ui {
 namespace {
 
-class PlotImageTest : public ::testing::Test {
+class PlotImageTest : public zemplo::testing::CalculatorStateTest {
 protected:
     void SetUp() override
     {
+        CalculatorStateTest::SetUp();
         PrepareApplication();
-        ElementTable = {};
-        PlotState = {};
-    }
-    void TearDown() override
-    {
-        ElementTable = {};
-        PlotState = {};
-        SetArithmeticFaults(false);
     }
     static QRgb Pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 };
