@@ -29,15 +29,6 @@ constexpr double DeepestShown = 100.0;  // dB below the highest level: a notch i
 
 double Get(const CircuitValues& values, Field field) { return values[static_cast<int>(field)]; }
 
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && text.front() <= u' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() <= u' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
 
 std::string Digits(double value, int significant)

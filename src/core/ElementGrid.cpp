@@ -28,15 +28,6 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b)
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && text.front() <= u' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() <= u' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // A typed value, 0 where it cannot be read: the table never holds NaN.
 double ValueOrZero(std::u16string_view text)
 {

@@ -14,15 +14,6 @@ namespace zemplo {
 
 namespace {
 
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && text.front() <= u' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() <= u' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Number(double value)
 {
     char text[32];

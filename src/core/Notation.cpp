@@ -191,6 +191,15 @@ constexpr std::size_t kUnityRow = 4;
 
 }  // namespace
 
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsBlankOrControl(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 double ParseValue(std::u16string_view text)
 {
     try {

@@ -17,6 +17,9 @@ extern bool PadNumbers;
 // Never throws.
 double ParseValue(std::u16string_view text);
 
+// The text without the blanks and control characters around it.
+std::u16string_view Trimmed(std::u16string_view text);
+
 // Fixed point with `digits` decimals, right-aligned to `width` while PadNumbers is true.
 // NaN gives the asterisk field (" **** ").
 std::string FormatFixed(double value, int width, int digits);
