@@ -267,15 +267,6 @@ TEST_F(CalcAnalysisTest, ToleranceEnvelope)
     ExpectColumn(t, "level_max_dB", expected.maxDb);
 }
 
-void ExpectFailure(const Outcome& run, int exitCode, const std::vector<std::string>& said)
-{
-    EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.exitCode, exitCode) << run.err;
-    EXPECT_EQ(run.out, "");
-    for (const std::string& words : said)
-        EXPECT_NE(run.err.find(words), std::string::npos) << "missing \"" << words << "\" in:\n" << run.err;
-}
-
 TEST(CalcAnalysisFailuresTest, WrongOptionsAreUsageErrors)
 {
     const QStringList lpf{"1st-lpf", "R1=1k", "C1=1u"};

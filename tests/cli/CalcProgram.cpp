@@ -123,6 +123,15 @@ QImage DrawPlotHere(const PlotRangeTexts& ranges)
     return image;
 }
 
+void ExpectFailure(const Outcome& run, int exitCode, const std::vector<std::string>& said)
+{
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, exitCode) << run.err;
+    EXPECT_EQ(run.out, "");
+    for (const std::string& words : said)
+        EXPECT_NE(run.err.find(words), std::string::npos) << "missing \"" << words << "\" in:\n" << run.err;
+}
+
 QString TempFiles::Write(const QString& name, const QByteArray& content)
 {
     const QString path = dir_.filePath(name);

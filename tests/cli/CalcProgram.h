@@ -30,6 +30,10 @@ struct Outcome {
 Outcome RunCalc(const QStringList& args, const QByteArray& input = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
+// The run failed as it should: no crash, that exit code, nothing on standard output, and
+// each of `said` somewhere in the message.
+void ExpectFailure(const Outcome& run, int exitCode, const std::vector<std::string>& said);
+
 // A circuit as typed: its command name, its catalogue index, field texts.
 struct CircuitCase {
     const char* name;

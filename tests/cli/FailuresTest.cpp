@@ -16,15 +16,6 @@ namespace {
 
 const std::string InvalidInput = "入力データが不正または不足です";
 
-void ExpectFailure(const Outcome& run, int exitCode, const std::vector<std::string>& said)
-{
-    EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.exitCode, exitCode) << run.err;
-    EXPECT_EQ(run.out, "");
-    for (const std::string& words : said)
-        EXPECT_NE(run.err.find(words), std::string::npos) << "missing \"" << words << "\" in:\n" << run.err;
-}
-
 TEST(CalcFailuresTest, WrongCommandLinesAreUsageErrors)
 {
     const std::pair<QStringList, const char*> rows[] = {

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Circuits.h"
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "PlotMath.h"
@@ -34,6 +37,17 @@ protected:
         PlotState = {};
     }
 };
+
+// Values in field order R1 R2 R3 C1 C2 C3 k; fields not listed are absent (NaN).
+inline CircuitValues Parts(std::initializer_list<double> values)
+{
+    CircuitValues parts;
+    parts.fill(std::numeric_limits<double>::quiet_NaN());
+    int i = 0;
+    for (const double value : values)
+        parts[i++] = value;
+    return parts;
+}
 
 // "f_Hz,level_dB" rows read back to their bits; a failure names what does not read.
 inline std::vector<std::pair<double, double>> ReadLevelTable(const std::string& csv)

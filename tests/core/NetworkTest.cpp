@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 
+#include "CalculatorTesting.h"
 #include "Circuits.h"
 #include "ElementTable.h"
 #include "FpFault.h"
@@ -17,19 +18,10 @@
 namespace zemplo {
 namespace {
 
+using testing::Parts;
+
 constexpr double Absent = std::numeric_limits<double>::quiet_NaN();
 using Complex = std::complex<double>;
-
-// Values in field order R1 R2 R3 C1 C2 C3 k; fields not listed are absent.
-CircuitValues Parts(std::initializer_list<double> values)
-{
-    CircuitValues parts;
-    parts.fill(Absent);
-    int i = 0;
-    for (const double value : values)
-        parts[i++] = value;
-    return parts;
-}
 
 // Reproducible random numbers: mt19937_64's sequence is fixed by the standard, the
 // mapping to [0, 1) is ours.

@@ -5,23 +5,16 @@
 #include <limits>
 #include <vector>
 
+#include "CalculatorTesting.h"
 #include "Network.h"
 #include "Tolerance.h"
 
 namespace zemplo {
 namespace {
 
-constexpr double Absent = std::numeric_limits<double>::quiet_NaN();
+using testing::Parts;
 
-CircuitValues Parts(std::initializer_list<double> values)
-{
-    CircuitValues parts;
-    parts.fill(Absent);
-    int i = 0;
-    for (const double value : values)
-        parts[i++] = value;
-    return parts;
-}
+constexpr double Absent = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> Decades(double from, double to, int perDecade)
 {
