@@ -9,6 +9,8 @@
 #include <charconv>
 #include <limits>
 
+#include "Dialogs.h"
+#include "Main.h"
 #include "Notation.h"
 #include "QtCanvas.h"
 
@@ -130,6 +132,18 @@ void ExpectFailure(const Outcome& run, int exitCode, const std::vector<std::stri
     EXPECT_EQ(run.out, "");
     for (const std::string& words : said)
         EXPECT_NE(run.err.find(words), std::string::npos) << "missing \"" << words << "\" in:\n" << run.err;
+}
+
+void TypeAndCompute(ui::TFormMain& form, const CircuitCase& c)
+{
+    form.ComboBox1->setCurrentIndex(c.circuit);
+    form.ComboBox1Change();
+    const CircuitInfo& info = Circuits[c.circuit];
+    for (int i = 0; i < info.inputTextCount; ++i)
+        form.ValueField(static_cast<int>(info.remembered[i]))->clear();
+    for (const auto& [field, text] : c.typed)
+        form.ValueField(static_cast<int>(field))->setText(QString::fromStdU16String(text));
+    ui::Guarded([&] { form.Button1Click(); });
 }
 
 QString TempFiles::Write(const QString& name, const QByteArray& content)

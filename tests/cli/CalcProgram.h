@@ -18,6 +18,10 @@
 #include "Circuits.h"
 #include "Plot.h"
 
+namespace zemplo::ui {
+class TFormMain;
+}
+
 namespace zemplo::cli::testing {
 
 struct Outcome {
@@ -42,6 +46,10 @@ struct CircuitCase {
 
     QStringList Args() const;  // CIRCUIT NAME=VALUE...
 };
+
+// The circuit chosen in the main window, its fields typed (every other field the user types
+// cleared, so no remembered text stays) and the compute button pressed, its fault guarded.
+void TypeAndCompute(ui::TFormMain& form, const CircuitCase& c);
 
 // The seven circuits with ordinary values (the twin-T with its three inputs).
 const std::vector<CircuitCase>& SevenCircuits();

@@ -91,15 +91,7 @@ TEST_F(CalcPlotFilesTest, PngIsTheWindowsPictureAfterTheComputeButton)
     ui::testing::ModalRecorder recorder;
     ui::CreateWindows();
     ui::TFormMain* form = ui::FormMain;
-    form->ComboBox1->setCurrentIndex(c.circuit);
-    form->ComboBox1Change();
-    // Every field the user types, so no remembered text stays in one left empty here.
-    const CircuitInfo& info = Circuits[c.circuit];
-    for (int i = 0; i < info.inputTextCount; ++i)
-        form->ValueField(static_cast<int>(info.remembered[i]))->clear();
-    for (const auto& [field, text] : c.typed)
-        form->ValueField(static_cast<int>(field))->setText(QString::fromStdU16String(text));
-    ui::Guarded([&] { form->Button1Click(); });
+    TypeAndCompute(*form, c);
     EXPECT_TRUE(recorder.dialogs().empty());
     const QImage picture = form->ImageGraph->Picture().convertToFormat(QImage::Format_RGB32);
     ui::DestroyWindows();

@@ -117,14 +117,7 @@ protected:
     // The window's compute button over a circuit as typed.
     QImage ComputedInTheWindow(const CircuitCase& c)
     {
-        form->ComboBox1->setCurrentIndex(c.circuit);
-        form->ComboBox1Change();
-        const CircuitInfo& info = Circuits[c.circuit];
-        for (int i = 0; i < info.inputTextCount; ++i)
-            form->ValueField(static_cast<int>(info.remembered[i]))->clear();
-        for (const auto& [field, text] : c.typed)
-            form->ValueField(static_cast<int>(field))->setText(QString::fromStdU16String(text));
-        ui::Guarded([&] { form->Button1Click(); });
+        TypeAndCompute(*form, c);
         return form->ImageGraph->Picture();
     }
 
