@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "ProgramWindowsTest.h"
 #include "Application.h"
 #include "DataIn.h"
 #include "Edit.h"
@@ -23,22 +24,13 @@ struct Element {
     double h, fo, q, fn;
 };
 
-class ElementWindowsTest : public ::testing::Test {
+class ElementWindowsTest : public testing::ProgramWindowsTest {
 protected:
     void SetUp() override
     {
-        PrepareApplication();
-        CreateWindows();
+        ProgramWindowsTest::SetUp();
         list = FormEdit;
         entry = FormDataIn;
-    }
-    void TearDown() override
-    {
-        DestroyWindows();
-        SetArithmeticFaults(false);
-        ElementTable = {};
-        ElementTableBackup = {};
-        GainSquared = {};
     }
     // Puts `elements` into ElementTable (the rest of the header as it is) and loads the list.
     void Load(std::initializer_list<Element> elements, int filterType = 1)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "ProgramWindowsTest.h"
 #include "Application.h"
 #include "Circuits.h"
 #include "ElementTable.h"
@@ -15,21 +16,12 @@
 namespace zemplo::ui {
 namespace {
 
-class NavigationWindowTest : public ::testing::Test {
+class NavigationWindowTest : public testing::ProgramWindowsTest {
 protected:
     void SetUp() override
     {
-        PrepareApplication();
-        CreateWindows();
+        ProgramWindowsTest::SetUp();
         form = FormMain;
-    }
-    void TearDown() override
-    {
-        DestroyWindows();
-        SetArithmeticFaults(false);
-        InputTexts = {};
-        ElementTable = {};
-        PlotState = {};
     }
     void Calculate()
     {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <deque>
 
+#include "ProgramWindowsTest.h"
 #include "Application.h"
 #include "DataIn.h"
 #include "DesignWindow.h"
@@ -72,21 +73,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-class ToolWindowsTest : public ::testing::Test {
+class ToolWindowsTest : public testing::ProgramWindowsTest {
 protected:
     void SetUp() override
     {
-        PrepareApplication();
-        CreateWindows();
+        ProgramWindowsTest::SetUp();
         main = FormMain;
-    }
-    void TearDown() override
-    {
-        DestroyWindows();
-        SetArithmeticFaults(false);
-        ElementTable = {};
-        ElementTableBackup = {};
-        GainSquared = {};
     }
     void ShowMain()
     {
