@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "Exit.h"
@@ -11,6 +10,7 @@
 #include "PlotMath.h"
 #include "Presentation.h"
 #include "Text.h"
+#include "TextFile.h"
 #include "TextLines.h"
 
 namespace zemplo::cli {
@@ -47,16 +47,9 @@ std::vector<double> ReadFrequencyFile(const std::string& path)
     std::vector<double> frequencies;
     std::string line;
     while (file.Next(line)) {
-        // As in the element file: a control character other than tab separates nothing, and a
-        // UTF-16 file (a NUL after every digit) must not read "100" as 1.
-        for (const char c : line) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
-                file.Fail(std::string("control character ") + hex + " (a frequency file is plain text)");
-            }
-        }
+        // As in the element file: a UTF-16 file (a NUL after every digit) must not read "100" as 1.
+        if (const std::string control = ControlCharacterIn(line); !control.empty())
+            file.Fail("control character " + control + " (a frequency file is plain text)");
         const std::string_view column = std::string_view(line).substr(0, line.find_first_of(",;\t"));
         if (!StartsWithNumber(column))
             continue;

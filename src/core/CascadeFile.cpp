@@ -1,7 +1,6 @@
 #include "CascadeFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <charconv>
 #include <cmath>
 
@@ -230,16 +229,9 @@ std::string CascadeProblemMessage(const CascadeProblem& p)
 
 CascadeProblem CascadeReader::ReadLine(std::string_view line)
 {
-    // A control character other than tab is no separator but a sign that the file is not text
-    // of this kind: UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
-            return Problem(CascadeError::ControlCharacter, hex);
-        }
-    }
+    // A control character other than tab is no separator but a sign that the file is not text.
+    if (const std::string control = ControlCharacterIn(line); !control.empty())
+        return Problem(CascadeError::ControlCharacter, control);
     if (const auto header = HeaderComment(line)) {
         content_.header[header->first] = header->second;
         return {};

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -105,6 +106,19 @@ std::string Utf16ToUtf8(std::u16string_view text)
         }
     }
     return out;
+}
+
+std::string ControlCharacterIn(std::string_view line)
+{
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
+            return hex;
+        }
+    }
+    return {};
 }
 
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes)

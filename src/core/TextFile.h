@@ -20,6 +20,11 @@ std::u16string Utf8ToUtf16(std::string_view bytes);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// The first control character of a line of plain text, tab aside (a byte below blank, or
+// DEL), as "0xNN"; empty when there is none. The program's text files refuse such lines:
+// UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
+std::string ControlCharacterIn(std::string_view line);
+
 // Reads a settings file: a UTF-16LE file with byte-order mark; without the mark the bytes
 // are read as UTF-8 where they are valid UTF-8, else one character per byte. Returns
 // nothing when the file cannot be read. At most `maxBytes` bytes are read.
