@@ -7,7 +7,7 @@
 #include <limits>
 #include <variant>
 
-#include "Circuits.h"
+#include "Units.h"
 #include "Prototypes.h"
 
 namespace zemplo {

@@ -27,6 +27,8 @@ extern const std::array<std::u16string_view, ElementKindCount> ElementKindItems;
 std::u16string_view ElementKindName(int kind);
 // The order of a kind (1 or 2); 0 for codes outside 1..8.
 int ElementKindOrder(int kind);
+// The kind a name gives (ASCII letter case ignored), 0 when it names none.
+int ElementKindOf(std::u16string_view text);
 
 struct TElementTable {
     SlotColumn Type{}, H{}, Fo{}, Q{}, Fn{};

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +25,10 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // DEL), as "0xNN"; empty when there is none. The program's text files refuse such lines:
 // UTF-16 has a NUL in every other byte, and "1\x001 1k" must not read as "1 1 1k".
 std::string ControlCharacterIn(std::string_view line);
+
+// The place of `text` in `items` counted from 0: the whole text, ASCII letter case ignored;
+// -1 when it is none of them.
+int ItemPosition(std::span<const std::u16string_view> items, std::u16string_view text);
 
 // Reads a settings file: a UTF-16LE file with byte-order mark; without the mark the bytes
 // are read as UTF-8 where they are valid UTF-8, else one character per byte. Returns

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Units.h"
+
 namespace zemplo {
 
 // The seven circuits, in the selector's order (its ItemIndex is the enumerator's value).
@@ -91,8 +93,6 @@ std::u16string_view FieldSettingsKey(Field field);
 // The remembered field texts of all circuits, in catalogue order; empty until the settings load.
 inline constexpr int InputTextCount = 29;
 extern std::array<std::u16string, InputTextCount> InputTexts;
-
-inline constexpr double TwoPi = 6.283185307179586;
 
 // Whether the values pass the circuit's check, field by field after its role. Signs are not checked.
 bool CheckCircuitValues(Circuit circuit, const CircuitValues& values);

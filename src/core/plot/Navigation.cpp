@@ -9,7 +9,7 @@
 #include "FpFault.h"
 #include "Notation.h"
 #include "PlotMath.h"
-#include "Presentation.h"
+#include "PlotTexts.h"
 #include "Response.h"
 
 namespace zemplo {

@@ -8,6 +8,7 @@
 
 #include "AutoRange.h"
 #include "Circuits.h"
+#include "PlotTexts.h"
 
 namespace zemplo {
 
@@ -17,20 +18,11 @@ inline constexpr std::string_view ZeroFrequencyMessage = "  0Hz is illegal in Lo
 // A result field: six characters, three decimals, a prefix letter ("1.592k").
 std::string ResultText(double value);
 
-// A range field as the calculation and the frequency buttons write it ("  1.592k" wide 8, 4 decimals).
-std::string RangeBoundText(double value);
-
-// A level bound as the level buttons write it (wide 8, 3 decimals).
-std::string LevelBoundText(double value);
-
 // The four range fields after a calculation, in the order the plot reads them.
 struct RangeFieldTexts {
     std::string levelMin, levelMax, freqMin, freqMax;
 };
 RangeFieldTexts RangeTexts(const PlotRange& range);
-
-// The readout of frequency f and total level v: "  1.000kHz     -3.010dB".
-std::string ReadoutText(double f, double v);
 
 struct ShownResult {
     ResultField field;

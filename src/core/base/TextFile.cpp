@@ -230,4 +230,24 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_v
     return !WriteFileAtomically(path, Encode(text));
 }
 
+namespace {
+
+char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+
+bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto same = [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+}  // namespace
+
+int ItemPosition(std::span<const std::u16string_view> items, std::u16string_view text)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (SameTextIgnoringCase(items[i], text))
+            return int(i);
+    return -1;
+}
+
 }  // namespace zemplo

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Notation.h"
+#include "TextFile.h"
 
 namespace zemplo {
 
@@ -17,14 +18,6 @@ namespace {
 
 constexpr std::u16string_view Headings[GridColumnCount] = {
     u"", u"   Type", u"     H", u"   fo,fa", u"     Q", u"    fn"};
-
-char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
-
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b)
-{
-    const auto same = [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
-}
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -84,17 +77,8 @@ TElementGrid::TElementGrid()
     }
 }
 
-int ItemPosition(std::span<const std::u16string_view> items, std::u16string_view text)
-{
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (SameTextIgnoringCase(items[i], text))
-            return int(i);
-    return -1;
-}
-
 int FilterTypeOf(std::u16string_view text) { return ItemPosition(FilterTypeItems, text) + 1; }
 int ApproximationOf(std::u16string_view text) { return ItemPosition(ApproximationItems, text) + 1; }
-int ElementKindOf(std::u16string_view text) { return ItemPosition(ElementKindItems, text) + 1; }
 
 ElementHeaderTexts FillHeaderTexts(const TElementTable& table, int filterType)
 {

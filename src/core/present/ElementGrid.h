@@ -40,14 +40,9 @@ struct TElementGrid {
 extern const std::array<std::u16string_view, 7> FilterTypeItems;     // "LPF" ... "Other"
 extern const std::array<std::u16string_view, 6> ApproximationItems;  // "W-W" ... "Other"
 
-// The place of `text` in `items` counted from 0: the whole text, letter case ignored; -1 when
-// it is none of them.
-int ItemPosition(std::span<const std::u16string_view> items, std::u16string_view text);
-
 // The 1-based number of an item text (0 when it names none).
 int FilterTypeOf(std::u16string_view text);
 int ApproximationOf(std::u16string_view text);
-int ElementKindOf(std::u16string_view text);
 
 // The header fields of the list window, as typed or as written.
 struct ElementHeaderTexts {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "Circuits.h"
+#include "Units.h"
 #include "ElementTable.h"
 
 namespace zemplo {

@@ -9,7 +9,7 @@
 #include "ElementTable.h"
 #include "Notation.h"
 #include "Phase.h"
-#include "Presentation.h"
+#include "PlotTexts.h"
 #include "Response.h"
 
 namespace zemplo {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FpFault.h"
+#include "TextFile.h"
 
 namespace zemplo {
 
@@ -80,5 +81,7 @@ int WriteElements(TElementTable& table, std::span<const CascadeElement> elements
 
 void SnapshotElementTable() { ElementTableBackup = ElementTable; }
 void RestoreElementTable() { ElementTable = ElementTableBackup; }
+
+int ElementKindOf(std::u16string_view text) { return ItemPosition(ElementKindItems, text) + 1; }
 
 }  // namespace zemplo

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "ElementGrid.h"
+#include "ElementTable.h"
 #include "Notation.h"
 #include "TextFile.h"
 

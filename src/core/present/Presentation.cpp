@@ -6,19 +6,10 @@ namespace zemplo {
 
 std::string ResultText(double value) { return FormatEng(value, 6, 3); }
 
-std::string RangeBoundText(double value) { return FormatEng(value, 8, 4); }
-
-std::string LevelBoundText(double value) { return FormatEng(value, 8, 3); }
-
 RangeFieldTexts RangeTexts(const PlotRange& range)
 {
     return {RangeBoundText(range.levelMin), RangeBoundText(range.levelMax), RangeBoundText(range.freqMin),
             RangeBoundText(range.freqMax)};
-}
-
-std::string ReadoutText(double f, double v)
-{
-    return FormatEng(f, 8, 3) + "Hz   " + FormatFixed(v, 8, 3) + "dB";
 }
 
 std::vector<ShownResult> ShownResults(const CircuitInfo& circuit, const CircuitResult& result,
