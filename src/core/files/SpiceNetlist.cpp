@@ -1,0 +1,102 @@
+#include "SpiceNetlist.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "Units.h"
+
+namespace zemplo {
+
+namespace {
+
+struct Suffix {
+    double scale;
+    std::string_view text;
+};
+constexpr std::array<Suffix, 10> Suffixes = {{
+    {1e12, "T"}, {1e9, "G"}, {1e6, "Meg"}, {1e3, "k"}, {1.0, ""},
+    {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"},
+}};
+
+std::string Shortest(double value, int digits)
+{
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general,
+                                   digits);
+    (void)ec;  // 64 characters hold any double
+    return std::string(buffer.data(), end);
+}
+
+std::string OneLine(std::string_view text)
+{
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return line;
+}
+
+constexpr std::string_view OpAmpSubcircuit = "zemplo_opamp";
+
+}  // namespace
+
+std::string SpiceValue(double value)
+{
+    const double magnitude = std::fabs(value);
+    for (const Suffix& s : Suffixes) {
+        if (magnitude >= s.scale * (1.0 - 5e-13)) {
+            std::string mantissa = Shortest(value / s.scale, 12);
+            // 999.9999999999 rounds up to "1000": go one prefix up instead.
+            if (mantissa == "1000" && s.scale < 1e12)
+                continue;
+            return mantissa + std::string(s.text);
+        }
+    }
+    return Shortest(value, 12);
+}
+
+std::string SpiceNetlist(const Netlist& netlist, const SpiceOptions& options)
+{
+    std::string out = OneLine(options.title.empty() ? "zemplo circuit" : options.title) + "\n";
+    out += "V1 in 0 AC 1\n";
+    bool opAmps = false;
+    for (const NetlistElement& e : netlist) {
+        std::string line;
+        if (e.type == PartType::OpAmp) {
+            opAmps = true;
+            line = "X" + e.name;
+        } else {
+            line = e.name;
+        }
+        for (const std::string& n : e.nodes)
+            line += " " + n;
+        if (e.type == PartType::OpAmp)
+            line += " " + std::string(OpAmpSubcircuit);
+        else
+            line += " " + SpiceValue(e.value);
+        out += line + "\n";
+    }
+    if (opAmps) {
+        out += ".subckt " + std::string(OpAmpSubcircuit) + " inp inn out\n";
+        if (std::isnan(options.opAmpGbwHz)) {
+            out += "* a voltage-controlled source of gain A0\n";
+            out += "E1 out 0 inp inn " + Shortest(options.opAmpA0, 12) + "\n";
+        } else {
+            // One pole: 1 S into A0 ohms parallel to 1/(2π·GBW) farads gives A0 / (1 + s·A0/(2π·GBW)).
+            out += "* one pole: A0 / (1 + s*A0/(2*pi*GBW)), GBW " + SpiceValue(options.opAmpGbwHz) + "Hz\n";
+            out += "G1 0 p inp inn 1\n";
+            out += "R1 p 0 " + Shortest(options.opAmpA0, 12) + "\n";
+            out += "C1 p 0 " + Shortest(1.0 / (TwoPi * options.opAmpGbwHz), 12) + "\n";
+            out += "E1 out 0 p 0 1\n";
+        }
+        out += ".ends " + std::string(OpAmpSubcircuit) + "\n";
+    }
+    out += ".ac dec " + std::to_string(options.pointsPerDecade) + " " + Shortest(options.fMin, 17) + " " +
+           Shortest(options.fMax, 17) + "\n";
+    out += ".print ac vdb(out) vp(out)\n";
+    out += ".end\n";
+    return out;
+}
+
+}  // namespace zemplo
