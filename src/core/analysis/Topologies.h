@@ -1,0 +1,67 @@
+#pragma once
+// Active realisations of the element kinds: for each topology the parts it is built from,
+// the section its parts make with ideal op-amps (closed forms, for the search), and the
+// netlist of a built section. The analysed response of that netlist is the truth the
+// closed forms are tested against and the built values are read from.
+
+#include <complex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Netlist.h"
+#include "NodalAnalysis.h"
+
+namespace zemplo {
+
+enum class Topology {
+    FirstOrderBuffer,    // RC into a non-inverting buffer (kinds 1, 2)
+    SallenKey,           // unity-gain Sallen–Key (kinds 3, 4)
+    SallenKeyEqual,      // equal-component Sallen–Key, Q set by the gain (kinds 3, 4)
+    MultipleFeedback,    // inverting multiple-feedback stage (kinds 3, 4, 5)
+};
+inline constexpr int TopologyCount = 4;
+
+// A section's values: H as the element table means it (a magnitude here; the sign is the
+// stage's), fo and Q, and fn for the notch. NaN where a kind has none.
+struct SectionValues {
+    double h, fo, q, fn;
+};
+
+struct TopologyPart {
+    std::string_view name;  // within the section: "R1", "C2"
+    PartType type;
+};
+
+struct TopologyInfo {
+    Topology id;
+    std::string_view name;  // as zemplo-calc takes it: "sallen-key"
+    bool inverting;
+    std::span<const int> kinds;
+    // The parts of `kind`'s stage, in the order the values are given.
+    std::span<const TopologyPart> (*parts)(int kind);
+    // The section the parts make with ideal op-amps; nothing where they cannot make one.
+    std::optional<SectionValues> (*ideal)(int kind, std::span<const double> values);
+    // The stage between `input` and `output`, its own nodes named `prefix` + a letter, its
+    // parts named `prefix`-free as `parts` lists them (the caller numbers them).
+    Netlist (*netlist)(int kind, std::span<const double> values, const std::string& input,
+                       const std::string& output, const std::string& prefix);
+};
+
+const TopologyInfo& TopologyAt(Topology topology);
+std::span<const TopologyInfo> Topologies();
+bool Covers(const TopologyInfo& topology, int kind);
+
+// The section a netlist makes between "in" and `output`, read from its analysed response as
+// the kind's form: the first- or second-order rational function fitted exactly at three
+// frequencies around `nearHz`. `inverting` is set where the gain that H stands for is negative.
+struct IdentifiedSection {
+    SectionValues values;
+    bool inverting;
+};
+std::optional<IdentifiedSection> IdentifySection(int kind, const Netlist& netlist, std::string_view output,
+                                                 double nearHz, const OpAmpModel& opAmp = {});
+
+}  // namespace zemplo
