@@ -173,13 +173,27 @@ Netlist MfbNetlist(int kind, Values v, const std::string& in, const std::string&
     return n;
 }
 
+// Parts by index in each parts list above.
+SearchPlan BufferPlan(int kind) { return kind == FirstOrderLowPass ? SearchPlan{-1, 1, 0} : SearchPlan{-1, 0, 1}; }
+SearchPlan SallenKeyPlan(int kind) { return {-1, 1, kind == SecondOrderLowPass ? 0 : 2}; }
+SearchPlan EqualPlan(int) { return {3, 0, -1}; }
+SearchPlan MfbPlan(int kind)
+{
+    if (kind == SecondOrderLowPass)
+        return {0, 2, -1};  // H = R2/R1; fo in R3
+    if (kind == SecondOrderHighPass)
+        return {2, 1, -1};  // H = C1/C2; fo in R2
+    return {0, 1, -1};      // H = R3C1/(R1(C1+C2)); fo in R2 through R1‖R2
+}
+
 const std::array<TopologyInfo, TopologyCount> Table = {{
-    {Topology::FirstOrderBuffer, "buffer", false, BufferKinds, BufferPartsOf, BufferIdeal, BufferNetlist},
-    {Topology::SallenKey, "sallen-key", false, SecondOrderLowHigh, SallenKeyPartsOf, SallenKeyIdeal,
-     SallenKeyNetlist},
-    {Topology::SallenKeyEqual, "sallen-key-equal", false, SecondOrderLowHigh, EqualPartsOf, EqualIdeal,
-     EqualNetlist},
-    {Topology::MultipleFeedback, "mfb", true, MfbKinds, MfbPartsOf, MfbIdeal, MfbNetlist},
+    {Topology::FirstOrderBuffer, "buffer", false, true, BufferKinds, BufferPartsOf, BufferIdeal, BufferNetlist,
+     BufferPlan},
+    {Topology::SallenKey, "sallen-key", false, true, SecondOrderLowHigh, SallenKeyPartsOf, SallenKeyIdeal,
+     SallenKeyNetlist, SallenKeyPlan},
+    {Topology::SallenKeyEqual, "sallen-key-equal", false, false, SecondOrderLowHigh, EqualPartsOf, EqualIdeal,
+     EqualNetlist, EqualPlan},
+    {Topology::MultipleFeedback, "mfb", true, false, MfbKinds, MfbPartsOf, MfbIdeal, MfbNetlist, MfbPlan},
 }};
 
 // Least squares by the normal equations, small and well scaled (frequencies normalised).

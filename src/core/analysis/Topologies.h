@@ -35,10 +35,21 @@ struct TopologyPart {
     PartType type;
 };
 
+// How the exact search walks a topology's parts: every part but two is enumerated; for each
+// such choice the gain part (H monotonic in it, fo independent of it) and then the
+// frequency part (fo monotonic in it) are walked outward from their best value only as
+// far as their own error can still beat the best score. -1: no such part.
+struct SearchPlan {
+    int gainPart;
+    int frequencyPart;
+    int inputPart;  // the part from the input, which a divider replaces; -1: none
+};
+
 struct TopologyInfo {
     Topology id;
     std::string_view name;  // as zemplo-calc takes it: "sallen-key"
     bool inverting;
+    bool unityGain;  // H is 1 whatever the parts: other gains need an input divider
     std::span<const int> kinds;
     // The parts of `kind`'s stage, in the order the values are given.
     std::span<const TopologyPart> (*parts)(int kind);
@@ -48,6 +59,7 @@ struct TopologyInfo {
     // parts named `prefix`-free as `parts` lists them (the caller numbers them).
     Netlist (*netlist)(int kind, std::span<const double> values, const std::string& input,
                        const std::string& output, const std::string& prefix);
+    SearchPlan (*plan)(int kind);
 };
 
 const TopologyInfo& TopologyAt(Topology topology);
