@@ -36,8 +36,16 @@ public:
 
     std::size_t Size() const { return types_.size(); }
     PartType Type(std::size_t i) const { return types_[i]; }
-    int GainPart() const { return divided_ ? int(types_.size()) - 1 : plan_.gainPart; }
-    int FrequencyPart() const { return plan_.frequencyPart; }
+
+    // The walks in order; a divider's shunt part is walked first, for H.
+    std::vector<WalkStep> Walks() const
+    {
+        std::vector<WalkStep> walks;
+        if (divided_)
+            walks.push_back({int(types_.size()) - 1, Walked::Gain});
+        walks.insert(walks.end(), plan_.walks.begin(), plan_.walks.begin() + plan_.walkCount);
+        return walks;
+    }
 
     std::optional<SectionValues> Ideal(std::span<const double> values) const
     {
@@ -196,47 +204,55 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
         bestDistance = distance;
     };
 
-    const int gain = stage.GainPart(), frequency = stage.FrequencyPart();
-    auto walkFrequency = [&] {
-        const auto& list = lists[std::size_t(frequency)];
-        auto fo = [&](std::size_t i) {
-            values[std::size_t(frequency)] = list[i];
-            const auto s = stage.Ideal(values);
-            return s ? s->fo : NaN;
-        };
-        auto foError = [&](std::size_t i) { return RelativeError(fo(i), target.fo); };
-        const auto start = Closest(list.size(), fo, target.fo);
-        WalkOutward(list.size(), start, foError, bound, [&](std::size_t i) {
-            values[std::size_t(frequency)] = list[i];
-            consider();
-        });
+    const std::vector<WalkStep> walks = stage.Walks();
+    auto quantityOf = [](const SectionValues& v, Walked w) {
+        return w == Walked::Gain ? v.h : w == Walked::Bandwidth ? v.fo / v.q : v.fo;
     };
-    auto walkGain = [&] {
-        if (gain < 0) {
-            walkFrequency();
+    const auto targetOf = [&](Walked w) {
+        return w == Walked::Gain ? h : w == Walked::Bandwidth ? target.fo / target.q : target.fo;
+    };
+    // With fo and Q within b, fo/Q lies within (1 ± b)/(1 ∓ b) of its target.
+    const auto boundOf = [&](Walked w) {
+        const double b = bound();
+        if (w != Walked::Bandwidth)
+            return b;
+        return b < 1.0 ? 2.0 * b / (1.0 - b) + WalkMargin : Infinity;
+    };
+    std::function<void(std::size_t)> walk = [&](std::size_t j) {
+        if (j == walks.size()) {
+            consider();
             return;
         }
-        const auto& list = lists[std::size_t(gain)];
-        auto gainOf = [&](std::size_t i) {
-            values[std::size_t(gain)] = list[i];
-            values[std::size_t(frequency)] = lists[std::size_t(frequency)].front();  // H does not depend on it
+        const auto [part, walked] = walks[j];
+        const auto& list = lists[std::size_t(part)];
+        auto quantity = [&](std::size_t i) {
+            values[std::size_t(part)] = list[i];
+            for (std::size_t later = j + 1; later < walks.size(); ++later)
+                values[std::size_t(walks[later].part)] = lists[std::size_t(walks[later].part)].front();
             const auto s = stage.Ideal(values);
-            return s ? s->h : NaN;
+            return s ? quantityOf(*s, walked) : NaN;
         };
-        auto gainError = [&](std::size_t i) { return RelativeError(gainOf(i), h); };
-        const auto start = Closest(list.size(), gainOf, h);
-        WalkOutward(list.size(), start, gainError, bound, [&](std::size_t i) {
-            values[std::size_t(gain)] = list[i];
-            walkFrequency();
-        });
+        const double goal = targetOf(walked);
+        auto error = [&](std::size_t i) { return RelativeError(quantity(i), goal); };
+        WalkOutward(list.size(), Closest(list.size(), quantity, goal), error, [&] { return boundOf(walked); },
+                    [&](std::size_t i) {
+                        values[std::size_t(part)] = list[i];
+                        walk(j + 1);
+                    });
+    };
+    auto walked = [&](std::size_t i) {
+        for (const WalkStep& w : walks)
+            if (std::size_t(w.part) == i)
+                return true;
+        return false;
     };
     // Every other part enumerated, in part order.
     std::function<void(std::size_t)> enumerate = [&](std::size_t i) {
         if (i == stage.Size()) {
-            walkGain();
+            walk(0);
             return;
         }
-        if (int(i) == gain || int(i) == frequency) {
+        if (walked(i)) {
             enumerate(i + 1);
             return;
         }

@@ -173,17 +173,33 @@ Netlist MfbNetlist(int kind, Values v, const std::string& in, const std::string&
     return n;
 }
 
-// Parts by index in each parts list above.
-SearchPlan BufferPlan(int kind) { return kind == FirstOrderLowPass ? SearchPlan{-1, 1, 0} : SearchPlan{-1, 0, 1}; }
-SearchPlan SallenKeyPlan(int kind) { return {-1, 1, kind == SecondOrderLowPass ? 0 : 2}; }
-SearchPlan EqualPlan(int) { return {3, 0, -1}; }
-SearchPlan MfbPlan(int kind)
+// Parts by index in each parts list above. Why each order holds is written beside it.
+constexpr Walked Gain = Walked::Gain, Bandwidth = Walked::Bandwidth, Frequency = Walked::Frequency;
+
+// fo = 1/(2πR1C1): the capacitor of a low-pass, the resistor of a high-pass (whose input
+// part, C1, a divider may take).
+SearchPlan BufferPlan(int kind)
+{
+    return kind == FirstOrderLowPass ? SearchPlan{{{{1, Frequency}}}, 1, 0} : SearchPlan{{{{0, Frequency}}}, 1, 1};
+}
+// Low-pass: fo/Q = (1/R1 + 1/R2)/(2πC1) without C2; fo in C2. High-pass: fo/Q =
+// (C1 + C2)/(2πR2C1C2) without R1; fo in R1.
+SearchPlan SallenKeyPlan(int kind)
 {
     if (kind == SecondOrderLowPass)
-        return {0, 2, -1};  // H = R2/R1; fo in R3
-    if (kind == SecondOrderHighPass)
-        return {2, 1, -1};  // H = C1/C2; fo in R2
-    return {0, 1, -1};      // H = R3C1/(R1(C1+C2)); fo in R2 through R1‖R2
+        return {{{{2, Bandwidth}, {3, Frequency}}}, 2, 0};
+    return {{{{1, Bandwidth}, {0, Frequency}}}, 2, 2};
+}
+// H = 1 + R3/R4 sets Q too; fo = 1/(2πR1C1).
+SearchPlan EqualPlan(int) { return {{{{3, Gain}, {0, Frequency}}}, 2, -1}; }
+SearchPlan MfbPlan(int kind)
+{
+    if (kind == SecondOrderLowPass)  // H = R2/R1; fo/Q = (1/R1 + 1/R2 + 1/R3)/(2πC1); fo in C2
+        return {{{{0, Gain}, {2, Bandwidth}, {4, Frequency}}}, 3, -1};
+    if (kind == SecondOrderHighPass)  // H = C1/C2; fo/Q = (C1 + C2 + C3)/(2πR2C2C3); fo in R1
+        return {{{{2, Gain}, {1, Bandwidth}, {0, Frequency}}}, 3, -1};
+    // fo/Q = (C1 + C2)/(2πR3C1C2); H = R3C1/(R1(C1 + C2)); fo in R2 through R1‖R2
+    return {{{{2, Bandwidth}, {0, Gain}, {1, Frequency}}}, 3, -1};
 }
 
 const std::array<TopologyInfo, TopologyCount> Table = {{

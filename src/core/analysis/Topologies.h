@@ -4,6 +4,7 @@
 // netlist of a built section. The analysed response of that netlist is the truth the
 // closed forms are tested against and the built values are read from.
 
+#include <array>
 #include <complex>
 #include <optional>
 #include <span>
@@ -35,13 +36,20 @@ struct TopologyPart {
     PartType type;
 };
 
-// How the exact search walks a topology's parts: every part but two is enumerated; for each
-// such choice the gain part (H monotonic in it, fo independent of it) and then the
-// frequency part (fo monotonic in it) are walked outward from their best value only as
-// far as their own error can still beat the best score. -1: no such part.
+// How the exact search walks a topology's parts: the parts named in `walks` are walked in
+// that order, each outward from the value that brings its quantity closest to the target
+// and only as far as that quantity's error can still beat the best score; every other part
+// is enumerated. A walked part's quantity must depend only on the enumerated parts, the
+// parts walked before it and itself: H on the gain part, fo/Q on the bandwidth part, fo
+// on the frequency part.
+enum class Walked { Gain, Bandwidth, Frequency };
+struct WalkStep {
+    int part;
+    Walked quantity;
+};
 struct SearchPlan {
-    int gainPart;
-    int frequencyPart;
+    std::array<WalkStep, 3> walks;
+    int walkCount;
     int inputPart;  // the part from the input, which a divider replaces; -1: none
 };
 
