@@ -132,3 +132,109 @@ TEST(RealizationTest, UnityGainStagesTakeAnInputDivider)
 
 }  // namespace
 }  // namespace zemplo
+
+namespace zemplo {
+namespace {
+
+double Nearest(const std::vector<double>& list, double v)
+{
+    return *std::min_element(list.begin(), list.end(), [&](double a, double b) {
+        return std::fabs(std::log(a / v)) < std::fabs(std::log(b / v));
+    });
+}
+
+// What tools that round one part after another get for a unity-gain Sallen–Key low-pass:
+// equal resistors, C1 = 4Q²C2, C2 the series value nearest 10 nF, R = 1/(ωo√(C1C2)), each
+// rounded to its nearest series value. The exact search is never worse.
+TEST(RealizationTest, NeverWorseThanRoundingEachPart)
+{
+    const PartWindows w;
+    const auto resistors = ESeriesValues(ESeries::E24, 1e3, 1e6), capacitors = ESeriesValues(ESeries::E12, 1e-9, 1e-6);
+    const TopologyInfo& sk = TopologyAt(Topology::SallenKey);
+    for (const auto& [fo, q] : {std::pair{1000.0, 0.5412}, {1000.0, 1.3066}, {2345.0, 0.7071}, {120.0, 3.0}, {20e3, 0.6}}) {
+        SCOPED_TRACE(fo);
+        const CascadeElement target{SecondOrderLowPass, 1.0, fo, q, 0};
+        const double c2 = Nearest(capacitors, 10e-9), c1 = Nearest(capacitors, 4 * q * q * c2);
+        const double r = Nearest(resistors, 1.0 / (6.283185307179586 * fo * std::sqrt(c1 * c2)));
+        const auto greedy = sk.ideal(SecondOrderLowPass, std::vector{r, r, c1, c2});
+        ASSERT_TRUE(greedy);
+        const double greedyScore = std::max(std::fabs(greedy->fo / fo - 1), std::fabs(greedy->q / q - 1));
+        const auto found = SearchParts(sk, target, w);
+        ASSERT_TRUE(found);
+        EXPECT_LE(found->score, greedyScore);
+        EXPECT_LT(found->score, 0.005);  // E24/E12 in these windows: a few tenths of a percent
+    }
+}
+
+// A fourth-order Butterworth low-pass (Q 0.5412 and 1.3066 at 1 kHz) and a band-pass stage.
+TEST(RealizationTest, CascadeAsBuilt)
+{
+    const CascadeElement sections[] = {
+        {SecondOrderLowPass, 1.0, 1000.0, 0.5411961001461971, 0},
+        {SecondOrderLowPass, 1.0, 1000.0, 1.3065629648763766, 0},
+        {SecondOrderBandPass, 1.0, 2000.0, 2.0, 0},
+    };
+    const Realization r = RealizeCascade(sections, {});
+    ASSERT_EQ(r.sections.size(), 3u);
+    EXPECT_EQ(r.sections[0].topology, Topology::SallenKey);
+    EXPECT_EQ(r.sections[2].topology, Topology::MultipleFeedback);
+    EXPECT_TRUE(r.sections[2].inverting);
+    EXPECT_EQ(r.sign, -1);
+    EXPECT_EQ(r.sections[0].input, "in");
+    EXPECT_EQ(r.sections[0].output, r.sections[1].input);
+    EXPECT_EQ(r.sections[2].output, "out");
+    for (const RealizedSection& s : r.sections) {
+        SCOPED_TRACE(s.index);
+        EXPECT_LT(std::fabs(s.error.fo), 0.01);
+        EXPECT_LT(std::fabs(s.error.q), 0.01);
+        EXPECT_LT(std::fabs(s.error.h), 0.01);
+        EXPECT_NEAR(s.built.fo / s.target.fo - 1, s.error.fo, 1e-15);
+    }
+    // The sections' lists together are the whole circuit: its nodal analysis is the product.
+    const Netlist all = CascadeNetlist(r);
+    for (double f : {100.0, 1000.0, 2000.0, 5000.0}) {
+        const auto whole = NetlistResponse(all, "out", f), product = BuiltResponse(r, f);
+        ASSERT_TRUE(whole && product);
+        EXPECT_LT(std::abs(*whole / *product - 1.0), 1e-9) << f;
+    }
+    // Designators run through the cascade: R1 … in the first stage, no name twice.
+    std::vector<std::string> names;
+    for (const NetlistElement& e : all)
+        names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    EXPECT_EQ(r.sections[0].circuit.front().name, "R1");
+}
+
+// A follower of a one-pole op-amp is 1/(1 + jf/GBW) (A0 large): its level drops by
+// 10 log10(1 + (f/GBW)²), most at 10·fo, where 0.1 dB asks for GBW ≥ 10 fo / √(10^0.01 − 1) = 65.52 fo.
+TEST(RealizationTest, MinimumGbwOfAFollower)
+{
+    const Netlist follower = {{"U1", PartType::OpAmp, {"in", "out", "out"}, 0}};
+    EXPECT_NEAR(MinimumGbw(follower, 1000.0), 65.52e3, 0.01 * 65.52e3);
+}
+
+TEST(RealizationTest, SectionsNoTopologyRealisesAreNamed)
+{
+    const CascadeElement follower[] = {{SecondOrderLowPass, 1.0, 1000.0, 0.7, 0}, {SecondOrderLowPass, 3.0, 1000.0, 0.7, 0}};
+    RealizeOptions sk;
+    sk.topology = Topology::SallenKey;
+    try {
+        RealizeCascade(follower, sk);
+        FAIL() << "a follower with gain 3";
+    } catch (const RealizeError& e) {
+        EXPECT_STREQ(e.what(), "section 2 (2nd-Ord LPF): sallen-key cannot give a gain above 1 (mfb can, or the automatic choice)");
+    }
+    RealizeOptions narrow;
+    narrow.windows.capacitors = {ESeries::E12, 1e-9, 1.2e-9};
+    const CascadeElement highQ[] = {{SecondOrderLowPass, 1.0, 1000.0, 20.0, 0}};
+    try {
+        RealizeCascade(highQ, narrow);
+        FAIL() << "Q 20 from capacitors within a ratio of 1.2";
+    } catch (const RealizeError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("section 1 (2nd-Ord LPF): the best parts in the windows miss by ", 0), 0u) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace zemplo

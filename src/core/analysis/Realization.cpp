@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace zemplo {
 
@@ -15,6 +16,8 @@ constexpr double TieResolution = 1e-12;
 // Walks stop only where their own error exceeds the best score by this much: the scores of
 // tied candidates differ by rounding, far below it.
 constexpr double WalkMargin = 1e-9;
+// A stage that misses its target by more than this is no realisation of it.
+constexpr double UnrealisedError = 0.05;
 
 double RelativeError(double built, double target) { return built / target - 1.0; }
 
@@ -200,7 +203,7 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
             if (!(distance < bestDistance - TieResolution) && !(values < best->values))
                 return;
         }
-        best = PartChoice{values, *section, score};
+        best = PartChoice{values, *section, score, divided};
         bestDistance = distance;
     };
 
@@ -263,6 +266,191 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
     };
     enumerate(0);
     return best;
+}
+
+Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& choice, const std::string& input,
+                     const std::string& output, const std::string& prefix)
+{
+    if (!choice.divided)
+        return topology.netlist(kind, choice.values, input, output, prefix);
+    const auto parts = topology.parts(kind);
+    const int inputPart = topology.plan(kind).inputPart;
+    const std::vector<double> base(choice.values.begin(), choice.values.end() - 1);
+    Netlist netlist = topology.netlist(kind, base, input, output, prefix);
+    const TopologyPart& series = parts[std::size_t(inputPart)];
+    int highest = 0;
+    for (const TopologyPart& p : parts)
+        if (p.type == series.type)
+            highest = std::max(highest, std::stoi(std::string(p.name.substr(1))));
+    for (const NetlistElement& e : netlist)
+        if (e.name == series.name) {
+            const std::string& far = e.nodes[0] == input ? e.nodes[1] : e.nodes[0];
+            netlist.push_back({std::string(series.name.substr(0, 1)) + std::to_string(highest + 1), series.type,
+                               {far, GroundNode}, choice.values.back()});
+            break;
+        }
+    return netlist;
+}
+
+std::optional<Topology> AutomaticTopology(const CascadeElement& section)
+{
+    switch (section.kind) {
+    case FirstOrderLowPass:
+    case FirstOrderHighPass:
+        return Topology::FirstOrderBuffer;
+    case SecondOrderLowPass:
+    case SecondOrderHighPass:
+        return std::fabs(section.h) > 1.0 + TieResolution ? Topology::MultipleFeedback : Topology::SallenKey;
+    case SecondOrderBandPass:
+        return Topology::MultipleFeedback;
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::string KindText(const RealizedSection& s)
+{
+    const std::u16string_view name = ElementKindName(s.target.kind);
+    return "section " + std::to_string(s.index) + " (" + std::string(name.begin(), name.end()) + ")";
+}
+
+double LevelDb(std::complex<double> h) { return 20.0 * std::log10(std::abs(h)); }
+
+}  // namespace
+
+double MinimumGbw(const Netlist& stage, double fo)
+{
+    constexpr int Points = 201;  // over two decades
+    std::vector<double> freqs, ideal;
+    for (int i = 0; i < Points; ++i) {
+        const double f = fo * std::pow(10.0, -1.0 + 2.0 * i / (Points - 1));
+        const auto h = NetlistResponse(stage, OutputNode, f);
+        if (!h)
+            return NaN;
+        freqs.push_back(f);
+        ideal.push_back(LevelDb(*h));
+    }
+    const double peak = *std::max_element(ideal.begin(), ideal.end());
+    auto passes = [&](double gbw) {
+        const OpAmpModel model{1e6, gbw};
+        for (int i = 0; i < Points; ++i) {
+            if (!(ideal[std::size_t(i)] >= peak - 20.0))
+                continue;
+            const auto h = NetlistResponse(stage, OutputNode, freqs[std::size_t(i)], model);
+            if (!h || !(std::fabs(LevelDb(*h) - ideal[std::size_t(i)]) <= 0.1))
+                return false;
+        }
+        return true;
+    };
+    double hi = fo;
+    while (!passes(hi)) {
+        hi *= 4.0;
+        if (hi > 1e15)
+            return Infinity;
+    }
+    double lo = hi / 4.0;
+    if (passes(lo)) {  // already far above fo
+        while (lo > fo * 1e-6 && passes(lo / 4.0))
+            lo /= 4.0;
+        hi = lo;
+        lo /= 4.0;
+    }
+    while (hi / lo > 1.01) {
+        const double mid = std::sqrt(lo * hi);
+        (passes(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+Netlist SectionAlone(const RealizedSection& section)
+{
+    Netlist netlist = section.circuit;
+    for (NetlistElement& e : netlist)
+        for (std::string& n : e.nodes) {
+            if (n == section.input)
+                n = InputNode;
+            else if (n == section.output)
+                n = OutputNode;
+        }
+    return netlist;
+}
+
+Netlist CascadeNetlist(const Realization& realization)
+{
+    Netlist all;
+    for (const RealizedSection& s : realization.sections)
+        all.insert(all.end(), s.circuit.begin(), s.circuit.end());
+    return all;
+}
+
+std::optional<std::complex<double>> BuiltResponse(const Realization& realization, double f, const OpAmpModel& opAmp)
+{
+    std::complex<double> product = 1.0;
+    for (const RealizedSection& s : realization.sections) {
+        const auto h = NetlistResponse(SectionAlone(s), OutputNode, f, opAmp);
+        if (!h)
+            return std::nullopt;
+        product *= *h;
+    }
+    return product;
+}
+
+Realization RealizeCascade(std::span<const CascadeElement> sections, const RealizeOptions& options)
+{
+    Realization result;
+    int resistors = 0, capacitors = 0, opAmps = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        RealizedSection s{};
+        s.index = int(i) + 1;
+        s.target = sections[i];
+        s.input = i == 0 ? InputNode : "n" + std::to_string(i);
+        s.output = i + 1 == sections.size() ? OutputNode : "n" + std::to_string(i + 1);
+        std::optional<Topology> topology = options.topology;
+        if (topology && !Covers(TopologyAt(*topology), s.target.kind)) {
+            s.fellBack = true;
+            topology.reset();
+        }
+        if (!topology)
+            topology = AutomaticTopology(s.target);
+        if (!topology)
+            throw RealizeError(KindText(s) + ": no topology realises this kind yet");
+        s.topology = *topology;
+        const TopologyInfo& info = TopologyAt(s.topology);
+        if (info.unityGain && std::fabs(s.target.h) > 1.0 + TieResolution)
+            throw RealizeError(KindText(s) + ": " + std::string(info.name) +
+                               " cannot give a gain above 1 (mfb can, or the automatic choice)");
+        const auto choice = SearchParts(info, s.target, options.windows);
+        if (!choice)
+            throw RealizeError(KindText(s) + ": no parts in the windows make it with " + std::string(info.name) +
+                               "; widen the resistor or capacitor window");
+        if (choice->score > UnrealisedError)
+            throw RealizeError(KindText(s) + ": the best parts in the windows miss by " +
+                               std::to_string(int(std::lround(choice->score * 100))) + " % with " +
+                               std::string(info.name) +
+                               "; a wider capacitor window (a higher Q needs a larger ratio) or resistor window "
+                               "would realise it");
+        const std::string prefix = "s" + std::to_string(s.index) + "_";
+        s.circuit = StageNetlist(info, s.target.kind, *choice, s.input, s.output, prefix);
+        for (NetlistElement& e : s.circuit)
+            e.name = e.type == PartType::Resistor    ? "R" + std::to_string(++resistors)
+                     : e.type == PartType::Capacitor ? "C" + std::to_string(++capacitors)
+                                                     : "U" + std::to_string(++opAmps);
+        const Netlist alone = SectionAlone(s);
+        const auto identified = IdentifySection(s.target.kind, alone, OutputNode, s.target.fo);
+        if (!identified)
+            throw RealizeError(KindText(s) + ": the built stage does not solve");
+        s.built = identified->values;
+        s.inverting = identified->inverting;
+        const Errors e = ErrorsOf(s.built, s.target);
+        s.error = {e.h, e.fo, e.q, e.fn};
+        s.gbwMinHz = MinimumGbw(alone, s.built.fo);
+        if (s.inverting)
+            result.sign = -result.sign;
+        result.sections.push_back(std::move(s));
+    }
+    return result;
 }
 
 }  // namespace zemplo

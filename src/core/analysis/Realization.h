@@ -33,10 +33,17 @@ struct PartWindows {
 // One candidate's parts for a topology, as its parts list orders them, and its score: the
 // largest of the relative errors of fo, Q (second order), fn (the notch) and H.
 struct PartChoice {
-    std::vector<double> values;
-    SectionValues ideal;  // the closed forms' section for `values`
+    std::vector<double> values;  // a divider's shunt part last
+    SectionValues ideal;         // the closed forms' section for `values`
     double score;
+    bool divided;  // the input part is split: a series part in its place, a shunt part after it
 };
+
+// The stage of a choice between `input` and `output`, its parts named as the topology names
+// them (a divider's shunt part takes the next number of its type), its own nodes `prefix` +
+// a letter.
+Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& choice, const std::string& input,
+                     const std::string& output, const std::string& prefix);
 
 // The best choice of `topology`'s parts for `target` (kind, h as a magnitude, fo, q, fn):
 // the lowest score over every combination of series values in the windows; scores within
@@ -46,8 +53,65 @@ struct PartChoice {
 std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const CascadeElement& target,
                                       const PartWindows& windows);
 
+// A section no topology realises in the windows; the message names the section and what
+// would realise it.
 struct RealizeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+struct RealizeOptions {
+    PartWindows windows;
+    // The topology asked for every section; nothing: the automatic choice. A section whose
+    // kind it does not cover falls back to the automatic choice (and says so).
+    std::optional<Topology> topology;
+};
+
+// Relative errors of the built section against its target; NaN where the kind has none.
+struct SectionErrors {
+    double h, fo, q, fn;
+};
+
+struct RealizedSection {
+    int index;  // from 1
+    CascadeElement target;
+    Topology topology;
+    bool fellBack;   // the topology asked for does not cover this kind
+    bool inverting;  // the stage's gain is negative where H stands for a positive one
+    std::string input, output;  // its nodes: "in" for the first, "out" for the last
+    Netlist circuit;            // its parts with the cascade's designators (R1 … of the whole)
+    SectionValues built;        // as the nodal analysis has it, op-amps of gain A0 = 10^6
+    SectionErrors error;
+    double gbwMinHz;  // the least GBW within 0.1 dB of the ideal op-amp's level (see MinimumGbw)
+};
+
+struct Realization {
+    std::vector<RealizedSection> sections;
+    int sign = 1;  // the cascade's: -1 for an odd number of inverting stages
+};
+
+// The topology the automatic choice takes for a section: the buffered RC for first order,
+// the unity-gain Sallen–Key for second-order low- and high-pass (multiple feedback where H
+// is above 1), the multiple-feedback band-pass.
+std::optional<Topology> AutomaticTopology(const CascadeElement& section);
+
+// Every section realised, in order. Throws RealizeError for a section no topology realises
+// within 5 % (of fo, Q, fn or H) with parts in the windows.
+Realization RealizeCascade(std::span<const CascadeElement> sections, const RealizeOptions& options);
+
+// The section's stage alone between "in" and "out", its parts as in the cascade.
+Netlist SectionAlone(const RealizedSection& section);
+
+// The whole circuit: every section's parts, in order.
+Netlist CascadeNetlist(const Realization& realization);
+
+// The built cascade at f: the product of its stages (each ends in an op-amp's output, which
+// the next stage cannot load). Nothing where a stage does not solve.
+std::optional<std::complex<double>> BuiltResponse(const Realization& realization, double f,
+                                                  const OpAmpModel& opAmp = {});
+
+// The smallest GBW (to 1 %) for which the stage's level with the one-pole op-amp stays
+// within 0.1 dB of its level with the ideal one at every frequency from fo/10 to 10·fo
+// where the ideal level lies within 20 dB of its own maximum there.
+double MinimumGbw(const Netlist& stage, double fo);
 
 }  // namespace zemplo
