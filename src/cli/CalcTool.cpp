@@ -9,6 +9,7 @@
 #include "CircuitRun.h"
 #include "CommandLine.h"
 #include "DesignCommand.h"
+#include "RealizeCommand.h"
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
@@ -157,6 +158,10 @@ int Run(const std::vector<std::string>& args)
             RunDesign({args.begin() + 1, args.end()});
             return ExitSuccess;
         }
+        if (!args.empty() && args.front() == "realize") {
+            RunRealize({args.begin() + 1, args.end()});
+            return ExitSuccess;
+        }
         const CommandLine line = ParseCommandLine(args);
         switch (line.mode) {
         case Mode::Help:
@@ -164,6 +169,7 @@ int Run(const std::vector<std::string>& args)
             WriteOut(HelpText());
             WriteOut(SynthHelpText);
             WriteOut(DesignHelpText);
+            WriteOut(RealizeHelpText);
             break;
         case Mode::Version:
             WriteOut("zemplo-calc " + VersionText() + "\n");

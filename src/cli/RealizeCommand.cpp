@@ -1,0 +1,398 @@
+#include "RealizeCommand.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "CommandLine.h"
+#include "ElementFile.h"
+#include "ElementTable.h"
+#include "Exit.h"
+#include "FpFault.h"
+#include "Frequencies.h"
+#include "Notation.h"
+#include "Platform.h"
+#include "Realization.h"
+#include "Reports.h"
+#include "Response.h"
+#include "SpiceNetlist.h"
+#include "Text.h"
+#include "TextFile.h"
+
+namespace zemplo::cli {
+
+namespace {
+
+constexpr std::string_view RealizeUsage =
+    "usage: zemplo-calc realize FILE [--topology auto|sallen-key|sallen-key-equal|mfb] [--r-series E24]\n"
+    "                   [--c-series E12] [--r-range 1k,1M] [--c-range 1n,1u] [--gbw HZ]\n"
+    "                   [--json | --bom | --spice FILE.cir | --sweep FMIN FMAX N [--lin] | --freqs FILE]\n";
+
+[[noreturn]] void Usage(const std::string& reason)
+{
+    throw UsageError(reason + "\n" + std::string(RealizeUsage.substr(0, RealizeUsage.size() - 1)));
+}
+
+struct RealizeLine {
+    std::optional<std::string> file;
+    std::optional<std::string> topology, rSeries, cSeries, rRange, cRange, gbw, spicePath, freqsPath;
+    std::optional<SweepTexts> sweep;
+    bool json = false, bom = false, linear = false;
+};
+
+RealizeLine Parse(const std::vector<std::string>& args)
+{
+    RealizeLine line;
+    auto take = [&](std::size_t& i, std::optional<std::string>& slot, const char* what) {
+        const std::string& option = args[i];
+        if (i + 1 >= args.size())
+            Usage(option + " needs " + what);
+        if (slot)
+            Usage(option + " given twice");
+        slot = args[++i];
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") line.json = true;
+        else if (arg == "--bom") line.bom = true;
+        else if (arg == "--lin") line.linear = true;
+        else if (arg == "--topology") take(i, line.topology, "a topology");
+        else if (arg == "--r-series") take(i, line.rSeries, "a series name");
+        else if (arg == "--c-series") take(i, line.cSeries, "a series name");
+        else if (arg == "--series") {
+            std::optional<std::string> both;
+            take(i, both, "a series name");
+            if (line.rSeries || line.cSeries)
+                Usage("--series sets both series: give it alone");
+            line.rSeries = line.cSeries = both;
+        }
+        else if (arg == "--r-range") take(i, line.rRange, "MIN,MAX");
+        else if (arg == "--c-range") take(i, line.cRange, "MIN,MAX");
+        else if (arg == "--gbw") take(i, line.gbw, "a frequency");
+        else if (arg == "--spice") take(i, line.spicePath, "a file name");
+        else if (arg == "--freqs") take(i, line.freqsPath, "a file name");
+        else if (arg == "--sweep") {
+            if (i + 3 >= args.size())
+                Usage("--sweep needs FMIN FMAX N");
+            if (line.sweep)
+                Usage("--sweep given twice");
+            line.sweep = SweepTexts{args[i + 1], args[i + 2], args[i + 3]};
+            i += 3;
+        } else if (arg.size() > 1 && arg.front() == '-') {
+            Usage("unknown option " + Quoted(arg));
+        } else {
+            if (line.file)
+                Usage("one cascade file at a time (" + Quoted(arg) + " is a second)");
+            line.file = arg;
+        }
+    }
+    if (!line.file)
+        Usage("no cascade file given (- reads standard input)");
+    const int outputs = int(line.json) + int(line.bom) + int(line.spicePath.has_value()) +
+                        int(line.sweep.has_value()) + int(line.freqsPath.has_value());
+    if (outputs > 1)
+        Usage("--json, --bom, --spice, --sweep and --freqs exclude each other");
+    if (line.linear && !line.sweep)
+        Usage("--lin goes with --sweep");
+    return line;
+}
+
+ESeries SeriesOf(const std::string& option, const std::string& text)
+{
+    const std::optional<ESeries> series = FindESeries(text);
+    if (!series)
+        throw InputError(option + " " + Quoted(text) + " is not one of E3 E6 E12 E24 E48 E96 E192");
+    return *series;
+}
+
+PartWindow WindowOf(const std::string& option, const std::optional<std::string>& text, PartWindow window)
+{
+    if (!text)
+        return window;
+    const std::size_t comma = text->find(',');
+    const double lo = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(0, comma)));
+    const double hi = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(comma + 1)));
+    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
+        throw InputError(option + " " + Quoted(*text) + " is not MIN,MAX with 0 < MIN <= MAX");
+    window.min = lo;
+    window.max = hi;
+    if (ESeriesValues(window.series, lo, hi).empty())
+        throw InputError(option + " " + Quoted(*text) + " holds no " + std::string(ESeriesName(window.series)) +
+                         " value");
+    return window;
+}
+
+RealizeOptions Options(const RealizeLine& line)
+{
+    RealizeOptions options;
+    if (line.topology && *line.topology != "auto") {
+        bool found = false;
+        for (const TopologyInfo& t : Topologies())
+            if (LowerAscii(*line.topology) == t.name && t.id != Topology::FirstOrderBuffer) {
+                options.topology = t.id;
+                found = true;
+            }
+        if (!found)
+            Usage("unknown topology " + Quoted(*line.topology) + " (auto sallen-key sallen-key-equal mfb)");
+    }
+    if (line.rSeries)
+        options.windows.resistors.series = SeriesOf("--r-series", *line.rSeries);
+    if (line.cSeries)
+        options.windows.capacitors.series = SeriesOf("--c-series", *line.cSeries);
+    options.windows.resistors = WindowOf("--r-range", line.rRange, options.windows.resistors);
+    options.windows.capacitors = WindowOf("--c-range", line.cRange, options.windows.capacitors);
+    return options;
+}
+
+OpAmpModel ModelOf(const RealizeLine& line)
+{
+    OpAmpModel model;
+    if (line.gbw) {
+        model.gbwHz = ParseValue(ToUtf16(*line.gbw));
+        if (!(model.gbwHz > 0.0) || !std::isfinite(model.gbwHz))
+            throw InputError("--gbw " + Quoted(*line.gbw) + " must be a positive frequency");
+    }
+    return model;
+}
+
+// ---- Output ---------------------------------------------------------------------------------
+
+std::string KindName(int kind)
+{
+    return ToUtf8(ElementKindName(kind));
+}
+
+// A part value in engineering notation, at most four significant digits: "4.7n", "10k", "2.2M".
+std::string PartText(double value)
+{
+    std::string text = FormatEng(value, 0, 3);
+    // FormatEng pads to three decimals; a part value reads best without trailing zeros.
+    std::string mantissa, prefix;
+    for (char c : text)
+        if (c != ' ')
+            ((c >= '0' && c <= '9') || c == '.' || c == '-' ? mantissa : prefix) += c;
+    if (mantissa.find('.') != std::string::npos) {
+        while (!mantissa.empty() && mantissa.back() == '0')
+            mantissa.pop_back();
+        if (!mantissa.empty() && mantissa.back() == '.')
+            mantissa.pop_back();
+    }
+    return mantissa + prefix;
+}
+
+std::string Percent(double error)
+{
+    if (std::isnan(error))
+        return "";
+    std::string text = FormatFixed(error * 100.0, 0, 3);
+    while (!text.empty() && text.front() == ' ')
+        text.erase(text.begin());
+    return (error >= 0.0 ? "+" : "") + text + "%";
+}
+
+std::string SectionText(const RealizedSection& s)
+{
+    const TopologyInfo& t = TopologyAt(s.topology);
+    std::string text = "section " + std::to_string(s.index) + ": " + KindName(s.target.kind) + ", " +
+                       std::string(t.name) + (t.inverting ? " (inverting)" : "") +
+                       (s.fellBack ? " (the topology asked for does not take this kind)" : "") + "\n ";
+    for (const NetlistElement& e : s.circuit)
+        if (e.type != PartType::OpAmp)
+            text += " " + e.name + "=" + PartText(e.value);
+    text += "\n  fo=" + PartText(s.built.fo) + "Hz (" + Percent(s.error.fo) + ")";
+    if (!std::isnan(s.built.q) && ElementKindOrder(s.target.kind) == 2)
+        text += " Q=" + FormatFixed(s.built.q, 0, 4) + " (" + Percent(s.error.q) + ")";
+    if (s.target.kind == SecondOrderNotch)
+        text += " fn=" + PartText(s.built.fn) + "Hz (" + Percent(s.error.fn) + ")";
+    text += " H=" + FormatFixed(s.built.h, 0, 4) + " (" + Percent(s.error.h) + ")";
+    text += "\n  GBW at least " + PartText(s.gbwMinHz) + "Hz\n";
+    return text;
+}
+
+std::string Json(double v) { return std::isfinite(v) ? Number17(v) : "null"; }
+
+std::string ValuesJson(const SectionValues& v, int kind)
+{
+    std::string text = "{\"fo\": " + Json(v.fo);
+    if (ElementKindOrder(kind) == 2)
+        text += ", \"q\": " + Json(v.q);
+    if (kind == SecondOrderNotch)
+        text += ", \"fn\": " + Json(v.fn);
+    return text + ", \"h\": " + Json(v.h) + "}";
+}
+
+const char* TypeName(PartType t) { return t == PartType::Resistor ? "R" : t == PartType::Capacitor ? "C" : "opamp"; }
+
+std::string SectionJson(const RealizedSection& s)
+{
+    const SectionValues target{std::fabs(s.target.h), s.target.fo, s.target.q, s.target.fn};
+    const SectionValues error{s.error.h, s.error.fo, s.error.q, s.error.fn};
+    std::string text = "    {\"index\": " + std::to_string(s.index) + ", \"kind\": \"" + KindName(s.target.kind) +
+                       "\", \"topology\": \"" + std::string(TopologyAt(s.topology).name) + "\", \"inverting\": " +
+                       (s.inverting ? "true" : "false") + ", \"input\": \"" + s.input + "\", \"output\": \"" +
+                       s.output + "\",\n     \"target\": " + ValuesJson(target, s.target.kind) +
+                       ", \"built\": " + ValuesJson(s.built, s.target.kind) +
+                       ", \"error\": " + ValuesJson(error, s.target.kind) + ", \"gbw_min_hz\": " + Json(s.gbwMinHz) +
+                       ",\n     \"parts\": {";
+    bool first = true;
+    for (const NetlistElement& e : s.circuit)
+        if (e.type != PartType::OpAmp) {
+            text += (first ? "\"" : ", \"") + e.name + "\": " + Json(e.value);
+            first = false;
+        }
+    text += "},\n     \"circuit\": [";
+    for (std::size_t i = 0; i < s.circuit.size(); ++i) {
+        const NetlistElement& e = s.circuit[i];
+        text += std::string(i ? ", " : "") + "{\"name\": \"" + e.name + "\", \"type\": \"" + TypeName(e.type) +
+                "\", \"nodes\": [";
+        for (std::size_t n = 0; n < e.nodes.size(); ++n)
+            text += (n ? ", \"" : "\"") + e.nodes[n] + "\"";
+        text += "]";
+        if (e.type != PartType::OpAmp)
+            text += ", \"value\": " + Json(e.value);
+        text += "}";
+    }
+    return text + "]}";
+}
+
+struct BomLine {
+    std::string designators;
+    int count = 0;
+};
+
+std::string Bom(const Realization& r, const PartWindows& windows)
+{
+    // Parts of equal type and value on one line, in order of first appearance.
+    std::vector<std::pair<std::pair<int, double>, BomLine>> lines;
+    for (const NetlistElement& e : CascadeNetlist(r)) {
+        const int type = int(e.type);
+        const double value = e.type == PartType::OpAmp ? 0.0 : e.value;
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == std::pair{type, value}; });
+        if (it == lines.end()) {
+            lines.push_back({{type, value}, {}});
+            it = lines.end() - 1;
+        }
+        it->second.designators += (it->second.count ? " " : "") + e.name;
+        ++it->second.count;
+    }
+    std::string text = "designator,type,value,series,count\n";
+    for (const auto& [key, line] : lines) {
+        const auto type = PartType(key.first);
+        const std::string series = type == PartType::Resistor    ? std::string(ESeriesName(windows.resistors.series))
+                                   : type == PartType::Capacitor ? std::string(ESeriesName(windows.capacitors.series))
+                                                                 : "";
+        text += line.designators + "," + TypeName(type) + "," + (type == PartType::OpAmp ? "" : PartText(key.second)) +
+                "," + series + "," + std::to_string(line.count) + "\n";
+    }
+    return text;
+}
+
+void WriteOut(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw OutputError("cannot write standard output");
+}
+
+}  // namespace
+
+const std::string_view RealizeHelpText =
+    "\n"
+    "zemplo-calc realize FILE builds each section of a cascade file (as synth writes it; -\n"
+    "reads standard input) as an op-amp stage with parts from standard series, each section's\n"
+    "parts chosen by an exact search over every combination in the value windows.\n"
+    "\n"
+    "  --topology T   auto (default), sallen-key, sallen-key-equal or mfb; a section it does\n"
+    "                 not cover takes the automatic choice\n"
+    "  --r-series E24 --c-series E12   the resistor and capacitor series (--series: both)\n"
+    "  --r-range 1k,1M --c-range 1n,1u the value windows\n"
+    "  --gbw HZ       op-amps with one pole at this gain-bandwidth (default: gain 10^6)\n"
+    "  --json         the sections, their parts and circuits, the cascade's sign\n"
+    "  --bom          the parts list as CSV: designator,type,value,series,count\n"
+    "  --spice F.cir  the built circuit as a SPICE netlist (ngspice, LTspice)\n"
+    "  --sweep FMIN FMAX N [--lin] | --freqs FILE   the built level beside the ideal one\n";
+
+void RunRealize(const std::vector<std::string>& args)
+{
+    const RealizeLine line = Parse(args);
+    const RealizeOptions options = Options(line);
+    const OpAmpModel model = ModelOf(line);
+    const std::vector<ElementLine> elements = ReadElementFile(*line.file);
+    Realization realization;
+    try {
+        realization = RealizeCascade(elements, options);
+    } catch (const RealizeError& e) {
+        throw InputError(e.what());
+    }
+
+    if (line.json) {
+        std::string text = "{\"sections\": [\n";
+        for (std::size_t i = 0; i < realization.sections.size(); ++i)
+            text += SectionJson(realization.sections[i]) + (i + 1 < realization.sections.size() ? ",\n" : "\n");
+        text += "  ],\n \"bom\": [";
+        const std::string bom = Bom(realization, options.windows);
+        // The BOM's CSV rows as JSON objects.
+        std::size_t start = bom.find('\n') + 1;
+        bool first = true;
+        while (start < bom.size()) {
+            const std::size_t end = bom.find('\n', start);
+            std::vector<std::string> cells;
+            std::size_t cell = start;
+            for (std::size_t c = start; c <= end; ++c)
+                if (c == end || bom[c] == ',') {
+                    cells.push_back(bom.substr(cell, c - cell));
+                    cell = c + 1;
+                }
+            text += std::string(first ? "" : ", ") + "{\"designator\": \"" + cells[0] + "\", \"type\": \"" + cells[1] +
+                    "\", \"value\": \"" + cells[2] + "\", \"series\": \"" + cells[3] + "\", \"count\": " + cells[4] + "}";
+            first = false;
+            start = end + 1;
+        }
+        text += "],\n \"sign\": " + std::to_string(realization.sign) + "}\n";
+        WriteOut(text);
+        return;
+    }
+    if (line.bom) {
+        WriteOut(Bom(realization, options.windows));
+        return;
+    }
+    if (line.spicePath) {
+        SpiceOptions spice;
+        spice.title = "zemplo realize " + std::to_string(realization.sections.size()) + " sections";
+        double lo = INFINITY, hi = 0;
+        for (const ElementLine& e : elements) {
+            lo = std::min(lo, e.fo / 10);
+            hi = std::max(hi, e.fo * 10);
+        }
+        spice.fMin = lo;
+        spice.fMax = hi;
+        spice.opAmpGbwHz = model.gbwHz;
+        const std::string text = SpiceNetlist(CascadeNetlist(realization), spice);
+        if (const std::error_code error = WriteFileAtomically(PathFromUtf8(*line.spicePath), text))
+            throw OutputError("cannot write " + Quoted(*line.spicePath) + ": " + error.message());
+        return;
+    }
+    if (line.sweep || line.freqsPath) {
+        LoadElementTable(elements);
+        SetArithmeticFaults(true);
+        const std::vector<double> frequencies =
+            line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweep, line.linear);
+        SetArithmeticFaults(false);
+        PrepareDerivedTables();
+        std::string text = "f_Hz,level_dB,ideal_level_dB\n";
+        for (double f : frequencies) {
+            const auto h = BuiltResponse(realization, f, model);
+            text += Number17(f) + "," + (h ? Number17(20.0 * std::log10(std::abs(*h))) : "nan") + "," +
+                    Number17(TotalLevel(f)) + "\n";
+        }
+        WriteOut(text);
+        return;
+    }
+    std::string text;
+    for (const RealizedSection& s : realization.sections)
+        text += SectionText(s);
+    text += "sign: " + std::string(realization.sign < 0 ? "-1 (an odd number of inverting stages)" : "+1") + "\n";
+    WriteOut(text);
+}
+
+}  // namespace zemplo::cli

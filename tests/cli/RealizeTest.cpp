@@ -1,0 +1,177 @@
+// zemplo-calc realize: the built circuit against ngspice's analysis of the netlist it
+// exports, its JSON circuit as a complete description, the parts list, and its errors.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <sstream>
+#include <cmath>
+
+#include "CalcProgram.h"
+#include "NodalAnalysis.h"
+
+namespace zemplo::cli::testing {
+namespace {
+
+// Cascades that together take every topology: first order, Sallen–Key (a divider where H < 1),
+// multiple feedback for H > 1, a band-pass.
+const char* const Cascade =
+    "1 1 1000 0 0\n"
+    "3 1 1000 0.5412 0\n"
+    "3 0.8 1500 1.3066 0\n"
+    "4 1 300 0.7071 0\n"
+    "3 2 800 0.9 0\n"
+    "5 1 2000 2.5 0\n";
+
+std::vector<std::pair<double, double>> Ngspice(const QString& file)
+{
+    QProcess spice;
+    spice.start("ngspice", {"-b", file});
+    EXPECT_TRUE(spice.waitForFinished(60000));
+    const QString out = QString::fromUtf8(spice.readAllStandardOutput());
+    std::vector<std::pair<double, double>> rows;
+    static const QRegularExpression row(R"(^\d+\s+(\S+)\s+(\S+)\s+\S+\s*$)", QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        rows.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return rows;
+}
+
+class CalcRealizeTest : public ::testing::Test {
+protected:
+    TempFiles files;
+};
+
+TEST_F(CalcRealizeTest, NgspiceAgreesWithTheBuiltLevel)
+{
+    if (QStandardPaths::findExecutable("ngspice").isEmpty())
+        GTEST_SKIP() << "ngspice is not installed";
+    const QString cascade = files.Write("cascade.txt", Cascade);
+    // The equal-component Sallen–Key's gain is its Q's: K = 3 − 1/Q.
+    const QString equal = files.Write("equal.txt", "3 1.5858 1000 0.7071 0\n4 2.2 3000 1.25 0\n");
+    for (const QStringList& options : {QStringList{cascade}, QStringList{cascade, "--topology", "mfb"},
+                                       QStringList{equal, "--topology", "sallen-key-equal"},
+                                       QStringList{cascade, "--gbw", "1M"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const QString netlist = files.Path("built.cir");
+        QFile::remove(netlist);
+        const Outcome written = RunCalc(QStringList{"realize", "--spice", netlist} + options);
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        const auto rows = Ngspice(netlist);
+        ASSERT_GT(rows.size(), 200u);
+        QByteArray freqs;
+        for (const auto& [f, db] : rows)
+            freqs += QByteArray::number(f, 'g', 17) + "\n";
+        const Outcome levels = RunCalc(QStringList{"realize", "--freqs", "-"} + options, freqs);
+        ASSERT_EQ(levels.exitCode, 0) << levels.err;
+        std::istringstream lines(levels.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "f_Hz,level_dB,ideal_level_dB");
+        for (const auto& [f, db] : rows) {
+            ASSERT_TRUE(std::getline(lines, line));
+            const double ours = std::stod(line.substr(line.find(',') + 1));
+            EXPECT_NEAR(ours, db, 1e-3) << f << " Hz";
+        }
+    }
+}
+
+Netlist FromJson(const QJsonArray& circuit)
+{
+    Netlist n;
+    for (const auto& item : circuit) {
+        const QJsonObject e = item.toObject();
+        NetlistElement element;
+        element.name = e["name"].toString().toStdString();
+        const QString type = e["type"].toString();
+        element.type = type == "R" ? PartType::Resistor : type == "C" ? PartType::Capacitor : PartType::OpAmp;
+        for (const auto& node : e["nodes"].toArray())
+            element.nodes.push_back(node.toString().toStdString());
+        element.value = e["value"].toDouble();
+        n.push_back(element);
+    }
+    return n;
+}
+
+// The JSON circuit lists alone describe the built circuit: their nodal analysis at the
+// sweep's frequencies is its level table.
+TEST_F(CalcRealizeTest, JsonCircuitIsTheWholeCircuit)
+{
+    const QString cascade = files.Write("cascade.txt", Cascade);
+    const Outcome json = RunCalc({"realize", cascade, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    const QJsonArray sections = root["sections"].toArray();
+    ASSERT_EQ(sections.size(), 6);
+    EXPECT_EQ(root["sign"].toInt(), 1);  // two inverting stages: the H > 1 low-pass and the band-pass
+    Netlist whole;
+    int inverting = 0;
+    for (const auto& s : sections) {
+        const Netlist part = FromJson(s.toObject()["circuit"].toArray());
+        whole.insert(whole.end(), part.begin(), part.end());
+        inverting += s.toObject()["inverting"].toBool();
+    }
+    EXPECT_EQ(inverting, 2);
+    EXPECT_EQ(sections[0].toObject()["input"].toString(), "in");
+    EXPECT_EQ(sections[5].toObject()["output"].toString(), "out");
+    EXPECT_EQ(sections[2].toObject()["topology"].toString(), "sallen-key");
+    EXPECT_EQ(sections[4].toObject()["topology"].toString(), "mfb");
+
+    const Outcome sweep = RunCalc({"realize", cascade, "--sweep", "100", "10k", "20"});
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+    std::istringstream lines(sweep.out);
+    std::string line;
+    std::getline(lines, line);
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        const double f = std::stod(line), level = std::stod(line.substr(line.find(',') + 1));
+        const auto h = NetlistResponse(whole, "out", f);
+        ASSERT_TRUE(h);
+        EXPECT_NEAR(20 * std::log10(std::abs(*h)), level, 1e-9) << f;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 20);
+}
+
+TEST_F(CalcRealizeTest, BomMergesEqualParts)
+{
+    const QString cascade = files.Write("cascade.txt", "3 1 1000 0.7071 0\n3 1 1000 0.7071 0\n");
+    const Outcome bom = RunCalc({"realize", cascade, "--bom"});
+    ASSERT_EQ(bom.exitCode, 0) << bom.err;
+    // Two identical stages: every line holds a part of each, and the op-amps share a line.
+    std::istringstream lines(bom.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "designator,type,value,series,count");
+    int total = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.back(), '2');
+        total += line.back() - '0';
+    }
+    EXPECT_EQ(total, 10);  // 2 × (R1 R2 C1 C2 U1)
+    EXPECT_NE(bom.out.find("U1 U2,opamp,,,2"), std::string::npos);
+}
+
+TEST_F(CalcRealizeTest, WhatCannotBeBuiltIsInvalidInput)
+{
+    const QString highQ = files.Write("q.txt", "3 1 1000 20 0\n");
+    ExpectFailure(RunCalc({"realize", highQ, "--c-range", "1n,1.2n"}), 2,
+                  {"section 1 (2nd-Ord LPF): the best parts in the windows miss by"});
+    const QString cascade = files.Write("cascade.txt", Cascade);
+    ExpectFailure(RunCalc({"realize", cascade, "--r-series", "E5"}), 2, {"--r-series \"E5\""});
+    ExpectFailure(RunCalc({"realize", cascade, "--r-range", "1k"}), 2, {"--r-range \"1k\""});
+    ExpectFailure(RunCalc({"realize", cascade, "--c-range", "1.3n,1.4n"}), 2, {"holds no E12 value"});
+    ExpectFailure(RunCalc({"realize", cascade, "--topology", "cauer"}), 64, {"unknown topology"});
+    ExpectFailure(RunCalc({"realize", cascade, "--json", "--bom"}), 64, {"exclude each other"});
+    ExpectFailure(RunCalc({"realize"}), 64, {"no cascade file"});
+}
+
+}  // namespace
+}  // namespace zemplo::cli::testing
