@@ -129,7 +129,8 @@ RealizeOptions Options(const RealizeLine& line)
     if (line.topology && *line.topology != "auto") {
         bool found = false;
         for (const TopologyInfo& t : Topologies())
-            if (LowerAscii(*line.topology) == t.name && t.id != Topology::FirstOrderBuffer) {
+            if (LowerAscii(*line.topology) == t.name &&
+                (t.id == Topology::SallenKey || t.id == Topology::SallenKeyEqual || t.id == Topology::MultipleFeedback)) {
                 options.topology = t.id;
                 found = true;
             }

@@ -32,6 +32,8 @@ double ScoreOf(const SectionValues& s, const CascadeElement& t)
     score = std::max(score, std::fabs(s.fo / t.fo - 1));
     if (ElementKindOrder(t.kind) == 2)
         score = std::max(score, std::fabs(s.q / t.q - 1));
+    if (t.kind == SecondOrderAllPass)
+        score = std::max(score, std::fabs(s.qz / t.q - 1));
     return score;
 }
 
@@ -100,6 +102,17 @@ TEST(RealizationTest, SearchEqualsABruteForce)
         EXPECT_NEAR(found->score, brute.score, 1e-15);
         EXPECT_EQ(found->values, brute.values);
     }
+    // Six parts: coarser series keep the brute force short.
+    w.resistors = {ESeries::E6, 1e3, 47e3};
+    w.capacitors = {ESeries::E3, 1e-9, 47e-9};
+    const CascadeElement allPass{SecondOrderAllPass, 0.6, 1500.0, 0.8, 0};
+    const TopologyInfo& ap = TopologyAt(Topology::SecondOrderAllPass);
+    const Brute brute = BruteForce(allPass, w, {PartType::Resistor, PartType::Resistor, PartType::Capacitor,
+                                                PartType::Capacitor, PartType::Resistor, PartType::Resistor},
+                                   [&](const std::vector<double>& v) { return ap.ideal(SecondOrderAllPass, v); });
+    const auto found = SearchParts(ap, allPass, w);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->values, brute.values);
 }
 
 // A unity-gain stage asked for less than unity: an input divider, the shunt part last.

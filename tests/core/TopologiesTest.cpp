@@ -28,6 +28,8 @@ TEST(TopologiesTest, ClosedFormsMatchTheAnalysedNetlist)
         {Topology::MultipleFeedback, SecondOrderLowPass, {10e3, 22e3, 6.8e3, 100e-9, 4.7e-9}},
         {Topology::MultipleFeedback, SecondOrderHighPass, {2.2e3, 47e3, 10e-9, 22e-9, 10e-9}},
         {Topology::MultipleFeedback, SecondOrderBandPass, {15e3, 1.5e3, 150e3, 10e-9, 10e-9}},
+        {Topology::FirstOrderAllPass, FirstOrderAllPass, {10e3, 3.3e3, 47e-9}},
+        {Topology::SecondOrderAllPass, SecondOrderAllPass, {10e3, 82e3, 10e-9, 10e-9, 10e3, 39e3}},
     };
     for (const auto& row : rows) {
         const TopologyInfo& t = TopologyAt(row.topology);
@@ -44,6 +46,8 @@ TEST(TopologiesTest, ClosedFormsMatchTheAnalysedNetlist)
             EXPECT_NEAR(built->values.h / ideal->h, 1.0, tolerance);
             if (ElementKindOrder(row.kind) == 2)
                 EXPECT_NEAR(built->values.q / ideal->q, 1.0, tolerance);
+            if (row.kind == SecondOrderAllPass)
+                EXPECT_NEAR(built->values.qz / ideal->qz, 1.0, tolerance);
             EXPECT_EQ(built->inverting, t.inverting);
         }
     }
@@ -65,6 +69,13 @@ TEST(TopologiesTest, TextbookSections)
     // K >= 3 oscillates: no section.
     EXPECT_FALSE(TopologyAt(Topology::SallenKeyEqual).ideal(SecondOrderLowPass, std::vector{10e3, 10e-9, 20e3, 10e3}));
     EXPECT_FALSE(TopologyAt(Topology::SallenKey).ideal(SecondOrderLowPass, std::vector{10e3, -1.0, 20e-9, 10e-9}));
+    // The one-op-amp all-pass with equal capacitors: Q = √(R3/R1)/2, an all-pass where
+    // α/(1 − α) = R3/(4R1) = Q²: R3 = 4R1 gives Q = 1 and α = 1/2, the zeros' Q 1 too.
+    const auto ap = TopologyAt(Topology::SecondOrderAllPass).ideal(SecondOrderAllPass, std::vector{10e3, 40e3, 10e-9, 10e-9, 10e3, 10e3});
+    ASSERT_TRUE(ap);
+    EXPECT_NEAR(ap->q, 1.0, 1e-15);
+    EXPECT_NEAR(ap->qz, 1.0, 1e-15);
+    EXPECT_NEAR(ap->h, 0.5, 1e-15);
 }
 
 }  // namespace

@@ -90,11 +90,19 @@ struct Errors {
     }
 };
 
+// An all-pass's Q error is the larger of its poles' and its zeros'.
 Errors ErrorsOf(const SectionValues& built, const CascadeElement& target)
 {
     const int order = ElementKindOrder(target.kind);
-    return {RelativeError(built.h, std::fabs(target.h)), RelativeError(built.fo, target.fo),
-            order == 2 ? RelativeError(built.q, target.q) : NaN,
+    double q = order == 2 ? RelativeError(built.q, target.q) : NaN;
+    if (target.kind == SecondOrderAllPass) {
+        const double zeros = RelativeError(built.qz, target.q);
+        if (std::isnan(zeros))
+            q = Infinity;  // zeros that make no all-pass
+        else if (!(std::fabs(zeros) <= std::fabs(q)))
+            q = zeros;
+    }
+    return {RelativeError(built.h, std::fabs(target.h)), RelativeError(built.fo, target.fo), q,
             target.kind == SecondOrderNotch ? RelativeError(built.fn, target.fn) : NaN};
 }
 
@@ -303,6 +311,10 @@ std::optional<Topology> AutomaticTopology(const CascadeElement& section)
         return std::fabs(section.h) > 1.0 + TieResolution ? Topology::MultipleFeedback : Topology::SallenKey;
     case SecondOrderBandPass:
         return Topology::MultipleFeedback;
+    case FirstOrderAllPass:
+        return Topology::FirstOrderAllPass;
+    case SecondOrderAllPass:
+        return Topology::SecondOrderAllPass;
     default:
         return std::nullopt;
     }

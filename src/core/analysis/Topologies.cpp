@@ -173,6 +173,57 @@ Netlist MfbNetlist(int kind, Values v, const std::string& in, const std::string&
     return n;
 }
 
+// First-order all-pass: R1 in→m, R2 = R1 m→out, R3 in→p, C1 p→0, + at p:
+// (1 − sR3C1)/(1 + sR3C1).
+constexpr TopologyPart AllPass1Parts[] = {{"R1", R}, {"R3", R}, {"C1", C}};
+constexpr int AllPass1Kinds[] = {FirstOrderAllPass};
+
+std::span<const TopologyPart> AllPass1PartsOf(int) { return AllPass1Parts; }
+
+std::optional<SectionValues> AllPass1Ideal(int, Values v)
+{
+    if (!AllPositive(v))
+        return std::nullopt;
+    return SectionValues{1.0, 1.0 / (TwoPi * v[1] * v[2]), NaN, NaN};
+}
+
+Netlist AllPass1Netlist(int, Values v, const std::string& in, const std::string& out, const std::string& p)
+{
+    const std::string m = p + "m", q = p + "p";
+    return {Part("R1", R, in, m, v[0]), Part("R2", R, m, out, v[0]), Part("R3", R, in, q, v[1]),
+            Part("C1", C, q, "0", v[2]), Amp(q, m, out)};
+}
+
+// Second-order all-pass on one op-amp: R1 in→a, C1 a→m, C2 a→out, R3 m→out (the
+// multiple-feedback band-pass without its shunt), and the + input at α = R5/(R4 + R5) of
+// the input. With G1 = 1/R1, G3 = 1/R3:
+//   H = (α s²C1C2 + s(αC1G1 + αG3(C1 + C2) − C1G1) + αG1G3) / (s²C1C2 + sG3(C1 + C2) + G1G3),
+// an all-pass of gain α where α/(1 − α) = C1R3 / (2R1(C1 + C2)).
+constexpr TopologyPart AllPass2Parts[] = {{"R1", R}, {"R3", R}, {"C1", C}, {"C2", C}, {"R4", R}, {"R5", R}};
+constexpr int AllPass2Kinds[] = {SecondOrderAllPass};
+
+std::span<const TopologyPart> AllPass2PartsOf(int) { return AllPass2Parts; }
+
+std::optional<SectionValues> AllPass2Ideal(int, Values v)
+{
+    if (!AllPositive(v))
+        return std::nullopt;
+    const double g1 = 1.0 / v[0], g3 = 1.0 / v[1], c1 = v[2], c2 = v[3];
+    const double alpha = v[5] / (v[4] + v[5]);
+    const double root = std::sqrt(g1 * g3 * c1 * c2);
+    const double b1 = alpha * c1 * g1 + alpha * g3 * (c1 + c2) - c1 * g1;
+    SectionValues section{alpha, root / (TwoPi * c1 * c2), root / (g3 * (c1 + c2)), NaN};
+    section.qz = alpha * root / -b1;
+    return section;
+}
+
+Netlist AllPass2Netlist(int, Values v, const std::string& in, const std::string& out, const std::string& p)
+{
+    const std::string a = p + "a", m = p + "m", q = p + "p";
+    return {Part("R1", R, in, a, v[0]), Part("C1", C, a, m, v[2]), Part("C2", C, a, out, v[3]),
+            Part("R3", R, m, out, v[1]), Part("R4", R, in, q, v[4]), Part("R5", R, q, "0", v[5]), Amp(q, m, out)};
+}
+
 // Parts by index in each parts list above. Why each order holds is written beside it.
 constexpr Walked Gain = Walked::Gain, Bandwidth = Walked::Bandwidth, Frequency = Walked::Frequency;
 
@@ -202,6 +253,11 @@ SearchPlan MfbPlan(int kind)
     return {{{{2, Bandwidth}, {0, Gain}, {1, Frequency}}}, 3, -1};
 }
 
+// fo = 1/(2πR3C1); R1 sets nothing but the impedance.
+SearchPlan AllPass1Plan(int) { return {{{{2, Frequency}}}, 1, -1}; }
+// fo/Q = (C1 + C2)/(2πR3C1C2); fo then in R1; H = α in R5.
+SearchPlan AllPass2Plan(int) { return {{{{1, Bandwidth}, {0, Frequency}, {5, Gain}}}, 3, -1}; }
+
 const std::array<TopologyInfo, TopologyCount> Table = {{
     {Topology::FirstOrderBuffer, "buffer", false, true, BufferKinds, BufferPartsOf, BufferIdeal, BufferNetlist,
      BufferPlan},
@@ -210,6 +266,10 @@ const std::array<TopologyInfo, TopologyCount> Table = {{
     {Topology::SallenKeyEqual, "sallen-key-equal", false, false, SecondOrderLowHigh, EqualPartsOf, EqualIdeal,
      EqualNetlist, EqualPlan},
     {Topology::MultipleFeedback, "mfb", true, false, MfbKinds, MfbPartsOf, MfbIdeal, MfbNetlist, MfbPlan},
+    {Topology::FirstOrderAllPass, "all-pass", false, true, AllPass1Kinds, AllPass1PartsOf, AllPass1Ideal,
+     AllPass1Netlist, AllPass1Plan},
+    {Topology::SecondOrderAllPass, "all-pass", false, false, AllPass2Kinds, AllPass2PartsOf, AllPass2Ideal,
+     AllPass2Netlist, AllPass2Plan},
 }};
 
 // Least squares by the normal equations, small and well scaled (frequencies normalised).
@@ -306,7 +366,10 @@ std::optional<IdentifiedSection> IdentifySection(int kind, const Netlist& netlis
             values.fn = nearHz * std::sqrt(b0 / b2);
             gain = values.fn > values.fo ? b0 / a0 : b2;
             break;
-        default: gain = b0 / a0; break;  // the all-pass: its level everywhere
+        default:  // the all-pass: its level everywhere, and its zeros' Q
+            gain = b0 / a0;
+            values.qz = (b2 > 0.0 ? 1.0 : -1.0) * std::sqrt(b0 * b2) / -b1;
+            break;
         }
     } else {
         const auto x = SolveNormal<3>(rows1);

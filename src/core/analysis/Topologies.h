@@ -6,6 +6,7 @@
 
 #include <array>
 #include <complex>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,13 +23,18 @@ enum class Topology {
     SallenKey,           // unity-gain Sallen–Key (kinds 3, 4)
     SallenKeyEqual,      // equal-component Sallen–Key, Q set by the gain (kinds 3, 4)
     MultipleFeedback,    // inverting multiple-feedback stage (kinds 3, 4, 5)
+    FirstOrderAllPass,   // RC phase shifter with equal feedback resistors (kind 7)
+    SecondOrderAllPass,  // the multiple-feedback band-pass with a divider on its + input (kind 8)
 };
-inline constexpr int TopologyCount = 4;
+inline constexpr int TopologyCount = 6;
 
 // A section's values: H as the element table means it (a magnitude here; the sign is the
 // stage's), fo and Q, and fn for the notch. NaN where a kind has none.
 struct SectionValues {
     double h, fo, q, fn;
+    // The second-order all-pass's zeros' Q, the mirror of the poles' where the stage is an
+    // all-pass; a stage whose zeros lie left of the axis has a negative one. NaN otherwise.
+    double qz = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct TopologyPart {
