@@ -6,6 +6,7 @@
 
 #include "ElementTable.h"
 #include "Exit.h"
+#include "Format.h"
 #include "Network.h"
 #include "Notation.h"
 #include "Phase.h"
@@ -224,11 +225,11 @@ bool WriteTable(std::FILE* out, const LevelTable& table)
         text += ",level_min_dB,level_max_dB";
     text += '\n';
     for (std::size_t k = 0; k < table.f.size(); ++k) {
-        text += Number17(table.f[k]) + ',' + Number17(table.level[k]);
+        text += FormatRoundTrip(table.f[k]) + ',' + FormatRoundTrip(table.level[k]);
         if (phase)
-            text += ',' + Number17(table.phase[k]) + ',' + Number17(table.delay[k]);
+            text += ',' + FormatRoundTrip(table.phase[k]) + ',' + FormatRoundTrip(table.delay[k]);
         if (envelope)
-            text += ',' + Number17(table.levelMin[k]) + ',' + Number17(table.levelMax[k]);
+            text += ',' + FormatRoundTrip(table.levelMin[k]) + ',' + FormatRoundTrip(table.levelMax[k]);
         text += '\n';
         if (text.size() > (std::size_t{1} << 16) || k + 1 == table.f.size()) {
             if (std::fwrite(text.data(), 1, text.size(), out) != text.size())

@@ -1,6 +1,5 @@
 #include "DesignCommand.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "Design.h"
 #include "ESeries.h"
 #include "Exit.h"
+#include "Format.h"
 #include "Notation.h"
 #include "Presentation.h"
 #include "Reports.h"
@@ -162,31 +162,6 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
 
 // ---- Output ---------------------------------------------------------------------------------
 
-// A result field's text without its padding ("1.600k", "470.000").
-std::string Eng(double value)
-{
-    std::string text = ResultText(value);
-    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    return first == std::string::npos ? text : text.substr(first, last - first + 1);
-}
-
-std::string Fixed(double value, int decimals)
-{
-    std::array<char, 64> buffer;
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buffer.data(), end) : "nan";
-}
-
-// A relative error in percent with its sign: "+0.120%".
-std::string Percent(double error)
-{
-    std::string text = error >= 0.0 ? "+" : "";
-    return text.append(Fixed(error * 100.0, 3)).append("%");
-}
-
-std::string JsonNumber(double value) { return std::isfinite(value) ? Number17(value) : "null"; }
-
 // {"A": 1, "B": 2} from names and values.
 std::string JsonMembers(const std::vector<std::pair<std::string, double>>& members)
 {
@@ -219,22 +194,25 @@ std::string CandidateLine(const CircuitInfo& info, const DesignRequest& request,
     std::string line;
     const auto add = [&line](const std::vector<std::pair<std::string, double>>& values) {
         for (const auto& [name, value] : values)
-            line.append(line.empty() || line.back() == ' ' ? "" : " ").append(name).append("=").append(Eng(value));
+            line.append(line.empty() || line.back() == ' ' ? "" : " ")
+                .append(name)
+                .append("=")
+                .append(BareResultText(value));
     };
     add(PartValues(info, c));
     if (c.derived) {
         line += "  ";
         add(DerivedValues(c));
     }
-    line.append("  ").append(FrequencyName(info)).append("=").append(Eng(c.built.F));
-    line.append(" (").append(Percent(c.frequencyError)).append(")");
+    line.append("  ").append(FrequencyName(info)).append("=").append(BareResultText(c.built.F));
+    line.append(" (").append(FormatSignedPercent(c.frequencyError, 3)).append(")");
     if (info.twinT && c.notch) {
-        line.append(" notch=").append(Eng(c.notch->f));
-        line.append(" depth=").append(Fixed(c.notch->depthDb, 2)).append("dB");
+        line.append(" notch=").append(BareResultText(c.notch->f));
+        line.append(" depth=").append(FormatDecimals(c.notch->depthDb, 2)).append("dB");
     } else if (info.secondOrder) {
-        line.append(" Q=").append(Eng(c.built.Q));
+        line.append(" Q=").append(BareResultText(c.built.Q));
         if (!std::isnan(request.q))
-            line.append(" (").append(Percent(c.qError)).append(")");
+            line.append(" (").append(FormatSignedPercent(c.qError, 3)).append(")");
     }
     return line + "\n";
 }

@@ -9,6 +9,7 @@
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "Frequencies.h"
 #include "Notation.h"
@@ -182,15 +183,7 @@ std::string PartText(double value)
     return mantissa + prefix;
 }
 
-std::string Percent(double error)
-{
-    if (std::isnan(error))
-        return "";
-    std::string text = FormatFixed(error * 100.0, 0, 3);
-    while (!text.empty() && text.front() == ' ')
-        text.erase(text.begin());
-    return (error >= 0.0 ? "+" : "") + text + "%";
-}
+std::string Percent(double error) { return std::isnan(error) ? "" : FormatSignedPercent(error, 3); }
 
 std::string SectionText(const RealizedSection& s)
 {
@@ -211,16 +204,14 @@ std::string SectionText(const RealizedSection& s)
     return text;
 }
 
-std::string Json(double v) { return std::isfinite(v) ? Number17(v) : "null"; }
-
 std::string ValuesJson(const SectionValues& v, int kind)
 {
-    std::string text = "{\"fo\": " + Json(v.fo);
+    std::string text = "{\"fo\": " + JsonNumber(v.fo);
     if (ElementKindOrder(kind) == 2)
-        text += ", \"q\": " + Json(v.q);
+        text += ", \"q\": " + JsonNumber(v.q);
     if (kind == SecondOrderNotch)
-        text += ", \"fn\": " + Json(v.fn);
-    return text + ", \"h\": " + Json(v.h) + "}";
+        text += ", \"fn\": " + JsonNumber(v.fn);
+    return text + ", \"h\": " + JsonNumber(v.h) + "}";
 }
 
 const char* TypeName(PartType t) { return t == PartType::Resistor ? "R" : t == PartType::Capacitor ? "C" : "opamp"; }
@@ -234,12 +225,13 @@ std::string SectionJson(const RealizedSection& s)
                        (s.inverting ? "true" : "false") + ", \"input\": \"" + s.input + "\", \"output\": \"" +
                        s.output + "\",\n     \"target\": " + ValuesJson(target, s.target.kind) +
                        ", \"built\": " + ValuesJson(s.built, s.target.kind) +
-                       ", \"error\": " + ValuesJson(error, s.target.kind) + ", \"gbw_min_hz\": " + Json(s.gbwMinHz) +
+                       ", \"error\": " + ValuesJson(error, s.target.kind) +
+                       ", \"gbw_min_hz\": " + JsonNumber(s.gbwMinHz) +
                        ",\n     \"parts\": {";
     bool first = true;
     for (const NetlistElement& e : s.circuit)
         if (e.type != PartType::OpAmp) {
-            text += (first ? "\"" : ", \"") + e.name + "\": " + Json(e.value);
+            text += (first ? "\"" : ", \"") + e.name + "\": " + JsonNumber(e.value);
             first = false;
         }
     text += "},\n     \"circuit\": [";
@@ -251,7 +243,7 @@ std::string SectionJson(const RealizedSection& s)
             text += (n ? ", \"" : "\"") + e.nodes[n] + "\"";
         text += "]";
         if (e.type != PartType::OpAmp)
-            text += ", \"value\": " + Json(e.value);
+            text += ", \"value\": " + JsonNumber(e.value);
         text += "}";
     }
     return text + "]}";
@@ -383,8 +375,8 @@ void RunRealize(const std::vector<std::string>& args)
         std::string text = "f_Hz,level_dB,ideal_level_dB\n";
         for (double f : frequencies) {
             const auto h = BuiltResponse(realization, f, model);
-            text += Number17(f) + "," + (h ? Number17(20.0 * std::log10(std::abs(*h))) : "nan") + "," +
-                    Number17(TotalLevel(f)) + "\n";
+            text += FormatRoundTrip(f) + "," + (h ? FormatRoundTrip(20.0 * std::log10(std::abs(*h))) : "nan") +
+                    "," + FormatRoundTrip(TotalLevel(f)) + "\n";
         }
         WriteOut(text);
         return;

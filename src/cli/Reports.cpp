@@ -1,11 +1,10 @@
 #include "Reports.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "CommandLine.h"
 #include "ElementTable.h"
+#include "Format.h"
 #include "Notation.h"
 #include "Response.h"
 #include "Text.h"
@@ -33,9 +32,6 @@ std::string JsonString(std::string_view utf8)
     return out + "\"";
 }
 
-// JSON has no NaN or infinity: those are null.
-std::string JsonNumber(double value) { return std::isfinite(value) ? Number17(value) : "null"; }
-
 std::string ValueAndText(double value, const std::string& text)
 {
     return "{\"value\": " + JsonNumber(value) + ", \"text\": " + JsonString(text) + "}";
@@ -53,13 +49,7 @@ std::string JsonObject(const std::vector<std::pair<std::string, std::string>>& m
 
 }  // namespace
 
-std::string Number17(double value)
-{
-    std::array<char, 40> buffer;
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 17);
-    return std::string(buffer.data(), end);
-}
+std::string JsonNumber(double value) { return std::isfinite(value) ? FormatRoundTrip(value) : "null"; }
 
 std::string ResultLines(const CircuitOutcome& outcome)
 {
@@ -120,9 +110,9 @@ bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies)
     std::fputs("f_Hz,level_dB\n", out);
     std::string line;
     for (const double f : frequencies) {
-        line = Number17(f);
+        line = FormatRoundTrip(f);
         line += ',';
-        line += Number17(TotalLevel(f));
+        line += FormatRoundTrip(TotalLevel(f));
         line += '\n';
         if (std::fwrite(line.data(), 1, line.size(), out) != line.size())
             return false;

@@ -10,8 +10,9 @@
 
 namespace zemplo::cli {
 
-// 17 significant digits, "." as separator whatever the locale: reads back to the same bits.
-std::string Number17(double value);
+// A number as JSON writes it: 17 significant digits, null for NaN and the infinities
+// (JSON has neither).
+std::string JsonNumber(double value);
 
 // One "name=text" a line, texts as the window's result fields show them.
 std::string ResultLines(const CircuitOutcome& outcome);

@@ -11,6 +11,7 @@
 #include "ElementGrid.h"
 #include "ElementTable.h"
 #include "Exit.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "Frequencies.h"
 #include "Notation.h"
@@ -192,12 +193,13 @@ std::string CascadeJson(const SynthesisCascade& c)
     std::string text = "{\n  \"order\": " + std::to_string(c.order) + ",\n  \"header\": {";
     const auto header = HeaderValues(c);
     for (std::size_t i = 0; i < header.size(); ++i)
-        text += std::string(i ? ", " : "") + "\"" + header[i].first + "\": " + Number17(header[i].second);
+        text += std::string(i ? ", " : "") + "\"" + header[i].first + "\": " + FormatRoundTrip(header[i].second);
     text += "},\n  \"elements\": [\n";
     for (std::size_t i = 0; i < c.sections.size(); ++i) {
         const SynthesisSection& s = c.sections[i];
-        text += "    {\"kind\": " + std::to_string(s.kind) + ", \"H\": " + Number17(s.h) + ", \"Fo\": " + Number17(s.fo) +
-                ", \"Q\": " + Number17(s.q) + ", \"Fn\": " + Number17(s.fn) + "}" +
+        text += "    {\"kind\": " + std::to_string(s.kind) + ", \"H\": " + FormatRoundTrip(s.h) +
+                ", \"Fo\": " + FormatRoundTrip(s.fo) + ", \"Q\": " + FormatRoundTrip(s.q) +
+                ", \"Fn\": " + FormatRoundTrip(s.fn) + "}" +
                 (i + 1 < c.sections.size() ? ",\n" : "\n");
     }
     return text + "  ]\n}\n";

@@ -3,23 +3,15 @@
 #include <QFontInfo>
 #include <QString>
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
+#include "Format.h"
 #include "SvgText.h"
 
 namespace zemplo::render {
 
 namespace {
-
-std::string Number(double v)
-{
-    std::array<char, 32> buffer;
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
-    return std::string(buffer.data(), end);
-}
 
 QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
@@ -75,7 +67,7 @@ std::string SvgCanvas::StrokeAttributes(Rgb color, int width) const
 // A one-pixel outline of the pixels left..right-1, top..bottom-1: on the pixel centres.
 void SvgCanvas::Outline(int left, int top, int right, int bottom, Rgb color)
 {
-    body_ += "<rect x=\"" + Number(left + 0.5) + "\" y=\"" + Number(top + 0.5) + "\" width=\"" +
+    body_ += "<rect x=\"" + FormatShortest(left + 0.5) + "\" y=\"" + FormatShortest(top + 0.5) + "\" width=\"" +
              std::to_string(right - left - 1) + "\" height=\"" + std::to_string(bottom - top - 1) + "\"" +
              " fill=\"none\" stroke=\"" + SvgColor(color) + "\" stroke-width=\"1\"/>\n";
 }
@@ -124,8 +116,8 @@ void SvgCanvas::LineTo(int x, int y)
             return;
         }
         const double k = double(steps - 1) / steps;
-        body_ += "<line x1=\"" + Number(fromX + 0.5) + "\" y1=\"" + Number(fromY + 0.5) + "\" x2=\"" +
-                 Number(fromX + (x - fromX) * k + 0.5) + "\" y2=\"" + Number(fromY + (y - fromY) * k + 0.5) +
+        body_ += "<line x1=\"" + FormatShortest(fromX + 0.5) + "\" y1=\"" + FormatShortest(fromY + 0.5) + "\" x2=\"" +
+                 FormatShortest(fromX + (x - fromX) * k + 0.5) + "\" y2=\"" + FormatShortest(fromY + (y - fromY) * k + 0.5) +
                  "\"" + StrokeAttributes(pen_, 1) + " stroke-linecap=\"square\"/>\n";
         return;
     }
@@ -135,14 +127,14 @@ void SvgCanvas::LineTo(int x, int y)
     const double offset = penWidth_ % 2 ? 0.5 : 0.0;
     if (path_.empty() || pathEndX_ != fromX || pathEndY_ != fromY) {
         ClosePath();
-        path_ = 'M' + Number(fromX + offset);
+        path_ = 'M' + FormatShortest(fromX + offset);
         path_ += ' ';
-        path_ += Number(fromY + offset);
+        path_ += FormatShortest(fromY + offset);
     }
     path_ += " L";
-    path_ += Number(x + offset);
+    path_ += FormatShortest(x + offset);
     path_ += ' ';
-    path_ += Number(y + offset);
+    path_ += FormatShortest(y + offset);
     pathEndX_ = x;
     pathEndY_ = y;
 }

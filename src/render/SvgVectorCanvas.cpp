@@ -2,29 +2,14 @@
 
 #include <QFontInfo>
 #include <QString>
-#include <array>
-#include <charconv>
 #include <cstdio>
 
+#include "Format.h"
 #include "SvgText.h"
 
 namespace zemplo::render {
 
 namespace {
-
-std::string Number(double v)
-{
-    std::array<char, 32> buffer;
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed, 2);
-    std::string text(buffer.data(), ec == std::errc() ? end : buffer.data());
-    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.')) {
-        const bool point = text.back() == '.';
-        text.pop_back();
-        if (point)
-            break;
-    }
-    return text.empty() || text == "-0" ? "0" : text;
-}
 
 // "x,y x,y ...".
 std::string Points(std::span<const PointF> points)
@@ -33,9 +18,9 @@ std::string Points(std::span<const PointF> points)
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0)
             text += ' ';
-        text += Number(points[i].x);
+        text += FormatCompact(points[i].x, 2);
         text += ',';
-        text += Number(points[i].y);
+        text += FormatCompact(points[i].y, 2);
     }
     return text;
 }
@@ -57,7 +42,7 @@ std::string SvgVectorCanvas::Document() const
     std::string closing;
     for (int i = 0; i < openClips_; ++i)
         closing += "</g>\n";
-    const std::string w = Number(width_), h = Number(height_);
+    const std::string w = FormatCompact(width_, 2), h = FormatCompact(height_, 2);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w +
            " " + h + "\" font-family=\"'" + SvgEscaped(family) + "', sans-serif\" font-size=\"" +
@@ -74,7 +59,7 @@ void SvgVectorCanvas::SetPen(Rgb color, double width, PenStyle style, bool smoot
 
 std::string SvgVectorCanvas::Stroke() const
 {
-    std::string attributes = " fill=\"none\" stroke=\"" + SvgColor(pen_) + "\" stroke-width=\"" + Number(penWidth_) + "\"";
+    std::string attributes = " fill=\"none\" stroke=\"" + SvgColor(pen_) + "\" stroke-width=\"" + FormatCompact(penWidth_, 2) + "\"";
     if (penStyle_ == PenStyle::Dot)
         attributes += " stroke-dasharray=\"1 2\"";
     attributes += smooth_ ? " stroke-linejoin=\"round\" stroke-linecap=\"round\"" : " shape-rendering=\"crispEdges\"";
@@ -83,8 +68,8 @@ std::string SvgVectorCanvas::Stroke() const
 
 void SvgVectorCanvas::Line(PointF from, PointF to)
 {
-    body_ += "<line x1=\"" + Number(from.x) + "\" y1=\"" + Number(from.y) + "\" x2=\"" + Number(to.x) + "\" y2=\"" +
-             Number(to.y) + "\"" + Stroke() + "/>\n";
+    body_ += "<line x1=\"" + FormatCompact(from.x, 2) + "\" y1=\"" + FormatCompact(from.y, 2) + "\" x2=\"" + FormatCompact(to.x, 2) + "\" y2=\"" +
+             FormatCompact(to.y, 2) + "\"" + Stroke() + "/>\n";
 }
 
 void SvgVectorCanvas::Polyline(std::span<const PointF> points)
@@ -96,8 +81,8 @@ void SvgVectorCanvas::Polyline(std::span<const PointF> points)
 
 void SvgVectorCanvas::FillRect(const RectF& rect, Rgb color)
 {
-    body_ += "<rect x=\"" + Number(rect.x) + "\" y=\"" + Number(rect.y) + "\" width=\"" + Number(rect.width) +
-             "\" height=\"" + Number(rect.height) + "\" fill=\"" + SvgColor(color) + "\"/>\n";
+    body_ += "<rect x=\"" + FormatCompact(rect.x, 2) + "\" y=\"" + FormatCompact(rect.y, 2) + "\" width=\"" + FormatCompact(rect.width, 2) +
+             "\" height=\"" + FormatCompact(rect.height, 2) + "\" fill=\"" + SvgColor(color) + "\"/>\n";
 }
 
 void SvgVectorCanvas::FillPolygon(std::span<const PointF> points, Rgb color)
@@ -110,7 +95,7 @@ void SvgVectorCanvas::FillPolygon(std::span<const PointF> points, Rgb color)
 void SvgVectorCanvas::Text(double x, double y, std::string_view text, TextAlign align, Rgb color)
 {
     const char* anchor = align == TextAlign::Left ? "start" : align == TextAlign::Centre ? "middle" : "end";
-    body_ += "<text x=\"" + Number(x) + "\" y=\"" + Number(y + metrics_.ascent()) + "\" text-anchor=\"" + anchor +
+    body_ += "<text x=\"" + FormatCompact(x, 2) + "\" y=\"" + FormatCompact(y + metrics_.ascent(), 2) + "\" text-anchor=\"" + anchor +
              "\" fill=\"" + SvgColor(color) + "\">" + SvgEscaped(text) + "</text>\n";
 }
 
@@ -122,8 +107,8 @@ void SvgVectorCanvas::Clip(const RectF& rect)
 {
     std::string id = "clip";
     id += std::to_string(++clips_);
-    body_ += "<clipPath id=\"" + id + "\"><rect x=\"" + Number(rect.x) + "\" y=\"" + Number(rect.y) + "\" width=\"" +
-             Number(rect.width) + "\" height=\"" + Number(rect.height) + "\"/></clipPath>\n<g clip-path=\"url(#" + id +
+    body_ += "<clipPath id=\"" + id + "\"><rect x=\"" + FormatCompact(rect.x, 2) + "\" y=\"" + FormatCompact(rect.y, 2) + "\" width=\"" +
+             FormatCompact(rect.width, 2) + "\" height=\"" + FormatCompact(rect.height, 2) + "\"/></clipPath>\n<g clip-path=\"url(#" + id +
              ")\">\n";
     ++openClips_;
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <functional>
 
+#include "Format.h"
 #include "Network.h"
 
 namespace zemplo {
@@ -556,9 +556,7 @@ std::string Number(double value, int direction = 0)
         const double steps = value / unit;
         value = (direction < 0 ? std::floor(steps) : std::ceil(steps)) * unit;
     }
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, end);
+    return FormatSignificant(value, 6);
 }
 
 // The target's name: fa, fo, or fn of the twin-T.

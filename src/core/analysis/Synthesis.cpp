@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <limits>
 #include <variant>
 
+#include "Format.h"
 #include "Units.h"
 #include "Prototypes.h"
 
@@ -33,13 +33,6 @@ int MaxOrderFor(FilterType type, Approximation approximation)
 {
     const int fits = IsBand(type) ? MaxElements : 2 * MaxElements;
     return approximation == Approximation::Bessel ? std::min(fits, MaxBesselOrder) : fits;
-}
-
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
 }
 
 PolePair PairOf(Complex pole) { return {std::abs(pole), std::abs(pole) / (-2.0 * pole.real())}; }
@@ -227,13 +220,6 @@ bool Finite(const SynthesisSection& s)
            (ElementKindOrder(s.kind) == 1 || s.q > 0.0);
 }
 
-std::string WholeNumber(double value)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
-}
-
 SynthesisResult Fail(SynthesisFailure failure, std::string text)
 {
     SynthesisResult result;
@@ -283,8 +269,9 @@ std::variant<int, SynthesisResult> FindOrder(const SynthesisRequirements& r)
         }
         SynthesisResult failed = Fail(SynthesisFailure::BesselUnreachable,
                                       "no Bessel order up to " + std::to_string(maxOrder) + " reaches As = " +
-                                          Number(r.as) + " dB at Ws = " + Number(r.ws) + ": the most is " +
-                                          Number(best) + " dB (order " + std::to_string(bestOrder) + ")");
+                                          FormatSignificant(r.as, 6) + " dB at Ws = " + FormatSignificant(r.ws, 6) +
+                                          ": the most is " + FormatSignificant(best, 6) + " dB (order " +
+                                          std::to_string(bestOrder) + ")");
         failed.maxOrder = maxOrder;
         failed.neededOrder = bestOrder;
         failed.best = best;
@@ -309,8 +296,9 @@ std::variant<int, SynthesisResult> FindOrder(const SynthesisRequirements& r)
     if (needed > maxOrder) {
         const double sections = IsBand(r.type) ? needed : std::ceil(needed / 2.0);
         SynthesisResult failed = Fail(SynthesisFailure::TooManySections,
-                                      "the requirements need " + WholeNumber(sections) + " sections (order " +
-                                          WholeNumber(needed) + "); the table holds " + std::to_string(MaxElements));
+                                      "the requirements need " + FormatDecimals(sections, 0) + " sections (order " +
+                                          FormatDecimals(needed, 0) + "); the table holds " +
+                                          std::to_string(MaxElements));
         failed.maxOrder = maxOrder;
         // Whole numbers beyond int (an order of 1e300) are told in the words only.
         failed.neededOrder = needed < 1e9 ? int(needed) : 0;
@@ -339,7 +327,7 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     if (!(r.ws > 1.0) || !std::isfinite(r.ws))
         return Fail(SynthesisFailure::WsNotAboveOne, "Ws must be greater than 1");
     if (!std::isfinite(RippleSquared(r.as)))
-        return Fail(SynthesisFailure::AsTooLarge, "As = " + Number(r.as) + " dB is too large to compute");
+        return Fail(SynthesisFailure::AsTooLarge, "As = " + FormatSignificant(r.as, 6) + " dB is too large to compute");
     const bool normalized = r.type == FilterType::NormalizedLowPass;
     const double frequency = normalized ? 1.0 / TwoPi : r.frequency;
     if (!(frequency > 0.0) || !std::isfinite(frequency))
@@ -393,7 +381,8 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
         }
         if (!Finite(section))
             return Fail(SynthesisFailure::OutOfRange,
-                        "the design is out of the range of the numbers (frequency " + Number(frequency) + " Hz)");
+                        "the design is out of the range of the numbers (frequency " +
+                            FormatSignificant(frequency, 6) + " Hz)");
         cascade.sections.push_back(section);
     }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ElementTable.h"
+#include "Format.h"
 #include "Notation.h"
 #include "TextFile.h"
 
@@ -51,14 +52,6 @@ std::string Quoted(std::string_view text)
     for (const char c : Utf16ToUtf8(Utf8ToUtf16(text.substr(0, Longest))))
         quoted += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
     return quoted + (cut ? "...\"" : "\"");
-}
-
-std::string Number17(double value)
-{
-    std::array<char, 40> buffer;
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 17);
-    return std::string(buffer.data(), end);
 }
 
 // The line's words up to a comment; a word in double quotes keeps its blanks.
@@ -293,12 +286,14 @@ std::string CascadeText(const TElementTable& table, std::string_view title)
     TElementTable header = table;
     std::string text = "# " + std::string(title) + "\n";
     for (int slot = 0; slot < HeaderSlotCount; ++slot)
-        text += "# " + std::string(HeaderSlotNames[slot]) + " " + Number17(HeaderValue(header, HeaderSlot(slot))) + "\n";
+        text += "# " + std::string(HeaderSlotNames[slot]) + " " +
+                FormatRoundTrip(HeaderValue(header, HeaderSlot(slot))) + "\n";
     text += "# KIND H FO Q FN\n";
     const int count = std::clamp(RoundedCode(table.Type[1]), 0, MaxElements);
     for (int slot = FirstElementSlot; slot < FirstElementSlot + count; ++slot)
-        text += std::to_string(RoundedCode(table.Type[slot])) + " " + Number17(table.H[slot]) + " " +
-                Number17(table.Fo[slot]) + " " + Number17(table.Q[slot]) + " " + Number17(table.Fn[slot]) + "\n";
+        text += std::to_string(RoundedCode(table.Type[slot])) + " " + FormatRoundTrip(table.H[slot]) + " " +
+                FormatRoundTrip(table.Fo[slot]) + " " + FormatRoundTrip(table.Q[slot]) + " " +
+                FormatRoundTrip(table.Fn[slot]) + "\n";
     return text;
 }
 

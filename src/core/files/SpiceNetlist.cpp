@@ -1,9 +1,9 @@
 #include "SpiceNetlist.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
+#include "Format.h"
 #include "Units.h"
 
 namespace zemplo {
@@ -18,15 +18,6 @@ constexpr std::array<Suffix, 10> Suffixes = {{
     {1e12, "T"}, {1e9, "G"}, {1e6, "Meg"}, {1e3, "k"}, {1.0, ""},
     {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"},
 }};
-
-std::string Shortest(double value, int digits)
-{
-    std::array<char, 64> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general,
-                                   digits);
-    (void)ec;  // 64 characters hold any double
-    return std::string(buffer.data(), end);
-}
 
 std::string OneLine(std::string_view text)
 {
@@ -46,14 +37,14 @@ std::string SpiceValue(double value)
     const double magnitude = std::fabs(value);
     for (const Suffix& s : Suffixes) {
         if (magnitude >= s.scale * (1.0 - 5e-13)) {
-            std::string mantissa = Shortest(value / s.scale, 12);
+            std::string mantissa = FormatSignificant(value / s.scale, 12);
             // 999.9999999999 rounds up to "1000": go one prefix up instead.
             if (mantissa == "1000" && s.scale < 1e12)
                 continue;
             return mantissa + std::string(s.text);
         }
     }
-    return Shortest(value, 12);
+    return FormatSignificant(value, 12);
 }
 
 std::string SpiceNetlist(const Netlist& netlist, const SpiceOptions& options)
@@ -81,19 +72,19 @@ std::string SpiceNetlist(const Netlist& netlist, const SpiceOptions& options)
         out += ".subckt " + std::string(OpAmpSubcircuit) + " inp inn out\n";
         if (std::isnan(options.opAmpGbwHz)) {
             out += "* a voltage-controlled source of gain A0\n";
-            out += "E1 out 0 inp inn " + Shortest(options.opAmpA0, 12) + "\n";
+            out += "E1 out 0 inp inn " + FormatSignificant(options.opAmpA0, 12) + "\n";
         } else {
             // One pole: 1 S into A0 ohms parallel to 1/(2π·GBW) farads gives A0 / (1 + s·A0/(2π·GBW)).
             out += "* one pole: A0 / (1 + s*A0/(2*pi*GBW)), GBW " + SpiceValue(options.opAmpGbwHz) + "Hz\n";
             out += "G1 0 p inp inn 1\n";
-            out += "R1 p 0 " + Shortest(options.opAmpA0, 12) + "\n";
-            out += "C1 p 0 " + Shortest(1.0 / (TwoPi * options.opAmpGbwHz), 12) + "\n";
+            out += "R1 p 0 " + FormatSignificant(options.opAmpA0, 12) + "\n";
+            out += "C1 p 0 " + FormatSignificant(1.0 / (TwoPi * options.opAmpGbwHz), 12) + "\n";
             out += "E1 out 0 p 0 1\n";
         }
         out += ".ends " + std::string(OpAmpSubcircuit) + "\n";
     }
-    out += ".ac dec " + std::to_string(options.pointsPerDecade) + " " + Shortest(options.fMin, 17) + " " +
-           Shortest(options.fMax, 17) + "\n";
+    out += ".ac dec " + std::to_string(options.pointsPerDecade) + " " + FormatRoundTrip(options.fMin) + " " +
+           FormatRoundTrip(options.fMax) + "\n";
     out += ".print ac vdb(out) vp(out)\n";
     out += ".end\n";
     return out;

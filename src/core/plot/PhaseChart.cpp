@@ -1,12 +1,11 @@
 #include "PhaseChart.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "ElementTable.h"
+#include "Format.h"
 #include "Notation.h"
 #include "Phase.h"
 #include "PlotTexts.h"
@@ -23,14 +22,6 @@ constexpr Rgb CursorColor{90, 90, 90};
 constexpr double Gap = 6.0;       // around the picture and between its parts
 constexpr double TickGap = 4.0;   // between a label and its plot
 constexpr int MostGridLines = 400;  // however wide a range: a grid, not a fill
-
-std::string Digits(double value, int significant)
-{
-    std::array<char, 48> buffer;
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, significant);
-    return std::string(buffer.data(), ec == std::errc() ? end : buffer.data());
-}
 
 // 1, 2 or 5 times a power of ten: the step that splits `span` into at most `most` parts.
 double RoundStep(double span, int most)
@@ -77,7 +68,7 @@ ChartAxis StepAxis(double lo, double hi, double step, Label label)
     return axis;
 }
 
-std::string DegreesText(double value) { return Digits(value, 6) + "°"; }
+std::string DegreesText(double value) { return FormatSignificant(value, 6) + "°"; }
 
 }  // namespace
 
@@ -207,7 +198,7 @@ std::string EngineeringText(double value, int digitCount)
     int group = int(std::floor(std::log10(std::abs(value)) / 3.0));
     group = std::clamp(group, -5, 4);
     double mantissa = value / std::pow(10.0, 3 * group);
-    std::string digits = Digits(mantissa, digitCount);
+    std::string digits = FormatSignificant(mantissa, digitCount);
     // Rounded up into the next group: 999.96 m is 1, not "1000m".
     const auto integerDigits = [](const std::string& text) {
         const std::size_t start = text.front() == '-' ? 1 : 0;
@@ -217,7 +208,7 @@ std::string EngineeringText(double value, int digitCount)
     if (group < 4 && integerDigits(digits) >= 4) {
         ++group;
         mantissa = value / std::pow(10.0, 3 * group);
-        digits = Digits(mantissa, digitCount);
+        digits = FormatSignificant(mantissa, digitCount);
     }
     return digits + Prefixes[group + 5];
 }
@@ -393,8 +384,8 @@ std::string PhaseChart::Csv() const
 {
     std::string text = "f_Hz,level_dB,phase_deg,delay_s\n";
     for (std::size_t i = 0; i < series_.freq.size(); ++i)
-        text += Digits(series_.freq[i], 17) + "," + Digits(series_.level[i], 17) + "," + Digits(series_.phase[i], 17) +
-                "," + Digits(series_.delay[i], 17) + "\n";
+        text += FormatRoundTrip(series_.freq[i]) + "," + FormatRoundTrip(series_.level[i]) + "," +
+                FormatRoundTrip(series_.phase[i]) + "," + FormatRoundTrip(series_.delay[i]) + "\n";
     return text;
 }
 

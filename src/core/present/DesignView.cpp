@@ -1,13 +1,13 @@
 #include "DesignView.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <tuple>
 
 #include "ElementTable.h"
+#include "Format.h"
 #include "Network.h"
 #include "Notation.h"
 #include "PhaseChart.h"
@@ -31,49 +31,19 @@ double Get(const CircuitValues& values, Field field) { return values[static_cast
 
 std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
 
-std::string Digits(double value, int significant)
-{
-    char buffer[48];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant);
-    return ec == std::errc() ? std::string(buffer, end) : "?";
-}
-
 // Four significant digits rounded toward the inside of a range: a lower bound up, an upper
 // bound down, so that the value told is one the range holds.
 std::string Bound(double value, bool up)
 {
     if (!(value != 0.0) || !std::isfinite(value))
-        return Digits(value, 4);
+        return FormatSignificant(value, 4);
     const double scale = std::pow(10.0, std::floor(std::log10(std::abs(value))) - 3.0);
     const double m = value / scale;
-    return Digits((up ? std::ceil(m - 1e-9) : std::floor(m + 1e-9)) * scale, 4);
+    return FormatSignificant((up ? std::ceil(m - 1e-9) : std::floor(m + 1e-9)) * scale, 4);
 }
 
-std::string Fixed(double value, int decimals)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return ec == std::errc() ? std::string(buffer, end) : "-";
-}
-
-// A relative error in percent with its sign: "+0.120%".
-std::string Percent(double error)
-{
-    if (!std::isfinite(error))
-        return "-";
-    std::string text = error >= 0.0 ? "+" : "";
-    text += Fixed(error * 100.0, 3);
-    text += '%';
-    return text;
-}
-
-// A result as the main window's result fields write it, without the padding ("1.592k").
-std::string Result(double value)
-{
-    std::string text = ResultText(value);
-    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    return first == std::string::npos ? text : text.substr(first, last - first + 1);
-}
+// A relative error in percent with its sign ("+0.120%"); "-" when there is none.
+std::string Percent(double error) { return std::isfinite(error) ? FormatSignedPercent(error, 3) : "-"; }
 
 // A typed positive number, or the message of what is wrong with it.
 std::optional<double> Positive(std::u16string_view text, const std::string& name, std::string& message)
@@ -230,7 +200,7 @@ std::string DesignFailureMessage(const DesignRequest& request, const DesignError
         bool anyFixed = false;
         for (const Field field : DesignParts(request.circuit))
             anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
-        return "Q = " + Digits(request.q, 4) + " は受動回路の " + Utf8(info.itemText) + " では実現できません。" +
+        return "Q = " + FormatSignificant(request.q, 4) + " は受動回路の " + Utf8(info.itemText) + " では実現できません。" +
                std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
                "で実現できる Q は " + Bound(q->minQ, true) + " ～ " + Bound(q->maxQ, false) + " です。";
     }
@@ -256,7 +226,7 @@ std::string DesignFailureMessage(const DesignRequest& request, const DesignError
             for (const Field field : DesignParts(request.circuit))
                 anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
             const std::string name = TargetName(request.circuit);
-            return name + " = " + Digits(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
+            return name + " = " + FormatSignificant(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
                    std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
                    "で作れる " + name + " は " + Bound(lowest, true) + " ～ " + Bound(highest, false) + " Hz です。";
         }
@@ -300,16 +270,16 @@ std::vector<std::string> CandidateCells(Circuit circuit, const DesignCandidate& 
         for (const Field field : {Field::R2, Field::R3, Field::C2, Field::C3})
             cells.push_back(PartText(Get(parts, field)));
     }
-    cells.push_back(Result(twinT ? c.built.Fn : c.built.F));
+    cells.push_back(BareResultText(twinT ? c.built.Fn : c.built.F));
     cells.push_back(Percent(c.frequencyError));
     if (CircuitOf(circuit).secondOrder) {
-        cells.push_back(Result(c.built.Q));
+        cells.push_back(BareResultText(c.built.Q));
         if (qTarget)
             cells.push_back(Percent(c.qError));
     }
     if (twinT) {
-        cells.push_back(c.notch ? Result(c.notch->f) : "-");
-        cells.push_back(c.notch ? Fixed(c.notch->depthDb, 2) + " dB" : "-");
+        cells.push_back(c.notch ? BareResultText(c.notch->f) : "-");
+        cells.push_back(c.notch ? FormatDecimals(c.notch->depthDb, 2) + " dB" : "-");
     }
     return cells;
 }
@@ -348,9 +318,7 @@ std::array<std::u16string, FieldCount> AppliedTexts(Circuit circuit, const Desig
     if (TakesK(circuit)) {
         const double k = Get(candidate.values, Field::K);
         if (ParseValue(mainTexts[static_cast<int>(Field::K)]) != k) {
-            char buffer[32];
-            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, k);
-            texts[static_cast<int>(Field::K)] = Utf8ToUtf16(std::string_view(buffer, ec == std::errc() ? end : buffer));
+            texts[static_cast<int>(Field::K)] = Utf8ToUtf16(FormatShortest(k));
         }
     }
     return texts;
@@ -429,7 +397,7 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
     for (double v = top; v >= bottom - 1e-9; v -= step) {
         const double y = centre(yOf(v));
         canvas.Line({plot.x, y}, {plot.Right(), y});
-        canvas.Text(plot.x - 4.0, y - textHeight / 2, Digits(v, 4), TextAlign::Right, Black);
+        canvas.Text(plot.x - 4.0, y - textHeight / 2, FormatSignificant(v, 4), TextAlign::Right, Black);
     }
 
     canvas.Clip(plot);

@@ -2,24 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "CascadeFile.h"
 #include "Circuits.h"
+#include "Format.h"
 #include "Notation.h"
 #include "TextFile.h"
 
 namespace zemplo {
 
 namespace {
-
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 bool IsBand(FilterType type) { return type == FilterType::BandPass || type == FilterType::BandStop; }
 
@@ -151,11 +144,11 @@ std::string SynthesisMessage(const SynthesisRequirements& r, const SynthesisResu
     case SynthesisFailure::ApNotPositive:
         return "Ap は 0 dB より大きくしてください。";
     case SynthesisFailure::AsNotAboveAp:
-        return "As は Ap より大きくしてください（Ap = " + Number(r.ap) + " dB）。";
+        return "As は Ap より大きくしてください（Ap = " + FormatSignificant(r.ap, 6) + " dB）。";
     case SynthesisFailure::WsNotAboveOne:
         return "Ws は 1 より大きくしてください。";
     case SynthesisFailure::AsTooLarge:
-        return "As = " + Number(r.as) + " dB は大きすぎて計算できません。";
+        return "As = " + FormatSignificant(r.as, 6) + " dB は大きすぎて計算できません。";
     case SynthesisFailure::FrequencyNotPositive:
         return std::string(IsBand(r.type) ? "fo" : "fc") + " は 0 Hz より大きくしてください。";
     case SynthesisFailure::BandwidthNotPositive:
@@ -173,9 +166,9 @@ std::string SynthesisMessage(const SynthesisRequirements& r, const SynthesisResu
                " 段までです。Ws を大きくするか As を小さくしてください。";
     }
     case SynthesisFailure::BesselUnreachable:
-        return "Bessel 特性では次数 " + std::to_string(result.maxOrder) + " までのどれでも、Ws = " + Number(r.ws) +
-               " で As = " + Number(r.as) + " dB に届きません。届くのは最大 " + Number(result.best) +
-               " dB（次数 " + std::to_string(result.neededOrder) +
+        return "Bessel 特性では次数 " + std::to_string(result.maxOrder) + " までのどれでも、Ws = " +
+               FormatSignificant(r.ws, 6) + " で As = " + FormatSignificant(r.as, 6) + " dB に届きません。届くのは最大 " +
+               FormatSignificant(result.best, 6) + " dB（次数 " + std::to_string(result.neededOrder) +
                "）です。As を小さくするか Ws を大きくするか、ほかの振幅特性を選んでください。";
     case SynthesisFailure::OutOfRange:
         return "設計結果が数値の範囲を超えます。周波数を見直してください。";

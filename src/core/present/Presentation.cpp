@@ -6,6 +6,13 @@ namespace zemplo {
 
 std::string ResultText(double value) { return FormatEng(value, 6, 3); }
 
+std::string BareResultText(double value)
+{
+    std::string text = ResultText(value);
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? text : text.substr(first, last - first + 1);
+}
+
 RangeFieldTexts RangeTexts(const PlotRange& range)
 {
     return {RangeBoundText(range.levelMin), RangeBoundText(range.levelMax), RangeBoundText(range.freqMin),

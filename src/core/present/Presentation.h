@@ -18,6 +18,10 @@ inline constexpr std::string_view ZeroFrequencyMessage = "  0Hz is illegal in Lo
 // A result field: six characters, three decimals, a prefix letter ("1.592k").
 std::string ResultText(double value);
 
+// The same without its padding and the blank of unity ("1.592k", "470.000"), for tables and
+// lines of text.
+std::string BareResultText(double value);
+
 // The four range fields after a calculation, in the order the plot reads them.
 struct RangeFieldTexts {
     std::string levelMin, levelMax, freqMin, freqMax;
