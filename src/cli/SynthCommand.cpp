@@ -17,6 +17,7 @@
 #include "Notation.h"
 #include "Reports.h"
 #include "Synthesis.h"
+#include "SynthesisRequest.h"
 #include "Text.h"
 
 namespace zemplo::cli {
@@ -32,8 +33,8 @@ constexpr std::array<std::string_view, 7> TypeNames{"lpf", "hpf", "bpf", "bef", 
 constexpr std::array<std::string_view, 6> CharacteristicNames{"butterworth", "chebyshev", "inverse-chebyshev",
                                                               "elliptic",    "bessel",    "other"};
 
-// The values a requirement takes, by name on the command line.
-enum Value { Ap, As, Ws, Frequency, Bandwidth, Order, ValueCount };
+// The values a requirement takes, by name on the command line, in the request's order.
+constexpr int ValueCount = SynthesisValueCount;
 constexpr std::array<std::string_view, ValueCount> ValueNames{"Ap", "As", "Ws", "f", "bw", "n"};
 
 template <std::size_t N>
@@ -116,52 +117,26 @@ SynthLine Parse(const std::vector<std::string>& args)
     return line;
 }
 
-// A value as typed, or its default; a missing or unreadable one is invalid input.
-double ReadValue(const SynthLine& line, Value value, std::optional<double> fallback, const char* meaning)
-{
-    const std::string name(ValueNames[value]);
-    if (!line.values[value]) {
-        if (fallback)
-            return *fallback;
-        throw InputError(name + " is missing (" + meaning + ")");
-    }
-    const std::string& text = *line.values[value];
-    if (text.empty())
-        throw InputError(name + " is missing (" + meaning + ")");
-    const double read = ParseValue(ToUtf16(text));
-    if (std::isnan(read))
-        throw InputError(name + " = " + Quoted(text) + " is not a number");
-    return read;
-}
-
 SynthesisRequirements Requirements(const SynthLine& line)
 {
-    const int type = Code(TypeNames, FilterTypeOf(ToUtf16(line.words[0])), line.words[0]);
-    if (type == 0)
-        Usage("unknown filter type " + Quoted(line.words[0]) + " (lpf hpf bpf bef normalized-lpf)");
-    const int characteristic = Code(CharacteristicNames, ApproximationOf(ToUtf16(line.words[1])), line.words[1]);
-    if (characteristic == 0)
-        Usage("unknown characteristic " + Quoted(line.words[1]) +
-              " (butterworth chebyshev inverse-chebyshev elliptic bessel)");
-
-    SynthesisRequirements r;
-    r.type = FilterType(type);
-    r.approximation = Approximation(characteristic);
-    r.ap = ReadValue(line, Ap, 3.0103, "dB at the passband edge");
-    r.as = ReadValue(line, As, 40.0, "dB in the stopband");
-    r.ws = ReadValue(line, Ws, 2.0, "the stopband edge over the passband edge");
-    const bool band = r.type == FilterType::BandPass || r.type == FilterType::BandStop;
-    if (r.type != FilterType::NormalizedLowPass)
-        r.frequency = ReadValue(line, Frequency, std::nullopt, band ? "the centre frequency" : "the corner frequency");
-    if (band)
-        r.bandwidth = ReadValue(line, Bandwidth, std::nullopt, "the bandwidth between the Ap frequencies");
-    if (line.values[Order]) {
-        const double n = ReadValue(line, Order, std::nullopt, "the order");
-        if (!(n >= 1.0 && n <= 1000.0) || n != std::floor(n))
-            throw InputError("n = " + Quoted(*line.values[Order]) + " is not a whole number from 1 up");
-        r.order = int(n);
-    }
-    return r;
+    SynthesisTexts texts;
+    texts.filterType = Code(TypeNames, FilterTypeOf(ToUtf16(line.words[0])), line.words[0]);
+    texts.approximation = Code(CharacteristicNames, ApproximationOf(ToUtf16(line.words[1])), line.words[1]);
+    texts.filterTypeText = ToUtf16(line.words[0]);
+    texts.approximationText = ToUtf16(line.words[1]);
+    for (int value = 0; value < ValueCount; ++value)
+        if (line.values[value])
+            texts.values[value] = ToUtf16(*line.values[value]);
+    const SynthesisRequestReading reading = ReadSynthesisRequest(texts);
+    if (reading.requirements)
+        return *reading.requirements;
+    const std::string message =
+        SynthesisRequestMessage(reading, MessageAudience::CommandLine, Quoted(ToUtf8(reading.text)));
+    // A word that names no type or characteristic is a wrong command line, not wrong values.
+    if (reading.error == SynthesisRequestError::NoFilterType ||
+        reading.error == SynthesisRequestError::NoCharacteristic)
+        Usage(message);
+    throw InputError(message);
 }
 
 void WriteOut(const std::string& text)

@@ -8,6 +8,7 @@
 #include "Circuits.h"
 #include "Format.h"
 #include "Notation.h"
+#include "SynthesisRequest.h"
 #include "TextFile.h"
 
 namespace zemplo {
@@ -15,22 +16,6 @@ namespace zemplo {
 namespace {
 
 bool IsBand(FilterType type) { return type == FilterType::BandPass || type == FilterType::BandStop; }
-
-// A header value: the default when the field is empty, nothing when it does not read.
-std::optional<double> FieldValue(std::u16string_view text, std::optional<double> fallback)
-{
-    if (Trimmed(text).empty())
-        return fallback;
-    const double value = ParseValue(text);
-    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
-}
-
-RequirementsReading Refused(std::string message) { return {std::nullopt, std::move(message)}; }
-
-std::string Unreadable(const char* name, std::u16string_view text)
-{
-    return std::string(name) + " の値「" + Utf16ToUtf8(Trimmed(text)) + "」を数値として読めません。";
-}
 
 // The frequencies where the passband (attenuation Ap) and the stopband (at least As) begin.
 std::vector<double> BandEdges(TElementTable& table)
@@ -81,52 +66,25 @@ std::vector<double> BandEdges(TElementTable& table)
 
 RequirementsReading ReadRequirements(const ElementHeaderTexts& header)
 {
-    SynthesisRequirements r;
-    const int type = FilterTypeOf(header.FilterType);
-    if (type == 0)
-        return Refused("フィルタ形式を選んでください（LPF, HPF, BPF, BEF, Normalized LPF）。");
-    const int approximation = ApproximationOf(header.Approximation);
-    if (approximation == 0)
-        return Refused("振幅特性を選んでください（W-W, T-W, W-T, T-T, Bessel）。");
-    r.type = FilterType(type);
-    r.approximation = Approximation(approximation);
-    // Types and characteristics that are not synthesised are the synthesis's to refuse.
-    const bool synthesised = r.type != FilterType::Equalizer && r.type != FilterType::Other &&
-                             r.approximation != Approximation::Other;
-    if (!synthesised)
-        return {r, {}};
-
-    const auto ap = FieldValue(header.Ap, 3.0103);
-    if (!ap)
-        return Refused(Unreadable("Ap", header.Ap));
-    const auto as = FieldValue(header.As, 40.0);
-    if (!as)
-        return Refused(Unreadable("As", header.As));
-    const auto ws = FieldValue(header.Ws, 2.0);
-    if (!ws)
-        return Refused(Unreadable("Ws", header.Ws));
-    r.ap = *ap;
-    r.as = *as;
-    r.ws = *ws;
-    if (r.type != FilterType::NormalizedLowPass) {
-        const char* name = IsBand(r.type) ? "fo" : "fc";
-        if (Trimmed(header.Fo).empty())
-            return Refused(std::string(name) + "（" + (IsBand(r.type) ? "中心周波数" : "遮断周波数") +
-                           "）を入力してください。");
-        const auto f = FieldValue(header.Fo, std::nullopt);
-        if (!f)
-            return Refused(Unreadable(name, header.Fo));
-        r.frequency = *f;
-    }
-    if (IsBand(r.type)) {
-        if (Trimmed(header.Fb).empty())
-            return Refused("fb（通過域の帯域幅）を入力してください。");
-        const auto bw = FieldValue(header.Fb, std::nullopt);
-        if (!bw)
-            return Refused(Unreadable("fb", header.Fb));
-        r.bandwidth = *bw;
-    }
-    return {r, {}};
+    // A blank field is a value not given: Ap, As and Ws then take their defaults.
+    const auto given = [](const std::u16string& text) {
+        return Trimmed(text).empty() ? std::nullopt : std::optional<std::u16string>(text);
+    };
+    SynthesisTexts texts;
+    texts.filterType = FilterTypeOf(header.FilterType);
+    texts.approximation = ApproximationOf(header.Approximation);
+    texts.filterTypeText = header.FilterType;
+    texts.approximationText = header.Approximation;
+    texts.values[static_cast<int>(SynthesisValue::Ap)] = given(header.Ap);
+    texts.values[static_cast<int>(SynthesisValue::As)] = given(header.As);
+    texts.values[static_cast<int>(SynthesisValue::Ws)] = given(header.Ws);
+    texts.values[static_cast<int>(SynthesisValue::Frequency)] = given(header.Fo);
+    texts.values[static_cast<int>(SynthesisValue::Bandwidth)] = given(header.Fb);
+    const SynthesisRequestReading reading = ReadSynthesisRequest(texts);
+    if (reading.requirements)
+        return {reading.requirements, {}};
+    return {std::nullopt,
+            SynthesisRequestMessage(reading, MessageAudience::Window, Utf16ToUtf8(Trimmed(reading.text)))};
 }
 
 std::string SynthesisMessage(const SynthesisRequirements& r, const SynthesisResult& result)
