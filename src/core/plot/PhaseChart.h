@@ -9,23 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "VectorCanvas.h"
+#include "Chart.h"
 
 namespace zemplo {
-
-// The frequency axis the chart shares with the main plot.
-struct ChartFrame {
-    double freqMin = 0.0, freqMax = 0.0;
-    bool logScale = true;
-    bool operator==(const ChartFrame&) const = default;
-};
-
-// Finite bounds, min below max, and above 0 on a logarithmic axis.
-bool FrameUsable(const ChartFrame& frame);
-
-// Where f lies across the frame: 0 at freqMin, 1 at freqMax (log or linear); and back.
-double FramePosition(const ChartFrame& frame, double f);
-double FrameFrequency(const ChartFrame& frame, double position);
 
 // The cascade of ElementTable at `points` frequencies spread evenly across the frame: the
 // total level, the phase unwrapped along the points from the principal value at the first,
@@ -36,34 +22,11 @@ struct PhaseDelaySeries {
 };
 PhaseDelaySeries SamplePhaseDelay(const ChartFrame& frame, int points);
 
-// A value axis: its bounds (whole steps) and the ticks between them, each with its label.
-struct ChartTick {
-    double value;
-    std::string label;
-};
-struct ChartAxis {
-    double min = 0.0, max = 1.0;
-    std::vector<ChartTick> ticks;
-};
 // Degrees in steps of 1, 2, 5, 10, 15, 30, 45, 90, 180, 360 ... degrees.
 ChartAxis PhaseAxis(std::span<const double> degrees);
 // Seconds from 0 (or below, for negative delays) in steps of 1, 2 or 5 times a power of
 // ten, labelled in engineering notation ("250u", "1.5m").
 ChartAxis DelayAxis(std::span<const double> seconds);
-
-// The frequency grid: decades and their multiples on a logarithmic axis (the decades
-// labelled, on less than three decades the 2s and 5s too, on a narrow range every line), even
-// steps on a linear one.
-struct FrequencyLine {
-    double f;
-    bool major;
-    std::string label;  // empty: not labelled
-};
-std::vector<FrequencyLine> FrequencyGrid(const ChartFrame& frame);
-
-// Engineering notation with up to `digits` significant digits and a prefix letter from f to
-// T ("0", "250u", "1.5k"); "-" for a value that is not a number.
-std::string EngineeringText(double value, int digits = 4);
 
 // The readout under the cross-hair.
 struct ChartReadout {

@@ -10,7 +10,7 @@
 #include "Format.h"
 #include "Network.h"
 #include "Notation.h"
-#include "PhaseChart.h"
+#include "Chart.h"
 #include "Presentation.h"
 #include "Response.h"
 #include "TextFile.h"
@@ -380,25 +380,16 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
     if (plot.width < 20.0 || plot.height < 20.0)
         return;
     const ChartFrame frame{curves.freq.front(), curves.freq.back(), true};
-    const auto xOf = [&](double f) { return plot.x + FramePosition(frame, f) * plot.width; };
+    const FramedPlot framed{plot, frame.Across(plot), ScaleMap(top, bottom, plot.y, plot.height, false)};
+    const auto xOf = [&](double f) { return framed.x.ToPixel(f); };
     const auto yOf = [&](double v) {
-        const double clamped = std::clamp(std::isfinite(v) ? v : bottom, bottom - 5.0, top + 5.0);
-        return plot.y + (top - clamped) / (top - bottom) * plot.height;
+        return framed.y.ToPixel(std::clamp(std::isfinite(v) ? v : bottom, bottom - 5.0, top + 5.0));
     };
-    const auto centre = [](double v) { return std::floor(v) + 0.5; };
-
-    canvas.SetPen(GridGrey, 1.0, PenStyle::Dot, false);
-    for (const FrequencyLine& line : FrequencyGrid(frame)) {
-        const double x = centre(xOf(line.f));
-        canvas.Line({x, plot.y}, {x, plot.Bottom()});
-        if (!line.label.empty())
-            canvas.Text(x, plot.Bottom() + 3.0, line.label, TextAlign::Centre, Black);
-    }
-    for (double v = top; v >= bottom - 1e-9; v -= step) {
-        const double y = centre(yOf(v));
-        canvas.Line({plot.x, y}, {plot.Right(), y});
-        canvas.Text(plot.x - 4.0, y - textHeight / 2, FormatSignificant(v, 4), TextAlign::Right, Black);
-    }
+    ChartAxis levelAxis{bottom, top, {}};
+    for (double v = top; v >= bottom - 1e-9; v -= step)
+        levelAxis.ticks.push_back({v, FormatSignificant(v, 4)});
+    DrawFrequencyLabels(canvas, framed, frame, plot.Bottom() + 3.0, true);
+    DrawChartGrid(canvas, framed, frame, levelAxis);
 
     canvas.Clip(plot);
     if (!curves.low.empty()) {
@@ -420,7 +411,7 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
     canvas.SetPen(BuiltColor, 1.5, PenStyle::Solid, true);
     drawCurve(curves.built);
     canvas.SetPen(TargetColor, 1.0, PenStyle::Solid, false);
-    const double target = centre(xOf(curves.target));
+    const double target = PixelCentre(xOf(curves.target));
     canvas.Line({target, plot.y}, {target, plot.Bottom()});
     canvas.Unclip();
 
@@ -442,12 +433,7 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
         right = textLeft - 30.0;
     }
 
-    canvas.SetPen(Black, 1.0, PenStyle::Solid, false);
-    const double l = centre(plot.x) - 1.0, t = centre(plot.y) - 1.0, r = centre(plot.Right()), b = centre(plot.Bottom());
-    canvas.Line({l, t}, {r, t});
-    canvas.Line({r, t}, {r, b});
-    canvas.Line({r, b}, {l, b});
-    canvas.Line({l, b}, {l, t});
+    DrawChartFrame(canvas, plot);
 }
 
 }  // namespace zemplo
