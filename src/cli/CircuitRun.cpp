@@ -37,9 +37,11 @@ public:
         const RangeFieldTexts texts = RangeTexts(range);
         outcome_.rangeTexts = {ToUtf16(texts.levelMin), ToUtf16(texts.levelMax), ToUtf16(texts.freqMin),
                                ToUtf16(texts.freqMax)};
+        outcome_.mapping = MappingFor(outcome_.PlotTexts(), PlotLayout::ImageWidth, PlotLayout::ImageHeight);
+        // The window redraws here: its warning and its faults are the calculation's, so the
+        // same redraw runs, drawing nothing. The sweep takes the mapping above.
         NullCanvas canvas(PlotLayout::ImageWidth, PlotLayout::ImageHeight);
         RedrawPlot(canvas, outcome_.PlotTexts(), warn_);
-        outcome_.mapping = PlotState.Mapping();
     }
 
     // The results in the order of the window's fields.

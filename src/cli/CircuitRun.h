@@ -23,7 +23,7 @@ struct CircuitOutcome {
     PlotRange range{};
     // The range fields as the calculation writes them: level min, level max, freq min, freq max.
     std::array<std::u16string, 4> rangeTexts;
-    PlotMapping mapping;  // the plot as the calculation's redraw mapped it
+    PlotMapping mapping;  // the plot's mapping over the range the calculation framed
     bool rangeWritten = false;           // the automatic range was computed (and written)
     std::optional<FaultKind> plotFault;  // the results stand, but the range or the redraw faulted
 

@@ -205,6 +205,20 @@ TEST_F(PlotTest, ReversedLevelFieldsAreNegated)
     EXPECT_EQ(PlotState.LevelMax, 60.0);
 }
 
+// The mapping is a value of the range texts alone: no redraw, no PlotState.
+TEST(PlotMappingTest, MappingForReadsTheRangeTextsAsTheRedrawDoes)
+{
+    const PlotRangeTexts ranges{u"60", u"0", u"100", u"10k", true};
+    const PlotMapping map = MappingFor(ranges, PlotLayout::ImageWidth, PlotLayout::ImageHeight);
+    EXPECT_EQ(map.LevelMin(), -60.0);  // negated, as the level fields are read
+    EXPECT_EQ(map.LevelMax(), 0.0);
+    EXPECT_EQ(map.FreqMin(), 100.0);
+    EXPECT_EQ(map.FreqMax(), 10000.0);
+    EXPECT_EQ(map.PlotWidth(), 427);  // 497 - 50 - 20
+    EXPECT_EQ(map.PlotHeight(), 282);  // 332 - 20 - 30
+    EXPECT_TRUE(map.LogScale());
+}
+
 TEST_F(PlotTest, ZeroFrequencyOnALogAxisWarnsAndDrawsNoFrequencyGrid)
 {
     SetArithmeticFaults(true);

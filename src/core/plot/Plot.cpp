@@ -182,6 +182,18 @@ void DrawLevelGrid(Canvas& canvas)
     canvas.SetPenColor(Black);
 }
 
+PlotMapping MappingFor(const PlotRangeTexts& ranges, int imageWidth, int imageHeight)
+{
+    double levelMin = ParseValue(ranges.levelMin), levelMax = ParseValue(ranges.levelMax);
+    if (levelMin > levelMax) {
+        // Negated, not swapped: "60" over "0" reads as -60 ... 0 dB.
+        levelMin = -levelMin;
+        levelMax = -levelMax;
+    }
+    return {ParseValue(ranges.freqMin), ParseValue(ranges.freqMax), levelMin, levelMax,
+            PlotLayout::PlotWidth(imageWidth), PlotLayout::PlotHeight(imageHeight), ranges.logScale};
+}
+
 void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn)
 {
     TPlotState& s = PlotState;
@@ -203,17 +215,13 @@ void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequency
 
     s.LastPointY.fill(0);
 
-    s.LevelMin = ParseValue(ranges.levelMin);
-    s.LevelMax = ParseValue(ranges.levelMax);
-    if (s.LevelMin > s.LevelMax) {
-        // Negated, not swapped: "60" over "0" reads as -60 ... 0 dB.
-        s.LevelMin = -s.LevelMin;
-        s.LevelMax = -s.LevelMax;
-    }
-    s.FreqMin = ParseValue(ranges.freqMin);
-    s.FreqMax = ParseValue(ranges.freqMax);
-    s.PlotWidth = PlotLayout::PlotWidth(width);
-    s.PlotHeight = PlotLayout::PlotHeight(height);
+    const PlotMapping map = MappingFor(ranges, width, height);
+    s.LevelMin = map.LevelMin();
+    s.LevelMax = map.LevelMax();
+    s.FreqMin = map.FreqMin();
+    s.FreqMax = map.FreqMax();
+    s.PlotWidth = map.PlotWidth();
+    s.PlotHeight = map.PlotHeight();
 
     if (s.LogScale && (s.FreqMin <= 0.0 || s.FreqMax <= 0.0) && warn)
         warn();

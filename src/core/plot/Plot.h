@@ -20,6 +20,10 @@ struct PlotRangeTexts {
 // Called when a logarithmic axis gets a bound <= 0; the window shows its message.
 using ZeroFrequencyWarning = std::function<void()>;
 
+// The mapping a plot of this image size has over the range texts: the bounds as read, the
+// level bounds negated when the lower is above the upper ("60" over "0" reads as -60 ... 0 dB).
+PlotMapping MappingFor(const PlotRangeTexts& ranges, int imageWidth, int imageHeight);
+
 // Clears and frames the image, loads the ranges into PlotState, draws both grids.
 // Equal level bounds fault in the level grid (frame and frequency grid stay drawn).
 void ResetPlot(Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn);

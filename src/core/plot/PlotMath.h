@@ -57,6 +57,10 @@ public:
 
     static constexpr std::int64_t FarOutside = std::int64_t{1} << 30;
 
+    double FreqMin() const { return freqMin_; }
+    double FreqMax() const { return freqMax_; }
+    double LevelMin() const { return levelMin_; }
+    double LevelMax() const { return levelMax_; }
     int PlotWidth() const { return width_; }
     int PlotHeight() const { return height_; }
     bool LogScale() const { return log_; }
