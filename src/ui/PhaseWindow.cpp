@@ -112,19 +112,24 @@ TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
     QFont mono(QString::fromUtf8("ＭＳ ゴシック"));  // the numbers keep their columns as they change
     mono.setPixelSize(12);
     LabelReadout->setFont(mono);
-    LabelReadout->setMinimumWidth(1);
+    // On its own row and never narrower than its widest text, so that it shows whole at
+    // any size the window can take.
+    LabelReadout->setMinimumWidth(LabelReadout->fontMetrics().horizontalAdvance(
+        ToQString(ChartReadoutText({999.9e3, -999.999, -99999.99, -999.9e-3}))));
+    LabelReadout->setMinimumHeight(LabelReadout->fontMetrics().height());
     ButtonCopy = MakeButton(this, "ButtonCopy", "コピー(&C)", "図をクリップボードにコピーする");
     ButtonSave = MakeButton(this, "ButtonSave", "保存(&S)…", "図を PNG・SVG で、値を CSV で保存する");
     ButtonClose = MakeButton(this, "ButtonClose", "閉じる", "このウィンドウを閉じる（Esc）");
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(LabelReadout, 1);
+    buttons->addStretch(1);
     buttons->addWidget(ButtonCopy);
     buttons->addWidget(ButtonSave);
     buttons->addWidget(ButtonClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(ChartView, 1);
+    layout->addWidget(LabelReadout);
     layout->addLayout(buttons);
     resize(600, 500);
 

@@ -1,6 +1,7 @@
 // The charts' scale map and framed plot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,31 @@ TEST(ChartTest, AScaleMapPlacesValuesAndReadsThemBack)
     }
     const ChartFrame frame{10, 1e4, true};
     EXPECT_NEAR(frame.Across(RectF{40, 0, 300, 100}).ToPixel(100), 140, 1e-9);
+}
+
+TEST(ChartTest, QuantitiesHaveFourDigitsASpaceAPrefixAndTheUnit)
+{
+    struct Row {
+        double value;
+        const char* unit;
+        const char* text;
+    };
+    const Row rows[] = {
+        {842.2, "Hz", "842.2 Hz"},
+        {1167.0, "Hz", "1.167 kHz"},
+        {1000.0, "Hz", "1.000 kHz"},
+        {513.7e-6, "s", "513.7 µs"},
+        {-2.5e-3, "s", "-2.500 ms"},
+        {0.0, "s", "0.000 s"},
+        {9.9996, "Hz", "10.00 Hz"},   // rounded into a second integer digit
+        {999.96e-3, "s", "1.000 s"},  // rounded into the next prefix
+        {12.5e6, "Hz", "12.50 MHz"},
+        {std::nan(""), "s", "-"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(QuantityText(row.value, row.unit), row.text);
+    }
 }
 
 class RecordingCanvas : public VectorCanvas {

@@ -440,6 +440,25 @@ TEST_F(ToolWindowsTest, ThePhaseWindowsCrossHairReadsFrequencyLevelPhaseAndDelay
     EXPECT_FALSE(view->CursorFrequency());
 }
 
+// However narrow the window is made, the readout shows whole (it was cut at 420 px).
+TEST_F(ToolWindowsTest, ThePhaseReadoutShowsWholeInANarrowWindow)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    for (const int width : {420, 1}) {
+        SCOPED_TRACE(width);
+        FormPhase->resize(width, 400);
+        QApplication::processEvents();
+        TPhaseChartView* view = FormPhase->ChartView;
+        MoveMouse(view, QPointF(view->width() / 2.0, view->height() / 4.0));
+        const QLabel* label = FormPhase->LabelReadout;
+        ASSERT_FALSE(label->text().isEmpty());
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_TRUE(FormPhase->rect().contains(label->geometry()));
+    }
+}
+
 TEST_F(ToolWindowsTest, ThePhasePictureIsDrawnAtTheDensityItIsShownAt)
 {
     ShowMain();

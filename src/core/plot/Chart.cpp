@@ -132,6 +132,34 @@ std::string EngineeringText(double value, int digitCount)
     return digits + Prefixes[group + 5];
 }
 
+std::string QuantityText(double value, std::string_view unit, int digits)
+{
+    if (!std::isfinite(value))
+        return "-";
+    static constexpr const char* Prefixes[] = {"f", "p", "n", "µ", "m", "", "k", "M", "G", "T"};
+    digits = std::clamp(digits, 1, 17);
+    int group = value == 0.0 ? 0 : std::clamp(int(std::floor(std::log10(std::abs(value)) / 3.0)), -5, 4);
+    const auto integerDigits = [](const std::string& text) {
+        const std::size_t start = text.front() == '-' ? 1 : 0;
+        return int(std::min(text.find('.'), text.size()) - start);
+    };
+    std::string text;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double mantissa = value / std::pow(10.0, 3 * group);
+        const double magnitude = std::abs(mantissa);
+        const int whole = magnitude < 1.0 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+        text = FormatDecimals(mantissa, std::max(0, digits - whole));
+        // Rounding carried into one more digit: 9.9996 is 10.00, not 10.000.
+        if (integerDigits(text) > whole)
+            text = FormatDecimals(mantissa, std::max(0, digits - whole - 1));
+        // ... or into the next prefix: 999.96 m is 1.000, not 1000.
+        if (integerDigits(text) < 4 || group == 4)
+            break;
+        ++group;
+    }
+    return text + " " + Prefixes[group + 5] + std::string(unit);
+}
+
 double PixelCentre(double v) { return std::floor(v) + 0.5; }
 
 void DrawChartGrid(VectorCanvas& canvas, const FramedPlot& plot, const ChartFrame& frame, const ChartAxis& axis,

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "VectorCanvas.h"
@@ -82,6 +83,10 @@ ChartAxis StepAxis(double lo, double hi, double step, std::string (*label)(doubl
 // Engineering notation with up to `digits` significant digits and a prefix letter from f to
 // T ("0", "250u", "1.5k"); "-" for a value that is not a number.
 std::string EngineeringText(double value, int digits = 4);
+
+// A quantity with its unit: `digits` significant digits, a space, a prefix from f to T and
+// the unit ("842.2 Hz", "1.167 kHz", "513.7 µs"); "-" for a value that is not a number.
+std::string QuantityText(double value, std::string_view unit, int digits = 4);
 
 // A line on pixel centres, so that a one-unit line covers one pixel row or column.
 inline constexpr double TickGap = 4.0;  // between a value label and its plot

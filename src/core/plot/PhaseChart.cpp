@@ -8,7 +8,6 @@
 #include "Format.h"
 #include "Notation.h"
 #include "Phase.h"
-#include "PlotTexts.h"
 #include "Response.h"
 
 namespace zemplo {
@@ -97,7 +96,14 @@ ChartAxis DelayAxis(std::span<const double> seconds)
 
 std::string ChartReadoutText(const ChartReadout& r)
 {
-    return ReadoutText(r.f, r.level) + "   " + FormatFixed(r.phase, 9, 2) + "°   " + EngineeringText(r.delay) + "s";
+    // The frequency right-aligned in the widest it takes ("999.9 kHz"), so that the columns
+    // after it stay put as the cursor moves (the readout's font is monospaced).
+    std::string frequency = QuantityText(r.f, "Hz");
+    const auto characters = std::count_if(frequency.begin(), frequency.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (characters < 9)
+        frequency.insert(0, std::size_t(9 - characters), ' ');
+    return frequency + "   " + FormatFixed(r.level, 8, 3) + " dB   " + FormatFixed(r.phase, 9, 2) + "°   " +
+           QuantityText(r.delay, "s");
 }
 
 void PhaseChart::Follow(const ChartFrame& frame, bool curve, int points)

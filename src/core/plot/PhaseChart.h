@@ -28,7 +28,8 @@ ChartAxis PhaseAxis(std::span<const double> degrees);
 // ten, labelled in engineering notation ("250u", "1.5m").
 ChartAxis DelayAxis(std::span<const double> seconds);
 
-// The readout under the cross-hair.
+// The readout under the cross-hair, each value with its unit:
+// "1.000 kHz     -3.010 dB      -90.00°   225.1 µs".
 struct ChartReadout {
     double f, level, phase, delay;
 };
