@@ -2,6 +2,7 @@
 // the main window and the curves of its small plot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -112,8 +113,9 @@ TEST(DesignViewTest, AQOutOfReachIsToldWithTheRangeThatIsPossible)
     } catch (const QOutOfReach& error) {
         const std::string message = DesignFailureMessage(request, error);
         EXPECT_TRUE(Contains(message, "Q = 0.707 は受動回路の 2次のLPF では実現できません")) << message;
-        // The highest Q lies just below 1/2: told rounded down, so that it is reachable.
-        EXPECT_TRUE(Contains(message, "E24 の値で実現できる Q は 1e-07 ～ 0.4999 です")) << message;
+        // The highest Q lies just below 1/2: told rounded down, so that it is reachable. The
+        // lowest, 1e-7, is written as a field takes it, not as "1e-07".
+        EXPECT_TRUE(Contains(message, "E24 の値で実現できる Q は 100n ～ 0.4999 です")) << message;
     }
     request.fixed[int(Field::R1)] = 1000;
     request.fixed[int(Field::C1)] = 1e-7;
@@ -245,6 +247,42 @@ public:
     void Unclip() override {}
     int lines = 0, polylines = 0, polygons = 0;
 };
+
+// Where every text of the small plot lies.
+class TextBoxCanvas : public RecordingCanvas {
+public:
+    void Text(double x, double y, std::string_view text, TextAlign align, Rgb) override
+    {
+        const double width = TextWidth(text);
+        const double left = align == TextAlign::Left ? x : align == TextAlign::Centre ? x - width / 2 : x - width;
+        boxes.push_back({std::string(text), RectF{left, y, width, TextHeight()}});
+    }
+    std::vector<std::pair<std::string, RectF>> boxes;
+};
+
+TEST(DesignViewTest, TheSmallPlotsLabelsNeverOverlap)
+{
+    DesignRequest request;
+    request.circuit = Circuit::LowPass2;
+    request.frequency = 1000;
+    const DesignCandidate best = DesignCircuit(request).at(0);
+    TextBoxCanvas canvas;
+    DrawDesignChart(canvas, CandidateCurves(request, best, {}, 100), 300, 200);
+    const auto has = [&](const char* text) {
+        return std::any_of(canvas.boxes.begin(), canvas.boxes.end(), [&](const auto& box) { return box.first == text; });
+    };
+    EXPECT_TRUE(has("100"));  // the frequency range starts at the left edge
+    EXPECT_TRUE(has("10k"));
+    EXPECT_TRUE(has("0"));  // the top line, not "-0"
+    EXPECT_FALSE(has("-0"));
+    for (std::size_t i = 0; i < canvas.boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < canvas.boxes.size(); ++j) {
+            const RectF& a = canvas.boxes[i].second;
+            const RectF& b = canvas.boxes[j].second;
+            EXPECT_FALSE(a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom())
+                << canvas.boxes[i].first << " over " << canvas.boxes[j].first;
+        }
+}
 
 TEST(DesignViewTest, TheSmallPlotShadesTheBandOnlyWithTolerances)
 {

@@ -39,7 +39,15 @@ std::string Bound(double value, bool up)
         return FormatSignificant(value, 4);
     const double scale = std::pow(10.0, std::floor(std::log10(std::abs(value))) - 3.0);
     const double m = value / scale;
-    return FormatSignificant((up ? std::ceil(m - 1e-9) : std::floor(m + 1e-9)) * scale, 4);
+    const double rounded = (up ? std::ceil(m - 1e-9) : std::floor(m + 1e-9)) * scale;
+    return FormatSignificant(rounded, 4);
+}
+
+// A bound of the reachable Q as the Q field is typed: "100n" rather than "1e-07".
+std::string QBound(double value, bool up)
+{
+    const std::string text = Bound(value, up);
+    return text.find('e') == std::string::npos ? text : EngineeringText(ParseValue(Utf8ToUtf16(text)), 4);
 }
 
 // A relative error in percent with its sign ("+0.120%"); "-" when there is none.
@@ -202,7 +210,7 @@ std::string DesignFailureMessage(const DesignRequest& request, const DesignError
             anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
         return "Q = " + FormatSignificant(request.q, 4) + " は受動回路の " + Utf8(info.itemText) + " では実現できません。" +
                std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
-               "で実現できる Q は " + Bound(q->minQ, true) + " ～ " + Bound(q->maxQ, false) + " です。";
+               "で実現できる Q は " + QBound(q->minQ, true) + " ～ " + QBound(q->maxQ, false) + " です。";
     }
     // A target frequency beyond what the parts' ranges can build: the range they can.
     const std::vector<Field> free = DesignFreeFields(request.circuit, request.fixed);
@@ -387,9 +395,11 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
     };
     ChartAxis levelAxis{bottom, top, {}};
     for (double v = top; v >= bottom - 1e-9; v -= step)
-        levelAxis.ticks.push_back({v, FormatSignificant(v, 4)});
-    DrawFrequencyLabels(canvas, framed, frame, plot.Bottom() + 3.0, true);
-    DrawChartGrid(canvas, framed, frame, levelAxis);
+        levelAxis.ticks.push_back({v, FormatSignificant(v == 0.0 ? 0.0 : v, 4)});  // 0, never "-0"
+    // The lowest level label reaches down beside the first frequency label: where they would
+    // overlap, the frequency label is kept and the level line goes unlabelled.
+    const std::vector<RectF> frequencyLabels = DrawFrequencyLabels(canvas, framed, frame, plot.Bottom() + 3.0, true);
+    DrawChartGrid(canvas, framed, frame, levelAxis, frequencyLabels);
 
     canvas.Clip(plot);
     if (!curves.low.empty()) {
