@@ -26,7 +26,7 @@ namespace zemplo::cli {
 namespace {
 
 constexpr std::string_view RealizeUsage =
-    "usage: zemplo-calc realize FILE [--topology auto|sallen-key|sallen-key-equal|mfb] [--r-series E24]\n"
+    "usage: zemplo-calc realize FILE [--topology auto|sallen-key|sallen-key-equal|mfb|biquad] [--r-series E24]\n"
     "                   [--c-series E12] [--r-range 1k,1M] [--c-range 1n,1u] [--gbw HZ]\n"
     "                   [--json | --bom | --spice FILE.cir | --sweep FMIN FMAX N [--lin] | --freqs FILE]\n";
 
@@ -131,12 +131,13 @@ RealizeOptions Options(const RealizeLine& line)
         bool found = false;
         for (const TopologyInfo& t : Topologies())
             if (LowerAscii(*line.topology) == t.name &&
-                (t.id == Topology::SallenKey || t.id == Topology::SallenKeyEqual || t.id == Topology::MultipleFeedback)) {
+                (t.id == Topology::SallenKey || t.id == Topology::SallenKeyEqual || t.id == Topology::MultipleFeedback ||
+                 t.id == Topology::TowThomas)) {
                 options.topology = t.id;
                 found = true;
             }
         if (!found)
-            Usage("unknown topology " + Quoted(*line.topology) + " (auto sallen-key sallen-key-equal mfb)");
+            Usage("unknown topology " + Quoted(*line.topology) + " (auto sallen-key sallen-key-equal mfb biquad)");
     }
     if (line.rSeries)
         options.windows.resistors.series = SeriesOf("--r-series", *line.rSeries);
@@ -295,8 +296,8 @@ const std::string_view RealizeHelpText =
     "reads standard input) as an op-amp stage with parts from standard series, each section's\n"
     "parts chosen by an exact search over every combination in the value windows.\n"
     "\n"
-    "  --topology T   auto (default), sallen-key, sallen-key-equal or mfb; a section it does\n"
-    "                 not cover takes the automatic choice\n"
+    "  --topology T   auto (default), sallen-key, sallen-key-equal, mfb or biquad (Tow-Thomas);\n"
+    "                 a section it does not cover takes the automatic choice\n"
     "  --r-series E24 --c-series E12   the resistor and capacitor series (--series: both)\n"
     "  --r-range 1k,1M --c-range 1n,1u the value windows\n"
     "  --gbw HZ       op-amps with one pole at this gain-bandwidth (default: gain 10^6)\n"

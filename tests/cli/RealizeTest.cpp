@@ -18,15 +18,20 @@
 namespace zemplo::cli::testing {
 namespace {
 
-// Cascades that together take every topology: first order, Sallen–Key (a divider where H < 1),
-// multiple feedback for H > 1, a band-pass.
+// A cascade whose sections take every automatic topology: first order, Sallen–Key (a divider
+// where H < 1), multiple feedback for H > 1 and for a band-pass, the Tow–Thomas notch and
+// band-pass (H0 above 2Q²), the all-passes.
 const char* const Cascade =
     "1 1 1000 0 0\n"
     "3 1 1000 0.5412 0\n"
     "3 0.8 1500 1.3066 0\n"
     "4 1 300 0.7071 0\n"
     "3 2 800 0.9 0\n"
-    "5 1 2000 2.5 0\n";
+    "5 1 2000 2.5 0\n"
+    "6 1 1000 3 1700\n"
+    "5 4 3000 1.2 0\n"
+    "7 1 500 0 0\n"
+    "8 1 1000 2 0\n";
 
 std::vector<std::pair<double, double>> Ngspice(const QString& file)
 {
@@ -108,8 +113,9 @@ TEST_F(CalcRealizeTest, JsonCircuitIsTheWholeCircuit)
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
     const QJsonArray sections = root["sections"].toArray();
-    ASSERT_EQ(sections.size(), 6);
-    EXPECT_EQ(root["sign"].toInt(), 1);  // two inverting stages: the H > 1 low-pass and the band-pass
+    ASSERT_EQ(sections.size(), 10);
+    // Four inverting stages: the H > 1 low-pass, both band-passes and the notch.
+    EXPECT_EQ(root["sign"].toInt(), 1);
     Netlist whole;
     int inverting = 0;
     for (const auto& s : sections) {
@@ -117,9 +123,11 @@ TEST_F(CalcRealizeTest, JsonCircuitIsTheWholeCircuit)
         whole.insert(whole.end(), part.begin(), part.end());
         inverting += s.toObject()["inverting"].toBool();
     }
-    EXPECT_EQ(inverting, 2);
+    EXPECT_EQ(inverting, 4);
     EXPECT_EQ(sections[0].toObject()["input"].toString(), "in");
-    EXPECT_EQ(sections[5].toObject()["output"].toString(), "out");
+    EXPECT_EQ(sections[9].toObject()["output"].toString(), "out");
+    EXPECT_EQ(sections[6].toObject()["topology"].toString(), "biquad");
+    EXPECT_EQ(sections[7].toObject()["topology"].toString(), "biquad");
     EXPECT_EQ(sections[2].toObject()["topology"].toString(), "sallen-key");
     EXPECT_EQ(sections[4].toObject()["topology"].toString(), "mfb");
 
@@ -163,7 +171,7 @@ TEST_F(CalcRealizeTest, WhatCannotBeBuiltIsInvalidInput)
 {
     const QString highQ = files.Write("q.txt", "3 1 1000 20 0\n");
     ExpectFailure(RunCalc({"realize", highQ, "--c-range", "1n,1.2n"}), 2,
-                  {"section 1 (2nd-Ord LPF): the best parts in the windows miss by"});
+                  {"section 1 (2nd-Ord LPF): no parts in the windows make it within 5 %"});
     const QString cascade = files.Write("cascade.txt", Cascade);
     ExpectFailure(RunCalc({"realize", cascade, "--r-series", "E5"}), 2, {"--r-series \"E5\""});
     ExpectFailure(RunCalc({"realize", cascade, "--r-range", "1k"}), 2, {"--r-range \"1k\""});

@@ -34,6 +34,8 @@ double ScoreOf(const SectionValues& s, const CascadeElement& t)
         score = std::max(score, std::fabs(s.q / t.q - 1));
     if (t.kind == SecondOrderAllPass)
         score = std::max(score, std::fabs(s.qz / t.q - 1));
+    if (t.kind == SecondOrderNotch)
+        score = std::max(score, std::fabs(s.fn / t.fn - 1));
     return score;
 }
 
@@ -84,10 +86,10 @@ TEST(RealizationTest, SearchEqualsABruteForce)
         {Topology::SallenKey, {SecondOrderLowPass, 1.0, 1234.0, 0.7071, 0}},
         {Topology::SallenKey, {SecondOrderHighPass, 1.0, 321.0, 1.3, 0}},
         {Topology::SallenKeyEqual, {SecondOrderLowPass, 1.586, 2000.0, 0.7071, 0}},
-        {Topology::MultipleFeedback, {SecondOrderLowPass, 2.0, 800.0, 0.9, 0}},
+        {Topology::MultipleFeedback, {SecondOrderLowPass, 1.5, 800.0, 0.9, 0}},
         {Topology::MultipleFeedback, {SecondOrderHighPass, 1.0, 5000.0, 0.6, 0}},
         {Topology::MultipleFeedback, {SecondOrderBandPass, 1.0, 1000.0, 2.5, 0}},
-        {Topology::FirstOrderBuffer, {FirstOrderLowPass, 1.0, 777.0, 0, 0}},
+        {Topology::FirstOrderBuffer, {FirstOrderLowPass, 1.0, 1000.0, 0, 0}},
     };
     for (const auto& row : rows) {
         const TopologyInfo& t = TopologyAt(row.topology);
@@ -98,21 +100,37 @@ TEST(RealizationTest, SearchEqualsABruteForce)
         const Brute brute = BruteForce(row.target, w, types,
                                        [&](const std::vector<double>& v) { return t.ideal(row.target.kind, v); });
         const auto found = SearchParts(t, row.target, w);
+        ASSERT_LT(brute.score, 0.05) << "a row the windows cannot realise within 5 % tests nothing here";
         ASSERT_TRUE(found);
         EXPECT_NEAR(found->score, brute.score, 1e-15);
         EXPECT_EQ(found->values, brute.values);
     }
-    // Six parts: coarser series keep the brute force short.
-    w.resistors = {ESeries::E6, 1e3, 47e3};
-    w.capacitors = {ESeries::E3, 1e-9, 47e-9};
-    const CascadeElement allPass{SecondOrderAllPass, 0.6, 1500.0, 0.8, 0};
+    // Six parts: narrower windows keep the brute force short.
+    w.resistors = {ESeries::E12, 1e3, 10e3};
+    w.capacitors = {ESeries::E6, 1e-9, 10e-9};
+    const CascadeElement allPass{SecondOrderAllPass, 0.4, 10000.0, 0.8, 0};
     const TopologyInfo& ap = TopologyAt(Topology::SecondOrderAllPass);
     const Brute brute = BruteForce(allPass, w, {PartType::Resistor, PartType::Resistor, PartType::Capacitor,
                                                 PartType::Capacitor, PartType::Resistor, PartType::Resistor},
                                    [&](const std::vector<double>& v) { return ap.ideal(SecondOrderAllPass, v); });
     const auto found = SearchParts(ap, allPass, w);
+    ASSERT_LT(brute.score, 0.05);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->values, brute.values);
+    // Notches above and below fo (H at DC, H at high frequencies).
+    const TopologyInfo& tt = TopologyAt(Topology::TowThomas);
+    w.capacitors = {ESeries::E12, 1e-9, 10e-9};
+    for (const CascadeElement& notch : {CascadeElement{SecondOrderNotch, 0.82, 10000.0, 3.0, 17000.0},
+                                        CascadeElement{SecondOrderNotch, 1.0, 10000.0, 3.0, 6000.0}}) {
+        SCOPED_TRACE(notch.fn);
+        const Brute b = BruteForce(notch, w, {PartType::Resistor, PartType::Capacitor, PartType::Resistor,
+                                              PartType::Resistor, PartType::Capacitor, PartType::Resistor},
+                                   [&](const std::vector<double>& v) { return tt.ideal(SecondOrderNotch, v); });
+        const auto f = SearchParts(tt, notch, w);
+        ASSERT_LT(b.score, 0.05);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->values, b.values);
+    }
 }
 
 // A unity-gain stage asked for less than unity: an input divider, the shunt part last.
@@ -245,7 +263,7 @@ TEST(RealizationTest, SectionsNoTopologyRealisesAreNamed)
         RealizeCascade(highQ, narrow);
         FAIL() << "Q 20 from capacitors within a ratio of 1.2";
     } catch (const RealizeError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("section 1 (2nd-Ord LPF): the best parts in the windows miss by ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("section 1 (2nd-Ord LPF): no parts in the windows make it within 5 % with sallen-key", 0), 0u) << e.what();
     }
 }
 

@@ -29,6 +29,9 @@ TEST(TopologiesTest, ClosedFormsMatchTheAnalysedNetlist)
         {Topology::MultipleFeedback, SecondOrderHighPass, {2.2e3, 47e3, 10e-9, 22e-9, 10e-9}},
         {Topology::MultipleFeedback, SecondOrderBandPass, {15e3, 1.5e3, 150e3, 10e-9, 10e-9}},
         {Topology::FirstOrderAllPass, FirstOrderAllPass, {10e3, 3.3e3, 47e-9}},
+        {Topology::TowThomas, SecondOrderBandPass, {10e3, 10e-9, 150e3, 22e3, 4.7e3}},
+        {Topology::TowThomas, SecondOrderNotch, {10e3, 10e-9, 47e3, 22e3, 4.7e-9, 33e3}},  // fn > fo
+        {Topology::TowThomas, SecondOrderNotch, {10e3, 10e-9, 47e3, 22e3, 22e-9, 6.8e3}},  // fn < fo
         {Topology::SecondOrderAllPass, SecondOrderAllPass, {10e3, 82e3, 10e-9, 10e-9, 10e3, 39e3}},
     };
     for (const auto& row : rows) {
@@ -46,6 +49,8 @@ TEST(TopologiesTest, ClosedFormsMatchTheAnalysedNetlist)
             EXPECT_NEAR(built->values.h / ideal->h, 1.0, tolerance);
             if (ElementKindOrder(row.kind) == 2)
                 EXPECT_NEAR(built->values.q / ideal->q, 1.0, tolerance);
+            if (row.kind == SecondOrderNotch)
+                EXPECT_NEAR(built->values.fn / ideal->fn, 1.0, tolerance);
             if (row.kind == SecondOrderAllPass)
                 EXPECT_NEAR(built->values.qz / ideal->qz, 1.0, tolerance);
             EXPECT_EQ(built->inverting, t.inverting);

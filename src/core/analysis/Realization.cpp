@@ -192,14 +192,15 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
     std::optional<PartChoice> best;
     double bestDistance = Infinity;
     std::vector<double> values(stage.Size());
-    auto bound = [&] { return best ? best->score + WalkMargin : Infinity; };
+    // Nothing beyond the limit is of interest, which bounds the walks from the start.
+    auto bound = [&] { return std::min(best ? best->score : Infinity, UnrealisedError) + WalkMargin; };
 
     auto consider = [&] {
         const auto section = stage.Ideal(values);
         if (!section)
             return;
         const double score = ErrorsOf(*section, target).Score();
-        if (std::isnan(score))
+        if (!(score <= UnrealisedError))
             return;
         if (best && score > best->score + TieResolution)
             return;
@@ -216,18 +217,31 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
     };
 
     const std::vector<WalkStep> walks = stage.Walks();
-    auto quantityOf = [](const SectionValues& v, Walked w) {
-        return w == Walked::Gain ? v.h : w == Walked::Bandwidth ? v.fo / v.q : v.fo;
+    // A notch's H is its gain at DC where fn > fo, at high frequencies otherwise.
+    auto highGain = [](const SectionValues& v) { return v.fn > v.fo ? v.h * (v.fo / v.fn) * (v.fo / v.fn) : v.h; };
+    auto quantityOf = [&](const SectionValues& v, Walked w) {
+        switch (w) {
+        case Walked::Gain: return v.h;
+        case Walked::Bandwidth: return v.fo / v.q;
+        case Walked::Frequency: return v.fo;
+        case Walked::HighFrequencyGain: return highGain(v);
+        case Walked::Notch: return v.fn;
+        }
+        return NaN;
     };
+    const SectionValues goal{h, target.fo, target.q, target.fn};
     const auto targetOf = [&](Walked w) {
-        return w == Walked::Gain ? h : w == Walked::Bandwidth ? target.fo / target.q : target.fo;
+        return w == Walked::Bandwidth ? target.fo / target.q : quantityOf(goal, w);
     };
-    // With fo and Q within b, fo/Q lies within (1 ± b)/(1 ∓ b) of its target.
+    // With fo and Q within b, fo/Q lies within (1 ± b)/(1 ∓ b) of its target; with H, fo and
+    // fn within b, a notch's gain at high frequencies within (1 ± b)³/(1 ∓ b)².
     const auto boundOf = [&](Walked w) {
         const double b = bound();
-        if (w != Walked::Bandwidth)
-            return b;
-        return b < 1.0 ? 2.0 * b / (1.0 - b) + WalkMargin : Infinity;
+        if (w == Walked::Bandwidth)
+            return b < 1.0 ? 2.0 * b / (1.0 - b) + WalkMargin : Infinity;
+        if (w == Walked::HighFrequencyGain)
+            return b < 1.0 ? (1.0 + b) * (1.0 + b) * (1.0 + b) / ((1.0 - b) * (1.0 - b)) - 1.0 + WalkMargin : Infinity;
+        return b;
     };
     std::function<void(std::size_t)> walk = [&](std::size_t j) {
         if (j == walks.size()) {
@@ -310,7 +324,10 @@ std::optional<Topology> AutomaticTopology(const CascadeElement& section)
     case SecondOrderHighPass:
         return std::fabs(section.h) > 1.0 + TieResolution ? Topology::MultipleFeedback : Topology::SallenKey;
     case SecondOrderBandPass:
-        return Topology::MultipleFeedback;
+        // The multiple-feedback band-pass reaches H0 < 2Q² only.
+        return std::fabs(section.h) < 2.0 * section.q * section.q ? Topology::MultipleFeedback : Topology::TowThomas;
+    case SecondOrderNotch:
+        return Topology::TowThomas;
     case FirstOrderAllPass:
         return Topology::FirstOrderAllPass;
     case SecondOrderAllPass:
@@ -435,14 +452,9 @@ Realization RealizeCascade(std::span<const CascadeElement> sections, const Reali
                                " cannot give a gain above 1 (mfb can, or the automatic choice)");
         const auto choice = SearchParts(info, s.target, options.windows);
         if (!choice)
-            throw RealizeError(KindText(s) + ": no parts in the windows make it with " + std::string(info.name) +
-                               "; widen the resistor or capacitor window");
-        if (choice->score > UnrealisedError)
-            throw RealizeError(KindText(s) + ": the best parts in the windows miss by " +
-                               std::to_string(int(std::lround(choice->score * 100))) + " % with " +
+            throw RealizeError(KindText(s) + ": no parts in the windows make it within 5 % with " +
                                std::string(info.name) +
-                               "; a wider capacitor window (a higher Q needs a larger ratio) or resistor window "
-                               "would realise it");
+                               "; a wider resistor or capacitor window would (a higher Q needs a larger ratio)");
         const std::string prefix = "s" + std::to_string(s.index) + "_";
         s.circuit = StageNetlist(info, s.target.kind, *choice, s.input, s.output, prefix);
         for (NetlistElement& e : s.circuit)

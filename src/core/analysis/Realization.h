@@ -49,7 +49,7 @@ Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& c
 // the lowest score over every combination of series values in the windows; scores within
 // 1e-12 tie and go to the impedance level (the geometric mean of the resistors) closest
 // to the resistor window's middle on a log scale, then to the lower values in part order.
-// Nothing when no combination makes a section of the kind.
+// Nothing when no combination comes within 5 % (of fo, Q, fn and H): no realisation.
 std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const CascadeElement& target,
                                       const PartWindows& windows);
 

@@ -224,6 +224,57 @@ Netlist AllPass2Netlist(int, Values v, const std::string& in, const std::string&
             Part("R3", R, m, out, v[1]), Part("R4", R, in, q, v[4]), Part("R5", R, q, "0", v[5]), Amp(q, m, out)};
 }
 
+// Tow–Thomas: U1 a lossy integrator (R3 and C1 from its − input n1 to its output, the
+// section's output v1), U2 an integrator (R2 = R1 from v1 to n2, C2 = C1 to v2), U3 an
+// inverter (R4 = R5 = r), R1 from v3 back to n1. ωo = 1/(R1C1), Q = R3/R1.
+// Band-pass: R6 from the input to n1: −(s/(R6C1)) / D, peak gain R3/R6.
+// Notch: C3 from the input to n1 and R6 from the input to n2:
+//   −(s²C3/C1 + 1/(R1R6C1²)) / D, so H∞ = C3/C1, ωn² = 1/(R1R6C1C3), H0 = R1/R6.
+constexpr TopologyPart TowThomasBandParts[] = {{"R1", R}, {"C1", C}, {"R3", R}, {"R4", R}, {"R6", R}};
+constexpr TopologyPart TowThomasNotchParts[] = {{"R1", R}, {"C1", C}, {"R3", R}, {"R4", R}, {"C3", C}, {"R6", R}};
+constexpr int TowThomasKinds[] = {SecondOrderBandPass, SecondOrderNotch};
+
+std::span<const TopologyPart> TowThomasPartsOf(int kind)
+{
+    return kind == SecondOrderNotch ? std::span<const TopologyPart>(TowThomasNotchParts)
+                                    : std::span<const TopologyPart>(TowThomasBandParts);
+}
+
+std::optional<SectionValues> TowThomasIdeal(int kind, Values v)
+{
+    if (!AllPositive(v))
+        return std::nullopt;
+    const double r1 = v[0], c1 = v[1], r3 = v[2];
+    SectionValues section{NaN, 1.0 / (TwoPi * r1 * c1), r3 / r1, NaN};
+    if (kind == SecondOrderBandPass) {
+        section.h = r3 / v[4];
+        return section;
+    }
+    const double c3 = v[4], r6 = v[5];
+    section.fn = 1.0 / (TwoPi * std::sqrt(r1 * r6 * c1 * c3));
+    section.h = section.fn > section.fo ? r1 / r6 : c3 / c1;  // as the element table means H
+    return section;
+}
+
+Netlist TowThomasNetlist(int kind, Values v, const std::string& in, const std::string& out, const std::string& p)
+{
+    const std::string n1 = p + "a", n2 = p + "b", n3 = p + "c", v2 = p + "d", v3 = p + "e";
+    Netlist n = {Part("R1", R, v3, n1, v[0]), Part("C1", C, n1, out, v[1]), Part("R3", R, n1, out, v[2]),
+                 Part("R2", R, out, n2, v[0]), Part("C2", C, n2, v2, v[1]), Part("R4", R, v2, n3, v[3]),
+                 Part("R5", R, n3, v3, v[3])};
+    if (kind == SecondOrderBandPass) {
+        n.push_back(Part("R6", R, in, n1, v[4]));
+    } else {
+        n.push_back(Part("C3", C, in, n1, v[4]));
+        n.push_back(Part("R6", R, in, n2, v[5]));
+    }
+    NetlistElement u1 = Amp("0", n1, out), u2 = Amp("0", n2, v2), u3 = Amp("0", n3, v3);
+    u2.name = "U2";
+    u3.name = "U3";
+    n.insert(n.end(), {u1, u2, u3});
+    return n;
+}
+
 // Parts by index in each parts list above. Why each order holds is written beside it.
 constexpr Walked Gain = Walked::Gain, Bandwidth = Walked::Bandwidth, Frequency = Walked::Frequency;
 
@@ -258,6 +309,15 @@ SearchPlan AllPass1Plan(int) { return {{{{2, Frequency}}}, 1, -1}; }
 // fo/Q = (C1 + C2)/(2πR3C1C2); fo then in R1; H = α in R5.
 SearchPlan AllPass2Plan(int) { return {{{{1, Bandwidth}, {0, Frequency}, {5, Gain}}}, 3, -1}; }
 
+// fo/Q = 1/(2πR3C1); fo = 1/(2πR1C1); the band-pass's gain R3/R6; the notch's H∞ = C3/C1,
+// then fn in R6. R4 sets nothing but the impedance.
+SearchPlan TowThomasPlan(int kind)
+{
+    if (kind == SecondOrderBandPass)
+        return {{{{2, Bandwidth}, {0, Frequency}, {4, Gain}}}, 3, -1};
+    return {{{{2, Bandwidth}, {0, Frequency}, {4, Walked::HighFrequencyGain}, {5, Walked::Notch}}}, 4, -1};
+}
+
 const std::array<TopologyInfo, TopologyCount> Table = {{
     {Topology::FirstOrderBuffer, "buffer", false, true, BufferKinds, BufferPartsOf, BufferIdeal, BufferNetlist,
      BufferPlan},
@@ -270,6 +330,8 @@ const std::array<TopologyInfo, TopologyCount> Table = {{
      AllPass1Netlist, AllPass1Plan},
     {Topology::SecondOrderAllPass, "all-pass", false, false, AllPass2Kinds, AllPass2PartsOf, AllPass2Ideal,
      AllPass2Netlist, AllPass2Plan},
+    {Topology::TowThomas, "biquad", true, false, TowThomasKinds, TowThomasPartsOf, TowThomasIdeal, TowThomasNetlist,
+     TowThomasPlan},
 }};
 
 // Least squares by the normal equations, small and well scaled (frequencies normalised).

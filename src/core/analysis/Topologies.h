@@ -25,8 +25,9 @@ enum class Topology {
     MultipleFeedback,    // inverting multiple-feedback stage (kinds 3, 4, 5)
     FirstOrderAllPass,   // RC phase shifter with equal feedback resistors (kind 7)
     SecondOrderAllPass,  // the multiple-feedback band-pass with a divider on its + input (kind 8)
+    TowThomas,           // three op-amps: band-pass, and the notch by feeding the integrators (kinds 5, 6)
 };
-inline constexpr int TopologyCount = 6;
+inline constexpr int TopologyCount = 7;
 
 // A section's values: H as the element table means it (a magnitude here; the sign is the
 // stage's), fo and Q, and fn for the notch. NaN where a kind has none.
@@ -47,14 +48,14 @@ struct TopologyPart {
 // and only as far as that quantity's error can still beat the best score; every other part
 // is enumerated. A walked part's quantity must depend only on the enumerated parts, the
 // parts walked before it and itself: H on the gain part, fo/Q on the bandwidth part, fo
-// on the frequency part.
-enum class Walked { Gain, Bandwidth, Frequency };
+// on the frequency part, the gain at high frequencies (a notch's) on its part, fn on the notch part.
+enum class Walked { Gain, Bandwidth, Frequency, HighFrequencyGain, Notch };
 struct WalkStep {
     int part;
     Walked quantity;
 };
 struct SearchPlan {
-    std::array<WalkStep, 3> walks;
+    std::array<WalkStep, 4> walks;
     int walkCount;
     int inputPart;  // the part from the input, which a divider replaces; -1: none
 };
