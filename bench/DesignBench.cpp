@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "Cascade30.h"
 #include "Design.h"
+#include "Realization.h"
 
 namespace {
 
@@ -56,5 +58,19 @@ void BM_DesignLoadedLowPassThreeFreeE192(benchmark::State& state)
     RunDesign(state, Circuit::LowPass2, 1234.0, 0.2, ESeries::E192, fixed);
 }
 BENCHMARK(BM_DesignLoadedLowPassThreeFreeE192)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The benchmarks' 30-section cascade (every kind) realised with op-amp stages: the exact
+// search for each section, its analysed values and its least GBW.
+void BM_RealizeCascade30(benchmark::State& state)
+{
+    const auto& cascade = zemplo::bench::Cascade30();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zemplo::RealizeCascade(cascade, {}));
+}
+BENCHMARK(BM_RealizeCascade30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

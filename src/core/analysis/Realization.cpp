@@ -226,6 +226,7 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
         case Walked::Frequency: return v.fo;
         case Walked::HighFrequencyGain: return highGain(v);
         case Walked::Notch: return v.fn;
+        case Walked::Every: break;
         }
         return NaN;
     };
@@ -250,6 +251,13 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
         }
         const auto [part, walked] = walks[j];
         const auto& list = lists[std::size_t(part)];
+        if (walked == Walked::Every) {
+            for (double v : list) {
+                values[std::size_t(part)] = v;
+                walk(j + 1);
+            }
+            return;
+        }
         auto quantity = [&](std::size_t i) {
             values[std::size_t(part)] = list[i];
             for (std::size_t later = j + 1; later < walks.size(); ++later)

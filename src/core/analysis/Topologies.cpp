@@ -306,8 +306,8 @@ SearchPlan MfbPlan(int kind)
 
 // fo = 1/(2πR3C1); R1 sets nothing but the impedance.
 SearchPlan AllPass1Plan(int) { return {{{{2, Frequency}}}, 1, -1}; }
-// fo/Q = (C1 + C2)/(2πR3C1C2); fo then in R1; H = α in R5.
-SearchPlan AllPass2Plan(int) { return {{{{1, Bandwidth}, {0, Frequency}, {5, Gain}}}, 3, -1}; }
+// fo/Q = (C1 + C2)/(2πR3C1C2); fo then in R1; H = α in R5 for each R4, which sets α only.
+SearchPlan AllPass2Plan(int) { return {{{{1, Bandwidth}, {0, Frequency}, {4, Walked::Every}, {5, Gain}}}, 4, -1}; }
 
 // fo/Q = 1/(2πR3C1); fo = 1/(2πR1C1); the band-pass's gain R3/R6; the notch's H∞ = C3/C1,
 // then fn in R6. R4 sets nothing but the impedance.

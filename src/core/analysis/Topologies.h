@@ -49,13 +49,15 @@ struct TopologyPart {
 // is enumerated. A walked part's quantity must depend only on the enumerated parts, the
 // parts walked before it and itself: H on the gain part, fo/Q on the bandwidth part, fo
 // on the frequency part, the gain at high frequencies (a notch's) on its part, fn on the notch part.
-enum class Walked { Gain, Bandwidth, Frequency, HighFrequencyGain, Notch };
+// A part listed as Every is enumerated whole at its place among the walks (later than the
+// enumeration of the rest), where it changes none of the quantities walked before it.
+enum class Walked { Gain, Bandwidth, Frequency, HighFrequencyGain, Notch, Every };
 struct WalkStep {
     int part;
     Walked quantity;
 };
 struct SearchPlan {
-    std::array<WalkStep, 4> walks;
+    std::array<WalkStep, 5> walks;
     int walkCount;
     int inputPart;  // the part from the input, which a divider replaces; -1: none
 };
