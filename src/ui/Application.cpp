@@ -1,6 +1,8 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -80,12 +82,23 @@ int RunProgram(int argc, char** argv)
     QApplication app(argc, argv);
     // Wayland desktops match the window with the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEMPLO_APP_ID));
+    // The installed icon by its theme name; the program's own copies where none is installed.
+    QIcon ownIcon;
+    for (const QFileInfo& file : QDir(QStringLiteral(":/icons")).entryInfoList({QStringLiteral("*.png")}))
+        ownIcon.addFile(file.filePath());
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ZEMPLO_APP_ID), ownIcon));
+    // Settings that cannot be saved at closing are told, once, with the file and the reason.
+    SetSaveFailureReport([](const std::filesystem::path& path, const std::error_code& reason) {
+        ShowMessageAt(QString::fromStdString(SaveFailureText(path, reason)), MsgDlgType::Warning, MsgDlgBtn::OK, 0,
+                      nullptr);
+    });
     PrepareApplication();
     CreateWindows();
     FormMain->show();
     FormMain->activateWindow();  // without a window manager a new window is not activated
     const int result = app.exec();
     DestroyWindows();
+    SetSaveFailureReport(nullptr);
     return result;
 }
 

@@ -143,8 +143,9 @@ TEST_F(SettingsFileTest, AFileThatCannotBeCreatedAppliesNothing)
 {
     EXPECT_FALSE(LoadSettingsFile(folder / "missing-folder" / "zemplo.ini", false));
     EXPECT_FALSE(fs::exists(folder / "missing-folder"));
-    // Saving there fails quietly.
-    SaveSettingsFile(folder / "missing-folder" / "zemplo.ini", StoredSettings{});
+    // Saving there fails, and says so.
+    EXPECT_EQ(SaveSettingsFile(folder / "missing-folder" / "zemplo.ini", StoredSettings{}),
+              std::errc::no_such_file_or_directory);
     EXPECT_FALSE(fs::exists(folder / "missing-folder"));
 }
 
@@ -275,7 +276,7 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAsItIs)
     StoredSettings settings = *LoadSettingsFile(path, false);
     EXPECT_EQ(settings.itemIndex, 2);
     settings.itemIndex = 5;
-    SaveSettingsFile(path, settings);  // silently not saved, even by root
+    EXPECT_EQ(SaveSettingsFile(path, settings), std::errc::permission_denied);  // not saved, even by root
     EXPECT_EQ(Bytes(path), before);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
     fs::permissions(path, fs::perms::owner_all);  // Windows removes no read-only file
@@ -333,7 +334,7 @@ TEST_F(SettingsFileTest, AHugeFileIsReadFromItsStartAndNeverRewritten)
     EXPECT_EQ(loaded->itemIndex, 3);
     EXPECT_EQ(loaded->inputTexts[0], u"2.2k");
     EXPECT_EQ(loaded->inputTexts[1], u"∞");  // past the start: defaults
-    SaveSettingsFile(path, *loaded);
+    EXPECT_EQ(SaveSettingsFile(path, *loaded), std::errc::file_too_large);
     EXPECT_EQ(Bytes(path), before);
 }
 
@@ -423,16 +424,15 @@ TEST_F(SettingsFileTest, AFullDiskLeavesThePreviousFileWhole)
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit full{limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &full);
-            SaveSettingsFile(path, large);
-            ::_exit(0);
+            ::_exit(SaveSettingsFile(path, large) ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not end normally";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail normally";
         EXPECT_EQ(Bytes(path), before);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }
-    SaveSettingsFile(path, large);  // with room again, it saves
+    EXPECT_FALSE(SaveSettingsFile(path, large));  // with room again, it saves
     EXPECT_EQ(LoadSettingsFile(path, false)->inputTexts[3], large.inputTexts[3]);
 #endif
 }
@@ -487,7 +487,7 @@ TEST(ClampFormPos, CentresOrKeepsTheFormInsideItsMonitor)
     }
 }
 
-TEST(ChooseIniPath, BesideTheProgramWhereItMayStayElseThePerUserFile)
+TEST(ChooseIniPath, BesideOnlyAnOwnCopyThatIsNotInstalledElseThePerUserFile)
 {
 #if defined(_WIN32)
     const std::string root = "C:/";
@@ -496,31 +496,33 @@ TEST(ChooseIniPath, BesideTheProgramWhereItMayStayElseThePerUserFile)
 #endif
     const fs::path program = PathFromUtf8(root + "opt/zemplo/bin/zemplo");
     const fs::path beside = PathFromUtf8(root + "opt/zemplo/bin/zemplo.ini");
+    const fs::path perUser = PathFromUtf8(root + "cfg/zemplo/zemplo.ini");
     using Environment = std::vector<std::pair<const char*, std::string>>;
     struct Row {
         const char* name;
         fs::path executable;
-        bool exists, writable;
+        bool installed, own;
         Environment environment;
         fs::path expected;
     };
     const Environment user{{"XDG_CONFIG_HOME", root + "cfg"}, {"HOME", root + "home/u"}};
     const Row rows[] = {
-        {"a portable copy: its folder is writable", program, false, true, user, beside},
-        {"its file exists, the folder is not writable", program, true, false, user, beside},
-        {"installed: XDG_CONFIG_HOME", program, false, false, user, PathFromUtf8(root + "cfg/zemplo/zemplo.ini")},
-        {"installed, no XDG_CONFIG_HOME: ~/.config", program, false, false, {{"HOME", root + "home/u"}},
+        {"a copy of one's own, not installed", program, false, true, user, beside},
+        {"a copy in someone else's folder, or beside someone else's file", program, false, false, user, perUser},
+        {"installed, run by the one who may write its folder (root, ~/.local)", program, true, true, user, perUser},
+        {"installed, run by anyone else", program, true, false, user, perUser},
+        {"no XDG_CONFIG_HOME: ~/.config", program, true, false, {{"HOME", root + "home/u"}},
          PathFromUtf8(root + "home/u/.config/zemplo/zemplo.ini")},
-        {"an empty XDG_CONFIG_HOME counts as unset", program, false, false,
+        {"an empty XDG_CONFIG_HOME counts as unset", program, true, false,
          {{"XDG_CONFIG_HOME", ""}, {"HOME", root + "home/u"}}, PathFromUtf8(root + "home/u/.config/zemplo/zemplo.ini")},
-        {"a relative XDG_CONFIG_HOME is ignored", program, false, false,
+        {"a relative XDG_CONFIG_HOME is ignored", program, true, false,
          {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", root + "home/u"}}, PathFromUtf8(root + "home/u/.config/zemplo/zemplo.ini")},
-        {"a folder name in UTF-8", program, false, false, {{"XDG_CONFIG_HOME", root + "設定"}},
+        {"a folder name in UTF-8", program, true, false, {{"XDG_CONFIG_HOME", root + "設定"}},
          PathFromUtf8(root + "設定/zemplo/zemplo.ini")},
-        {"no executable: the per-user file", fs::path(), false, true, user, PathFromUtf8(root + "cfg/zemplo/zemplo.ini")},
-        {"nowhere known: no settings file", program, false, false, {{"HOME", "relative"}}, fs::path()},
+        {"no executable: the per-user file", fs::path(), false, true, user, perUser},
+        {"nowhere known: no settings file", program, true, false, {{"HOME", "relative"}}, fs::path()},
 #if defined(_WIN32)
-        {"Windows: %APPDATA%", program, false, false,
+        {"Windows: %APPDATA%", program, true, false,
          {{"APPDATA", "C:/Users/u/AppData/Roaming"}, {"HOME", root + "home/u"}},
          PathFromUtf8("C:/Users/u/AppData/Roaming/zemplo/zemplo.ini")},
 #endif
@@ -533,8 +535,68 @@ TEST(ChooseIniPath, BesideTheProgramWhereItMayStayElseThePerUserFile)
                     return value;
             return std::nullopt;
         };
-        EXPECT_EQ(ChooseIniPath(row.executable, row.exists, row.writable, environment), row.expected);
+        EXPECT_EQ(ChooseIniPath({row.executable, row.installed, row.own}, environment), row.expected);
     }
+}
+
+// The facts on real folders: bin/ with lib/zemplo beside it is installed; a folder and a file
+// are one's own by their owner.
+TEST_F(SettingsFileTest, AProgramsPlaceIsReadFromItsFolders)
+{
+    fs::create_directories(folder / "usr" / "bin");
+    fs::create_directories(folder / "usr" / "lib" / "zemplo");
+    fs::create_directories(folder / "build" / "src" / "app");
+    const fs::path installed = folder / "usr" / "bin" / "zemplo";
+    const fs::path built = folder / "build" / "src" / "app" / "zemplo";
+
+    ProgramPlace place = ProgramPlaceOf(installed);
+    EXPECT_EQ(place.executable, installed);
+    EXPECT_TRUE(place.installed);
+    EXPECT_TRUE(place.besideIsOwn);  // ours, but installed: not used
+    place = ProgramPlaceOf(built);
+    EXPECT_FALSE(place.installed);
+    EXPECT_TRUE(place.besideIsOwn);
+    WriteBytes(IniPathFor(built), Utf16(u"[Option]\r\n"));
+    EXPECT_TRUE(ProgramPlaceOf(built).besideIsOwn);
+    EXPECT_FALSE(ProgramPlaceOf({}).besideIsOwn);
+#if defined(_WIN32)
+    GTEST_SKIP() << "files have no owning user to compare on Windows";
+#else
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    // Left by someone else (uid 65534, nobody): the file, then the folder.
+    ASSERT_EQ(::lchown(IniPathFor(built).c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(ProgramPlaceOf(built).besideIsOwn);
+    fs::remove(IniPathFor(built));
+    EXPECT_TRUE(ProgramPlaceOf(built).besideIsOwn);
+    ASSERT_EQ(::chown(built.parent_path().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(ProgramPlaceOf(built).besideIsOwn);
+#endif
+}
+
+TEST_F(SettingsFileTest, AFailedSaveIsToldOnceWithItsFileAndReason)
+{
+    std::vector<std::pair<fs::path, std::error_code>> told;
+    SetSaveFailureReport([&](const fs::path& file, const std::error_code& reason) { told.emplace_back(file, reason); });
+    const fs::path nowhere = folder / "missing-folder" / "zemplo.ini";
+    EXPECT_TRUE(SaveSettingsFile(nowhere, StoredSettings{}));
+    EXPECT_TRUE(SaveToolWindowSettings(nowhere, ToolWindowSettings{}));  // the second save at closing
+    EXPECT_TRUE(SaveSettingsFile(nowhere, StoredSettings{}));
+    EXPECT_FALSE(SaveSettingsFile(path, StoredSettings{}));  // a save that works tells nothing
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, nowhere);
+    EXPECT_EQ(told[0].second, std::errc::no_such_file_or_directory);
+    // A new report starts afresh.
+    SetSaveFailureReport([&](const fs::path& file, const std::error_code& reason) { told.emplace_back(file, reason); });
+    EXPECT_TRUE(SaveToolWindowSettings(nowhere, ToolWindowSettings{}));
+    EXPECT_EQ(told.size(), 2u);
+    SetSaveFailureReport(nullptr);
+    EXPECT_TRUE(SaveSettingsFile(nowhere, StoredSettings{}));  // nobody to tell: still no crash
+    EXPECT_EQ(told.size(), 2u);
+
+    EXPECT_EQ(SaveFailureText(PathFromUtf8("/home/u/.config/zemplo/zemplo.ini"),
+                              std::make_error_code(std::errc::permission_denied)),
+              "設定を保存できませんでした。\n/home/u/.config/zemplo/zemplo.ini\nPermission denied");
 }
 
 TEST_F(SettingsFileTest, AFolderIsWritableAsItsPermissionsSay)
@@ -553,14 +615,15 @@ TEST_F(SettingsFileTest, AFolderIsWritableAsItsPermissionsSay)
 #endif
 }
 
-// This test program as the running program: beside it where it may write (a build folder),
-// else in the user's folder (the build run by another user).
-TEST(ChooseIniPath, TheRunningProgramsFileIsBesideItWhereItMayWrite)
+// This test program as the running program: a build, not installed, so beside it where the
+// folder is the user's (the build run by its owner), else in the user's folder.
+TEST(ChooseIniPath, TheRunningProgramsFileIsBesideItWhereItIsTheUsers)
 {
     const fs::path executable = ExecutablePath();
     ASSERT_FALSE(executable.empty());
     const fs::path path = ProgramIniPath();
-    if (FolderWritable(executable.parent_path())) {
+    if (OwnedByUser(executable.parent_path()) && FolderWritable(executable.parent_path()) &&
+        !ProgramPlaceOf(executable).installed) {
         EXPECT_EQ(path, IniPathFor(executable));
     } else if (!path.empty()) {
         EXPECT_EQ(path.filename(), "zemplo.ini");

@@ -35,7 +35,7 @@ protected:
     }
     static void StoreSettings(const std::u16string& option)
     {
-        ASSERT_TRUE(WriteTextFileAtomically(IniPath(), u"[Option]\r\n" + option));
+        ASSERT_FALSE(WriteTextFileAtomically(IniPath(), u"[Option]\r\n" + option));  // no error
     }
     static std::u16string StoredText() { return ReadTextFile(IniPath()).value_or(u""); }
     // Shows the main window and waits until the window manager has framed and placed it.

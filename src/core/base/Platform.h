@@ -29,6 +29,12 @@ std::optional<std::string> EnvironmentValue(const char* name);
 // Whether this process may create a file in the folder.
 bool FolderWritable(const std::filesystem::path& folder);
 
+// Whether the file or folder at `path` (a link itself, not its target) belongs to the user
+// this process runs as: POSIX, its owner is the effective user. Windows keeps each user's
+// files in their own profile and has no owner a program can rely on (an administrator's
+// files belong to the group): there, whether it exists. False when it does not exist.
+bool OwnedByUser(const std::filesystem::path& path);
+
 // Writes the bytes to a temporary file beside `target`, flushes it and renames it over
 // `target` (POSIX rename, Windows MoveFileExW): the old file stays whole until the new one is
 // complete. A target without write permission (Windows: read-only) is left as it is

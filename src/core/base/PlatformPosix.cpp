@@ -50,6 +50,12 @@ bool FolderWritable(const std::filesystem::path& folder)
     return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0;
 }
 
+bool OwnedByUser(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid();
+}
+
 namespace {
 
 bool WriteAll(int fd, std::string_view bytes)

@@ -104,6 +104,12 @@ bool FolderWritable(const std::filesystem::path& folder)
     return false;
 }
 
+bool OwnedByUser(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
 namespace {
 
 constexpr std::wstring_view TemporaryInfix = L".saving-";

@@ -193,7 +193,7 @@ std::string Encode(std::u16string_view text)
 
 bool CreateEmptyTextFile(const std::filesystem::path& path)
 {
-    return WriteTextFileAtomically(path, u"");
+    return !WriteTextFileAtomically(path, u"");
 }
 
 namespace {
@@ -225,9 +225,9 @@ std::error_code WriteFileAtomically(const std::filesystem::path& path, std::stri
     return ReplaceFileAtomically(target, bytes);
 }
 
-bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text)
+std::error_code WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text)
 {
-    return !WriteFileAtomically(path, Encode(text));
+    return WriteFileAtomically(path, Encode(text));
 }
 
 namespace {

@@ -46,7 +46,7 @@ bool CreateEmptyTextFile(const std::filesystem::path& path);
 // Returns what failed, or no error.
 std::error_code WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// WriteFileAtomically of the byte-order mark and the text in UTF-16LE.
-bool WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text);
+// WriteFileAtomically of the byte-order mark and the text in UTF-16LE: what failed, or no error.
+std::error_code WriteTextFileAtomically(const std::filesystem::path& path, std::u16string_view text);
 
 }  // namespace zemplo

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "IniFile.h"
 #include "Platform.h"
@@ -74,11 +75,25 @@ std::filesystem::path IniPathFor(const std::filesystem::path& executable)
     return path;
 }
 
-std::filesystem::path ChooseIniPath(const std::filesystem::path& executable, bool besideExists,
-                                    bool folderWritable, const EnvironmentLookup& environment)
+ProgramPlace ProgramPlaceOf(const std::filesystem::path& executable)
 {
-    if (!executable.empty() && (besideExists || folderWritable))
-        return IniPathFor(executable);
+    ProgramPlace place;
+    place.executable = executable;
+    if (executable.empty())
+        return place;
+    const std::filesystem::path folder = executable.parent_path();
+    std::error_code error;
+    place.installed = std::filesystem::is_directory(folder.parent_path() / "lib" / "zemplo", error);
+    const std::filesystem::path beside = IniPathFor(executable);
+    const bool besideExists = std::filesystem::exists(std::filesystem::symlink_status(beside, error));
+    place.besideIsOwn = OwnedByUser(folder) && FolderWritable(folder) && (!besideExists || OwnedByUser(beside));
+    return place;
+}
+
+std::filesystem::path ChooseIniPath(const ProgramPlace& place, const EnvironmentLookup& environment)
+{
+    if (!place.executable.empty() && !place.installed && place.besideIsOwn)
+        return IniPathFor(place.executable);
     const auto folder = [&](const char* name) -> std::filesystem::path {
         const std::optional<std::string> value = environment(name);
         std::filesystem::path path = value ? PathFromUtf8(*value) : std::filesystem::path();
@@ -101,13 +116,56 @@ std::filesystem::path ChooseIniPath(const std::filesystem::path& executable, boo
 std::filesystem::path ProgramIniPath()
 {
     const std::filesystem::path executable = ExecutablePath();
+    const std::filesystem::path path = ChooseIniPath(ProgramPlaceOf(executable), EnvironmentValue);
     std::error_code error;
-    const bool besideExists = !executable.empty() && std::filesystem::exists(IniPathFor(executable), error);
-    const bool folderWritable = !executable.empty() && FolderWritable(executable.parent_path());
-    const std::filesystem::path path = ChooseIniPath(executable, besideExists, folderWritable, EnvironmentValue);
     if (!path.empty() && path != IniPathFor(executable))
         std::filesystem::create_directories(path.parent_path(), error);  // a failure shows when the file is read
     return path;
+}
+
+namespace {
+
+SaveFailureReport saveFailureReport;
+std::vector<std::filesystem::path> failedSaves;  // the files whose failure was told
+
+std::error_code Reported(const std::filesystem::path& path, std::error_code error)
+{
+    if (error && saveFailureReport && std::find(failedSaves.begin(), failedSaves.end(), path) == failedSaves.end()) {
+        failedSaves.push_back(path);
+        saveFailureReport(path, error);
+    }
+    return error;
+}
+
+// Saves the section(s) `write` puts into the file at `path`, keeping the rest of it.
+template <class Write>
+std::error_code SaveInto(const std::filesystem::path& path, Write&& write)
+{
+    if (path.empty())
+        return {};
+    if (Oversized(path))
+        return Reported(path, std::make_error_code(std::errc::file_too_large));
+    try {
+        IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+        write(ini);
+        return Reported(path, WriteTextFileAtomically(path, ini.Text()));
+    } catch (...) {
+        // Settings are a convenience: a failed save must never stop the program closing.
+        return Reported(path, std::make_error_code(std::errc::not_enough_memory));
+    }
+}
+
+}  // namespace
+
+void SetSaveFailureReport(SaveFailureReport report)
+{
+    saveFailureReport = std::move(report);
+    failedSaves.clear();
+}
+
+std::string SaveFailureText(const std::filesystem::path& path, const std::error_code& reason)
+{
+    return "設定を保存できませんでした。\n" + PathToUtf8(path) + "\n" + reason.message();
 }
 
 InputTextEntry InputTextSetting(int index)
@@ -144,12 +202,9 @@ std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path
     return settings;
 }
 
-void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings)
+std::error_code SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings)
 {
-    if (path.empty() || Oversized(path))
-        return;
-    try {
-        IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+    return SaveInto(path, [&](IniFile& ini) {
         ini.Write(OptionSection, u"Reverse", settings.reverse ? u"1" : u"0");
         for (int i = 0; i < InputTextCount; ++i) {
             const InputTextEntry entry = InputTextSetting(i);
@@ -158,10 +213,7 @@ void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& s
         ini.Write(OptionSection, u"ItemIndex", IntegerText(settings.itemIndex));
         ini.Write(OptionSection, u"MainTop", IntegerText(settings.top));
         ini.Write(OptionSection, u"MainLeft", IntegerText(settings.left));
-        WriteTextFileAtomically(path, ini.Text());
-    } catch (...) {
-        // Settings are a convenience: a failed save must never stop the program closing.
-    }
+    });
 }
 
 namespace {
@@ -229,21 +281,15 @@ ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
     return settings;
 }
 
-void SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowSettings& settings)
+std::error_code SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowSettings& settings)
 {
-    if (path.empty() || Oversized(path))
-        return;
-    try {
-        IniFile ini = IniFile::Parse(ReadTextFile(path).value_or(u""));
+    return SaveInto(path, [&](IniFile& ini) {
         WritePlace(ini, u"Phase", settings.phase);
         WritePlace(ini, u"Design", settings.design);
         ToolWindowSettings texts = settings;
         for (const auto& [key, text] : DesignTexts(texts))
             ini.Write(ToolWindowsSection, key, *text);
-        WriteTextFileAtomically(path, ini.Text());
-    } catch (...) {
-        // As the main settings: a failed save never stops the program closing.
-    }
+    });
 }
 
 ScreenPoint ClampFormPos(int top, int left, int formWidth, int formHeight, const WorkAreaAt& workArea)

@@ -1,6 +1,6 @@
 #pragma once
-// What the program keeps between runs, in an INI file beside the executable or in the user's
-// configuration folder: the remembered field texts of every circuit, the selected circuit,
+// What the program keeps between runs, in the user's configuration folder or (a copy of
+// one's own, not installed) in an INI file beside the executable: the remembered field texts of every circuit, the selected circuit,
 // the reverse-movement option and the main window's position.
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "Circuits.h"
 #include "ScreenGeometry.h"
@@ -21,14 +22,27 @@ std::filesystem::path IniPathFor(const std::filesystem::path& executable);
 // Reads an environment variable: its value in UTF-8, or nothing when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 
-// Where the settings file is. Beside the executable (IniPathFor) when that file exists or
-// its folder is writable: a copy unpacked into a folder of one's own keeps its settings with
-// it. Otherwise (installed where its user may not write, as in /usr/bin) the per-user file
-// zemplo/zemplo.ini in $XDG_CONFIG_HOME, by default ~/.config (Windows: %APPDATA%); relative
-// folders in the environment are ignored, as the XDG rules say. Empty (no settings file) when
-// neither place is known. An empty `executable` (not found) has no file beside it.
-std::filesystem::path ChooseIniPath(const std::filesystem::path& executable, bool besideExists,
-                                    bool folderWritable, const EnvironmentLookup& environment);
+// What decides where a program keeps its settings.
+struct ProgramPlace {
+    std::filesystem::path executable;  // empty when it cannot be found
+    // The install layout: a folder lib/zemplo beside the program's folder (/usr/bin,
+    // /usr/local/bin, ~/.local/bin), whoever runs it.
+    bool installed = false;
+    // The running user owns the program's folder and may write it, and owns the file beside
+    // the program where there is one.
+    bool besideIsOwn = false;
+};
+
+// The facts of the program at `executable`, taken from the system.
+ProgramPlace ProgramPlaceOf(const std::filesystem::path& executable);
+
+// Where the settings file is. Beside the executable (IniPathFor) only for a copy that is not
+// installed and whose folder and file are the running user's: a folder unpacked by hand or a
+// build keeps its settings with it, and no user ever reads or writes a file another left
+// there. Otherwise the per-user file zemplo/zemplo.ini in $XDG_CONFIG_HOME, by default
+// ~/.config (Windows: %APPDATA%); relative folders in the environment are ignored, as the XDG
+// rules say. Empty (no settings file) when neither place is known.
+std::filesystem::path ChooseIniPath(const ProgramPlace& place, const EnvironmentLookup& environment);
 
 // ChooseIniPath for the running program, with the facts taken from the system. Creates the
 // folder of the per-user file when that is chosen.
@@ -56,11 +70,20 @@ InputTextEntry InputTextSetting(int index);
 // then nothing is to be applied.
 std::optional<StoredSettings> LoadSettingsFile(const std::filesystem::path& path, bool currentReverse);
 
-// Writes every value, keeping whatever else the file holds. Fails silently; the previous
-// file stays whole when the write cannot complete. A file without write permission is left
-// as it is, as is a file far larger than any the program writes; a symbolic link is saved
-// through to its target. An empty path writes nothing.
-void SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings);
+// Writes every value, keeping whatever else the file holds; the previous file stays whole
+// when the write cannot complete. A file without write permission is left as it is, as is a
+// file far larger than any the program writes; a symbolic link is saved through to its
+// target. An empty path writes nothing. A failure is returned and reported (SetSaveFailureReport).
+std::error_code SaveSettingsFile(const std::filesystem::path& path, const StoredSettings& settings);
+
+// Told when a save fails: the file and the reason. Each file's first failure is told, never a
+// second one, so that the saves at closing (the main window's, the tool windows') give one
+// message. Setting a report (none: nobody is told) starts afresh.
+using SaveFailureReport = std::function<void(const std::filesystem::path& path, const std::error_code& reason)>;
+void SetSaveFailureReport(SaveFailureReport report);
+
+// The message for a failed save, naming the file and the reason.
+std::string SaveFailureText(const std::filesystem::path& path, const std::error_code& reason);
 
 // The section of the tool windows (the windows reached from the main window's menu).
 inline constexpr std::u16string_view ToolWindowsSection = u"Windows";
@@ -84,8 +107,8 @@ struct ToolWindowSettings {
 ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path);
 
 // Writes the tool windows' section as SaveSettingsFile writes its own: keeping whatever else
-// the file holds, whole or not at all, silently.
-void SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowSettings& settings);
+// the file holds, whole or not at all, a failure returned and reported.
+std::error_code SaveToolWindowSettings(const std::filesystem::path& path, const ToolWindowSettings& settings);
 
 // The monitor work area of the form where it stands now (nullopt) or at a given top-left.
 using WorkAreaAt = std::function<ScreenRect(std::optional<ScreenPoint> topLeft)>;
