@@ -62,7 +62,8 @@ std::string HelpText()
     "                 loads too, Rs not. Implies --network\n"
     "\n"
     "Exit status: 0 done, 2 invalid input, 3 arithmetic fault, 64 wrong usage,\n"
-    "70 out of memory, 73 an output could not be written.\n";
+    "69 the plot renderer could not be loaded, 70 out of memory,\n"
+    "73 an output could not be written.\n";
 }
 
 void Report(std::string_view text) { std::fprintf(stderr, "zemplo-calc: %.*s\n", int(text.size()), text.data()); }
@@ -196,6 +197,9 @@ int Run(const std::vector<std::string>& args)
     } catch (const OutputError& e) {
         Report(e.what());
         return ExitCannotWrite;
+    } catch (const RendererMissing& e) {
+        Report(e.what());
+        return ExitNoRenderer;
     } catch (const std::bad_alloc&) {
         Report("out of memory");
         return ExitInternal;

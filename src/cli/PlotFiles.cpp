@@ -28,27 +28,32 @@ void WriteFile(const std::string& path, const std::string& content)
 }
 
 // The renderer beside the program (a build) or in the installed module folder (an installed
-// copy: ../lib/zemplo from bin).
+// copy: ../lib/zemplo from bin). When neither loads, the message names both folders, so that
+// a user can see which file is missing.
 ZemploRenderFunction LoadRenderer()
 {
 #if defined(ZEMPLO_WITHOUT_RENDERER)
-    throw std::runtime_error(std::string("this zemplo-calc was built without Qt: pictures need the Qt build "
-                                         "and its plot renderer ") + ZemploRenderModule);
+    throw RendererMissing(std::string("this zemplo-calc was built without Qt: pictures need the Qt build "
+                                      "and its plot renderer ") + ZemploRenderModule);
 #else
     const std::filesystem::path folder = ExecutablePath().parent_path();
+    if (folder.empty())
+        throw RendererMissing(std::string("cannot load the plot renderer ") + ZemploRenderModule +
+                              ": the program's own folder is unknown");
+    const std::filesystem::path folders[] = {folder, (folder / ZEMPLO_RENDER_DIR_FROM_BIN).lexically_normal()};
     std::string reasons;
-    for (const std::filesystem::path& candidate : {folder / ZemploRenderModule,
-                                                   folder / ZEMPLO_RENDER_DIR_FROM_BIN / ZemploRenderModule}) {
+    for (const std::filesystem::path& place : folders) {
+        const std::filesystem::path candidate = place / ZemploRenderModule;
         std::error_code error;
-        if (folder.empty() || !std::filesystem::exists(candidate, error))
+        if (!std::filesystem::exists(candidate, error))
             continue;
         std::string reason;
         if (const ZemploRenderFunction render = LoadRenderModule(candidate, reason))
             return render;
         reasons += "; " + reason;
     }
-    throw std::runtime_error(std::string("cannot load the plot renderer ") + ZemploRenderModule + " beside " +
-                             Quoted(PathToUtf8(folder)) + reasons);
+    throw RendererMissing(std::string("cannot load the plot renderer ") + ZemploRenderModule + ": looked in " +
+                          Quoted(PathToUtf8(folders[1])) + " and " + Quoted(PathToUtf8(folders[0])) + reasons);
 #endif
 }
 

@@ -46,12 +46,15 @@ bef="2nd-bef R1=1k C1=100n k=2"
 cmp -s "$work/installed.png" "$work/built.png" || fail "the installed copy's PNG differs from the build's"
 cmp -s "$work/installed.svg" "$work/built.svg" || fail "the installed copy's SVG differs from the build's"
 
-# Without the renderer, a plain error, and the text paths still work.
-rm -r "$prefix/lib/zemplo"
+# Without the renderer, a plain error naming where it looked, its own exit status, and the
+# text paths still work.
+rm "$prefix/lib/zemplo/zemplo-render.so"
 status=0
 "$installed" $bef --plot "$work/none.png" 2>"$work/err" >/dev/null || status=$?
-[ "$status" -eq 70 ] || fail "without the renderer --plot ended with $status"
-grep -q "cannot load the plot renderer zemplo-render.so" "$work/err" || fail "without the renderer: $(cat "$work/err")"
+[ "$status" -eq 69 ] || fail "without the renderer --plot ended with $status"
+real=$(cd "$prefix" && pwd -P)
+grep -qxF "zemplo-calc: cannot load the plot renderer zemplo-render.so: looked in \"$real/lib/zemplo\" and \"$real/bin\"" "$work/err" ||
+  fail "without the renderer: $(cat "$work/err")"
 [ ! -e "$work/none.png" ] || fail "a picture was written without the renderer"
 "$installed" $bef >/dev/null || fail "the text paths need the renderer"
 
