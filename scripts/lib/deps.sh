@@ -10,9 +10,9 @@ zemplo_packages=(
   locales
 )
 
-# scripts/test: the tools that check the installed program and its package, and those of
-# the Windows pass (the MinGW-w64 cross compiler, GoogleTest's sources, wine).
-zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev groff-base)
+# scripts/test: the tools that make and check the installed program and its package
+# (dpkg-shlibdeps of dpkg-dev and file for packaging, lintian), and those of the Windows pass (the MinGW-w64 cross compiler, GoogleTest's sources, wine).
+zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev file groff-base lintian)
 zemplo_windows_tools=(g++-mingw-w64-x86-64-posix googletest wine64)
 
 zemplo_as_root() {

@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 
 for file in bin/zemplo bin/zemplo-calc lib/zemplo/zemplo-render.so \
             "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-            "share/icons/hicolor/scalable/apps/$id.svg" "share/icons/hicolor/48x48/apps/$id.png" \
+            "share/icons/hicolor/scalable/apps/$id.svg" share/doc/zemplo/copyright \
             share/man/man1/zemplo.1 share/man/man1/zemplo-calc.1; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -21,9 +21,14 @@ done
 # Nothing else in bin: the renderer is found in ../lib/zemplo, not beside the program.
 [ "$(ls "$prefix/bin" | tr '\n' ' ')" = "zemplo zemplo-calc " ] || fail "bin holds: $(ls "$prefix/bin")"
 
-# The PNG icon is 48 x 48 (its IHDR width and height), the SVG one an SVG document.
-size=$(od -An -tu1 -j16 -N8 "$prefix/share/icons/hicolor/48x48/apps/$id.png" | tr -s ' ')
-[ "$size" = " 0 0 0 48 0 0 0 48" ] || fail "the PNG icon is not 48 x 48:$size"
+# Each PNG icon is as large as its folder says (its IHDR width and height), the SVG one an
+# SVG document.
+for px in 16 22 24 32 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${px}x$px/apps/$id.png"
+  [ -f "$png" ] || fail "no $px px icon"
+  size=$(od -An -tu2 --endian=big -j18 -N6 "$png" | tr -s ' ')
+  [ "$size" = " $px 0 $px" ] || fail "the $px px icon is:$size"
+done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$id.svg" || fail "the SVG icon is no SVG"
 
 # The installed programs carry no path into the build.
@@ -34,6 +39,12 @@ if command -v readelf >/dev/null 2>&1; then
     fi
   done
 fi
+
+# The window's program answers --version and --help without opening a window (no display
+# here) and leaves no file beside itself.
+[ "$(env -u QT_QPA_PLATFORM DISPLAY= "$prefix/bin/zemplo" --version)" = "zemplo 1.02" ] || fail "zemplo --version"
+env -u QT_QPA_PLATFORM DISPLAY= "$prefix/bin/zemplo" --help | head -n 1 | grep -qxF 'usage: zemplo [--help | --version]' ||
+  fail "zemplo --help"
 
 installed="$prefix/bin/zemplo-calc"
 version=$("$installed" --version) || fail "zemplo-calc --version"
