@@ -20,9 +20,8 @@ extern TFormMain* FormMain;
 extern TFormDataIn* FormDataIn;
 extern TFormEdit* FormEdit;
 
-// The settings file (ProgramIniPath): beside the executable, named after it with ".ini", when
-// that file exists or the folder is writable, else the per-user file; empty (no settings
-// file at all) when neither can be found. Tests point it elsewhere so that they never read or
+// The settings file (ProgramIniPath): the user's own file, or the one beside a copy of their
+// own that is not installed; empty (no settings file at all) when neither can be found. Tests point it elsewhere so that they never read or
 // write a file of the program's.
 std::filesystem::path IniPath();
 void SetIniPath(std::filesystem::path path);

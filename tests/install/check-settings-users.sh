@@ -17,6 +17,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 fail() { echo "FAILED: $*"; exit 1; }
+if ! setpriv --reuid="$other" --regid="$other" --clear-groups test -x "$scratch"; then
+  echo "SKIPPED: another user cannot reach the temporary folder $scratch (TMPDIR)"
+  exit 77
+fi
 
 roothome="$scratch/root-home" userhome="$scratch/user-home"
 mkdir -p "$roothome" "$userhome"
