@@ -6,21 +6,12 @@
 #include <QPointer>
 #include <QTranslator>
 
-#include "DataIn.h"
-#include "Dialogs.h"
-#include "Edit.h"
-#include "ElementEditor.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramWindows.h"
 #include "Settings.h"
-#include "ToolWindows.h"
 
 namespace zemplo::ui {
-
-TElementEditor* ElementEditor = nullptr;
-TFormMain* FormMain = nullptr;
-TFormDataIn* FormDataIn = nullptr;
-TFormEdit* FormEdit = nullptr;
 
 namespace {
 std::filesystem::path iniPathOverride;
@@ -47,33 +38,6 @@ void PrepareApplication()
     }
 }
 
-void CreateWindows()
-{
-    ElementEditor = new TElementEditor;
-    FormMain = new TFormMain(*ElementEditor);
-    SetApplicationMainWindow(FormMain);
-    FormDataIn = new TFormDataIn(*ElementEditor);
-    FormEdit = new TFormEdit(*ElementEditor);
-    // Each element window opens over the one it is reached from.
-    FormEdit->SetOpener(FormMain);
-    FormDataIn->SetOpener(FormEdit);
-    CreateToolWindows();
-}
-
-void DestroyWindows()
-{
-    DestroyToolWindows();
-    delete FormEdit;
-    delete FormDataIn;
-    SetApplicationMainWindow(nullptr);
-    delete FormMain;
-    delete ElementEditor;
-    FormEdit = nullptr;
-    FormDataIn = nullptr;
-    FormMain = nullptr;
-    ElementEditor = nullptr;
-}
-
 int RunProgram(int argc, char** argv)
 {
     render::UseOwnFontConfiguration();
@@ -81,12 +45,10 @@ int RunProgram(int argc, char** argv)
     // Wayland desktops match the window with the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEMPLO_APP_ID));
     PrepareApplication();
-    CreateWindows();
-    FormMain->show();
-    FormMain->activateWindow();  // without a window manager a new window is not activated
-    const int result = app.exec();
-    DestroyWindows();
-    return result;
+    TProgramWindows windows(IniPath());
+    windows.Main().show();
+    windows.Main().activateWindow();  // without a window manager a new window is not activated
+    return app.exec();
 }
 
 }  // namespace zemplo::ui

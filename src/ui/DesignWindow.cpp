@@ -143,12 +143,11 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     resize(780, 480);
 
     for (QLineEdit* edit : {EditTarget, EditQ, EditK, EditToleranceR, EditToleranceC})
-        connect(edit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { ButtonSearchClick(); }); });
-    connect(ButtonSearch, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSearchClick(); }); });
-    connect(ButtonApply, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonApplyClick(); }); });
+        ConnectGuarded(edit, &QLineEdit::returnPressed, this, &TFormDesign::ButtonSearchClick);
+    ConnectGuarded(ButtonSearch, &QPushButton::clicked, this, &TFormDesign::ButtonSearchClick);
+    ConnectGuarded(ButtonApply, &QPushButton::clicked, this, &TFormDesign::ButtonApplyClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(TableCandidates, &QTableWidget::currentCellChanged, this,
-            [this](int row) { Guarded([this, row] { ShowCandidate(row); }); });
+    ConnectGuarded(TableCandidates, &QTableWidget::currentCellChanged, this, &TFormDesign::ShowCandidate);
     SetTabChain({EditTarget, EditQ, EditK, ComboSeries, EditToleranceR, EditToleranceC, ButtonSearch,
                  TableCandidates, ButtonApply, ButtonClose});
 
@@ -339,8 +338,7 @@ void TFormDesign::ButtonApplyClick()
         Warn("主ウィンドウの回路が探索のときと違います。もう一度探索してください。");
         return;
     }
-    if (applyTarget_)
-        applyTarget_(AppliedTexts(request_.circuit, candidates_[row], fields_, state.texts));
+    emit candidateApplied(AppliedTexts(request_.circuit, candidates_[row], fields_, state.texts));
 }
 
 TFormDesign::Remembered TFormDesign::RememberedFields() const

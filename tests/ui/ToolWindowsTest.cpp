@@ -31,7 +31,7 @@
 #include "Presentation.h"
 #include "Response.h"
 #include "Synthesis.h"
-#include "ToolWindows.h"
+#include "ProgramWindows.h"
 
 namespace zemplo::ui {
 namespace {

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "Dialogs.h"
 #include "Edit.h"
 #include "Main.h"
@@ -20,7 +21,7 @@
 namespace zemplo::ui {
 namespace {
 
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {
@@ -98,7 +99,7 @@ TEST_F(WindowManagerTest, TheListWindowIsCentredByItsOuterFrame)
     CreateWindows();
     ShowFramed(FormMain);
     ShowFramed(FormEdit);
-    const auto offset = [] { return FormEdit->frameGeometry().center() - FormMain->frameGeometry().center(); };
+    const auto offset = [this] { return FormEdit->frameGeometry().center() - FormMain->frameGeometry().center(); };
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(offset().x()) <= 1 && std::abs(offset().y()) <= 1, 3000);
 }
 
