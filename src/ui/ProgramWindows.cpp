@@ -26,8 +26,10 @@ TProgramWindows::TProgramWindows(std::filesystem::path settingsFile)
     dataIn_->SetOpener(edit_.get());
     phase_ = std::make_unique<TFormPhase>();
     phase_->SetOpener(main_.get());
+    phase_->SetKeepClear(main_->ImageGraph);
     design_ = std::make_unique<TFormDesign>();
     design_->SetOpener(main_.get());
+    design_->SetKeepClear(main_->ImageGraph);
     ConnectToolWindows();
 }
 
