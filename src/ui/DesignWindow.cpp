@@ -210,6 +210,8 @@ void TFormDesign::ClearCandidates()
     TableCandidates->setColumnCount(0);
     PlotView->SetCurves({});
     ButtonApply->setEnabled(false);
+    if (!searching_)
+        LabelStatus->clear();  // it told what the list held; "探索中…" stays while a search runs
 }
 
 void TFormDesign::Warn(const std::string& text)

@@ -651,6 +651,9 @@ TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("～ 0.4999 です")))
         << dialogs.dialogs()[0].text.toStdString();
+    // The warning blocks the design window only, never the main window.
+    EXPECT_EQ(dialogs.dialogs()[0].modality, Qt::WindowModal);
+    EXPECT_EQ(dialogs.dialogs()[0].owner, FormDesign);
     EXPECT_TRUE(FormDesign->Candidates().empty());
     EXPECT_FALSE(FormDesign->ButtonApply->isEnabled());
 
@@ -666,9 +669,11 @@ TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
     FormDesign->EditTarget->setText(QStringLiteral("1k"));
     Search();
     ASSERT_FALSE(FormDesign->Candidates().empty());
+    ASSERT_TRUE(FormDesign->LabelStatus->text().startsWith(QString::fromUtf8("候補 ")));
     main->ComboBox1->setCurrentIndex(2);
     main->ComboBox1Change();
     EXPECT_TRUE(FormDesign->Candidates().empty());  // the list went with the circuit
+    EXPECT_EQ(FormDesign->LabelStatus->text(), QString());  // and so did its count
 }
 
 TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembered)
