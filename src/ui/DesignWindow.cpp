@@ -148,8 +148,16 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     ConnectGuarded(ButtonApply, &QPushButton::clicked, this, &TFormDesign::ButtonApplyClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     ConnectGuarded(TableCandidates, &QTableWidget::currentCellChanged, this, &TFormDesign::ShowCandidate);
-    SetTabChain({EditTarget, EditQ, EditK, ComboSeries, EditToleranceR, EditToleranceC, ButtonSearch,
-                 TableCandidates, ButtonApply, ButtonClose});
+    // Top to bottom, left to right, as the controls are seen (探索 after the fields it reads).
+    SetTabChain({EditTarget, EditQ, EditK, ComboSeries, EditToleranceR, EditToleranceC, ButtonSearch});
+    QWidget* last = ButtonSearch;
+    for (QCheckBox* check : CheckFix) {
+        if (check) {
+            QWidget::setTabOrder(last, check);
+            last = check;
+        }
+    }
+    SetTabChain({last, TableCandidates, ButtonApply, ButtonClose});
 
     ShowCircuitFields(std::nullopt);
 }

@@ -152,9 +152,10 @@ void TFormEdit::CreateControls()
 void TFormEdit::SetTabOrder()
 {
     // The grid is reached by the mouse only.
-    SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb,
-                 ComboBoxFtype, ComboBoxAt, ButtonOK, ButtonCan, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen,
-                 ButtonSave});
+    // The header fields in the order Enter walks them (the frequency field leads on to the
+    // filter type when the bandwidth field is hidden), then the bottom row left to right.
+    SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb, ComboBoxFtype,
+                 ComboBoxAt, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen, ButtonSave, ButtonOK, ButtonCan});
 }
 
 void TFormEdit::FormCreate()

@@ -676,6 +676,44 @@ TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
     EXPECT_EQ(FormDesign->LabelStatus->text(), QString());  // and so did its count
 }
 
+TEST_F(ToolWindowsTest, TabFollowsTheVisualOrderInTheToolWindows)
+{
+    ShowMain();
+    OpenDesignFor(2, {});  // 2次のLPF: R1, R2, C1, C2 can be fixed, R3 put in as a load
+    Choose("Em1");
+    Choose("Gm1");
+    struct Row { QWidget* window; std::vector<const char*> chain; };
+    const Row rows[] = {
+        // The list's header fields keep the order Enter walks them in; its bottom row is seen left to right.
+        {FormEdit, {"LabeledEditAp", "LabeledEditAs", "LabeledEditWs", "LabeledEditFo", "LabeledEditFb",
+                    "ComboBoxFtype", "ComboBoxAt", "ButtonUp", "ButtonDown", "ButtonSynth", "ButtonOpen", "ButtonSave",
+                    "ButtonOK", "ButtonCan"}},
+        {FormDesign, {"EditTarget", "EditQ", "ComboSeries", "EditToleranceR", "EditToleranceC", "ButtonSearch",
+                      "CheckFixR1", "CheckFixR2", "CheckFixR3", "CheckFixC1", "CheckFixC2", "TableCandidates",
+                      "ButtonClose"}},  // 適用 is off until a candidate is chosen
+        {FormPhase, {"ButtonCopy", "ButtonSave", "ButtonClose"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window->objectName().toStdString());
+        row.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(row.window));
+        row.window->findChild<QWidget*>(QString::fromLatin1(row.chain[0]))->setFocus();
+        std::vector<std::string> walked;
+        for (std::size_t i = 0; i <= row.chain.size(); ++i) {  // once round, back to the first
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            // A combo box's own line edit stands for the box.
+            if (focused->parentWidget() && qobject_cast<QComboBox*>(focused->parentWidget()))
+                focused = focused->parentWidget();
+            walked.push_back(focused->objectName().toStdString());
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        std::vector<std::string> expected(row.chain.begin(), row.chain.end());
+        expected.push_back(row.chain[0]);
+        EXPECT_EQ(walked, expected);
+    }
+}
+
 TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembered)
 {
     ShowMain();
