@@ -391,7 +391,7 @@ bool TFormEdit::LabeledEditApKeyPress(int key) { return key == Qt::Key_Return ||
 void TFormEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
+        ButtonCan->click();
         return;
     }
     TForm::keyPressEvent(event);

@@ -38,6 +38,15 @@ TFormMain::TFormMain(TElementEditor& editor, QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("FormMain"));
     CreateControls();
     editor.Connect(&TElementEditor::tableChanged, this, &TFormMain::RedrawPlot);
+    editor.Connect(&TElementEditor::backupTaken, this, [this] {
+        rangeAtBackup_ = {EditSf->text(), EditEf->text(), EditMinL->text(), EditMaxL->text()};
+    });
+    editor.Connect(&TElementEditor::backupRestored, this, [this] {
+        EditSf->setText(rangeAtBackup_[0]);
+        EditEf->setText(rangeAtBackup_[1]);
+        EditMinL->setText(rangeAtBackup_[2]);
+        EditMaxL->setText(rangeAtBackup_[3]);
+    });
     FormCreate();
 }
 

@@ -136,6 +136,9 @@ private:
 
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
     std::optional<std::pair<int, int>> storedPlace_;  // top, left as the settings gave them
+    // The range fields as the element list found them, put back when it is cancelled (a
+    // synthesis or an opened file frames the plot anew).
+    std::array<QString, 4> rangeAtBackup_;
 
     // The range a readout fault was last reported for: a degenerate range reports once,
     // not on every mouse move, until the range changes.

@@ -197,11 +197,13 @@ TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlo
     main->RedrawPlot();
     EXPECT_EQ(PlotState.FreqMin, 200.0);
 
-    // Escape closes it as its close box does: nothing read back, nothing restored.
+    // Escape is Cancel: the table the list was opened over (unchanged here); the range typed
+    // in the main window meanwhile is the user's and stays.
     const TElementTable table = ElementTable;
     QTest::keyClick(FormEdit->LabeledEditAp, Qt::Key_Escape);
     EXPECT_FALSE(FormEdit->isVisible());
     EXPECT_EQ(ElementTable, table);
+    EXPECT_EQ(main->EditSf->text(), QStringLiteral("200"));
 }
 
 TEST_F(ToolWindowsTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
@@ -225,6 +227,8 @@ TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
 {
     ShowMain();
     const TElementTable before = ElementTable;
+    const std::array<QString, 4> rangeBefore = RangeFields();
+    const double freqMinBefore = PlotState.FreqMin;
     OpenListWith("LPF", "T-T", "0.5", "40", "2", "1k");
     ui::testing::ModalRecorder dialogs;
     QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
@@ -250,9 +254,23 @@ TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
     EXPECT_NEAR(PlotState.FreqMin, 316.2278, 1e-9);
     EXPECT_EQ(PlotState.LevelMin, -60.0);
 
-    // Cancel goes back to the table the list was opened over.
-    QTest::mouseClick(FormEdit->ButtonCan, Qt::LeftButton);
-    EXPECT_EQ(ElementTable, before);
+    // Cancel, and Escape alike, go back to the table and the range the list was opened over,
+    // and the plot shows them again.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        if (escape) {
+            OpenListWith("LPF", "T-T", "0.5", "40", "2", "1k");
+            QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
+            ASSERT_NE(RangeFields(), rangeBefore);
+            QTest::keyClick(FormEdit->LabeledEditAp, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(FormEdit->ButtonCan, Qt::LeftButton);
+        }
+        EXPECT_FALSE(FormEdit->isVisible());
+        EXPECT_EQ(ElementTable, before);
+        EXPECT_EQ(RangeFields(), rangeBefore);
+        EXPECT_EQ(PlotState.FreqMin, freqMinBefore);
+    }
 }
 
 TEST_F(ToolWindowsTest, ARequirementNoCascadeMeetsIsToldAndNothingChanges)
