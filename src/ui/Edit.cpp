@@ -299,10 +299,14 @@ void TFormEdit::ShowCascade()
     SetComboText(ComboBoxFtype, FilterTypeItems,
                  FillHeaderTexts(ElementTable, RoundedCode(ElementTable.FilterTypeCode())).FilterType);
     FillElementList(true);
-    if (const std::optional<PlotRange> range = CascadeFrame(ElementTable))
-        editor_.ShowCascade(*range);
-    else
-        editor_.NotifyTableChanged();
+    const CascadeFraming framing = FrameCascade(ElementTable);
+    if (framing.range) {
+        editor_.ShowCascade(*framing.range);
+        return;
+    }
+    if (framing.beyondFields)
+        ShowMessageAt(QString::fromUtf8(CascadeBeyondRangeMessage), MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
+    editor_.NotifyTableChanged();
 }
 
 void TFormEdit::ButtonSynthClick()

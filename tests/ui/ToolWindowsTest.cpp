@@ -390,6 +390,37 @@ TEST_F(ToolWindowsTest, AFileThatDoesNotReadIsNamedByItsLineAndNothingChanges)
     EXPECT_TRUE(answers.requests().empty());
 }
 
+TEST_F(ToolWindowsTest, ACascadeBeyondWhatThePlotCanShowKeepsTheRangeAndSaysSoOnce)
+{
+    ShowMain();
+    Calculate();
+    const auto range = RangeFields();
+    QTemporaryDir folder;
+    struct Row { const char* name; QByteArray file; };
+    const Row rows[] = {
+        {"third-order section at 1e-300 Hz", "3 1 1e-300 0.7\n"},
+        {"first-order section at 1e-300 Hz", "1 1 1e-300\n"},
+        {"first-order section at 1e300 Hz", "1 1 1e300\n"},
+        {"reference frequency 1e308", "# FilterTypeCode 1\n# ReferenceFrequency 1e308\n1 1 1k\n"},
+        {"high-pass with Ws 1e308", "# FilterTypeCode 2\n# ReferenceFrequency 1k\n# Ws 1e308\n2 1 1k\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QStringLiteral("extreme.txt"));
+        WriteFile(path, row.file);
+        Choose("Em1");
+        FileAnswers answers{path};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonOpen->click();
+        Guarded([this] { main->RedrawPlot(); });  // and again: said once, not at every redraw
+        ASSERT_EQ(dialogs.dialogs().size(), 1u);
+        EXPECT_EQ(dialogs.dialogs()[0].text,
+                  QString::fromUtf8("素子の周波数がグラフに表示できる範囲の外にあるため、表示範囲は変えません。"));
+        EXPECT_EQ(RangeFields(), range);
+        FormEdit->ButtonCan->click();
+    }
+}
+
 TEST_F(ToolWindowsTest, ThePhaseWindowFollowsEveryRedrawOfTheMainPlot)
 {
     ShowMain();
