@@ -7,6 +7,7 @@
 #include "FirstPaintWatch.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramWindows.h"
 
 int main(int argc, char** argv)
 {
@@ -14,11 +15,9 @@ int main(int argc, char** argv)
     zemplo::render::UseOwnFontConfiguration();
     QApplication app(argc, argv);
     zemplo::ui::PrepareApplication();
-    zemplo::ui::CreateWindows();
-    zemplo::bench::QuitAfterFirstPaint(zemplo::ui::FormMain);
-    zemplo::ui::FormMain->show();
-    zemplo::ui::FormMain->activateWindow();
-    const int result = app.exec();
-    zemplo::ui::DestroyWindows();
-    return result;
+    zemplo::ui::TProgramWindows windows(zemplo::ui::IniPath());
+    zemplo::bench::QuitAfterFirstPaint(&windows.Main());
+    windows.Main().show();
+    windows.Main().activateWindow();
+    return app.exec();
 }

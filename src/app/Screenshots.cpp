@@ -15,7 +15,7 @@
 #include "Fonts.h"
 #include "Main.h"
 #include "PhaseWindow.h"
-#include "ToolWindows.h"
+#include "ProgramWindows.h"
 
 namespace {
 
@@ -41,8 +41,10 @@ bool Save(QWidget* window, const QString& folder, const char* name)
 }
 
 // 2次のLPF near 1 kHz with Q 0.4 from E24 parts, R1 fixed at 2.2 kΩ and 5 % capacitors.
-bool DesignPicture(const QString& folder)
+bool DesignPicture(const TProgramWindows& windows, const QString& folder)
 {
+    TFormMain* FormMain = &windows.Main();
+    TFormDesign* FormDesign = &windows.Design();
     FormMain->ComboBox1->setCurrentIndex(2);
     FormMain->ComboBox1Change();
     FormMain->ValueField(int(Field::R1))->setText(QStringLiteral("2.2k"));
@@ -66,8 +68,11 @@ bool DesignPicture(const QString& folder)
 }
 
 // An elliptic low-pass from the list's header fields, then its phase and delay.
-bool ListAndPhasePictures(const QString& folder)
+bool ListAndPhasePictures(const TProgramWindows& windows, const QString& folder)
 {
+    TFormMain* FormMain = &windows.Main();
+    TFormEdit* FormEdit = &windows.Edit();
+    TFormPhase* FormPhase = &windows.Phase();
     FormMain->Em1->trigger();
     TFormEdit* list = FormEdit;
     list->ComboBoxFtype->setEditText(QStringLiteral("LPF"));
@@ -100,12 +105,11 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     SetIniPath((settings.path() + QStringLiteral("/zemplo.ini")).toStdString());
     PrepareApplication();
-    CreateWindows();
-    FormMain->show();
-    FormMain->activateWindow();
+    TProgramWindows windows(IniPath());
+    windows.Main().show();
+    windows.Main().activateWindow();
     Settle();
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const bool ok = DesignPicture(folder) && ListAndPhasePictures(folder);
-    DestroyWindows();
+    const bool ok = DesignPicture(windows, folder) && ListAndPhasePictures(windows, folder);
     return ok ? 0 : 1;
 }

@@ -2,27 +2,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
-#include "DataIn.h"
 #include "Dialogs.h"
-#include "Edit.h"
-#include "ElementEditor.h"
 #include "Fonts.h"
 #include "Main.h"
+#include "ProgramWindows.h"
 #include "Settings.h"
-#include "ToolWindows.h"
 
 namespace zemplo::ui {
-
-TElementEditor* ElementEditor = nullptr;
-TFormMain* FormMain = nullptr;
-TFormDataIn* FormDataIn = nullptr;
-TFormEdit* FormEdit = nullptr;
 
 namespace {
 std::filesystem::path iniPathOverride;
@@ -49,33 +42,6 @@ void PrepareApplication()
     }
 }
 
-void CreateWindows()
-{
-    ElementEditor = new TElementEditor;
-    FormMain = new TFormMain(*ElementEditor);
-    SetApplicationMainWindow(FormMain);
-    FormDataIn = new TFormDataIn(*ElementEditor);
-    FormEdit = new TFormEdit(*ElementEditor);
-    // Each element window opens over the one it is reached from.
-    FormEdit->SetOpener(FormMain);
-    FormDataIn->SetOpener(FormEdit);
-    CreateToolWindows();
-}
-
-void DestroyWindows()
-{
-    DestroyToolWindows();
-    delete FormEdit;
-    delete FormDataIn;
-    SetApplicationMainWindow(nullptr);
-    delete FormMain;
-    delete ElementEditor;
-    FormEdit = nullptr;
-    FormDataIn = nullptr;
-    FormMain = nullptr;
-    ElementEditor = nullptr;
-}
-
 int RunProgram(int argc, char** argv)
 {
     render::UseOwnFontConfiguration();
@@ -93,11 +59,13 @@ int RunProgram(int argc, char** argv)
                       nullptr);
     });
     PrepareApplication();
-    CreateWindows();
-    FormMain->show();
-    FormMain->activateWindow();  // without a window manager a new window is not activated
-    const int result = app.exec();
-    DestroyWindows();
+    int result = 0;
+    {
+        TProgramWindows windows(IniPath());
+        windows.Main().show();
+        windows.Main().activateWindow();  // without a window manager a new window is not activated
+        result = app.exec();
+    }
     SetSaveFailureReport(nullptr);
     return result;
 }

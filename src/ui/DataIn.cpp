@@ -87,12 +87,11 @@ void TFormDataIn::CreateControls()
                              static_cast<QObject*>(ComboBoxType->lineEdit())})
         watched->installEventFilter(this);
 
-    connect(ComboBoxType, &QComboBox::editTextChanged, this,
-            [this] { Guarded([this] { ComboBoxTypeChange(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOKClick(); }); });
-    connect(ButtonDel, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDelClick(); }); });
-    connect(ButtonCan, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCanClick(); }); });
+    ConnectGuarded(ComboBoxType, &QComboBox::editTextChanged, this, &TFormDataIn::ComboBoxTypeChange);
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &TFormDataIn::Button1Click);
+    ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormDataIn::ButtonOKClick);
+    ConnectGuarded(ButtonDel, &QPushButton::clicked, this, &TFormDataIn::ButtonDelClick);
+    ConnectGuarded(ButtonCan, &QPushButton::clicked, this, &TFormDataIn::ButtonCanClick);
 
     editor_.Connect(&TElementEditor::entryRequested, this, &TFormDataIn::OpenEntry);
     editor_.Connect(&TElementEditor::editingEnded, this, &QWidget::close);

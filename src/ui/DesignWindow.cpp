@@ -143,14 +143,21 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     resize(780, 480);
 
     for (QLineEdit* edit : {EditTarget, EditQ, EditK, EditToleranceR, EditToleranceC})
-        connect(edit, &QLineEdit::returnPressed, this, [this] { Guarded([this] { ButtonSearchClick(); }); });
-    connect(ButtonSearch, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSearchClick(); }); });
-    connect(ButtonApply, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonApplyClick(); }); });
+        ConnectGuarded(edit, &QLineEdit::returnPressed, this, &TFormDesign::ButtonSearchClick);
+    ConnectGuarded(ButtonSearch, &QPushButton::clicked, this, &TFormDesign::ButtonSearchClick);
+    ConnectGuarded(ButtonApply, &QPushButton::clicked, this, &TFormDesign::ButtonApplyClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(TableCandidates, &QTableWidget::currentCellChanged, this,
-            [this](int row) { Guarded([this, row] { ShowCandidate(row); }); });
-    SetTabChain({EditTarget, EditQ, EditK, ComboSeries, EditToleranceR, EditToleranceC, ButtonSearch,
-                 TableCandidates, ButtonApply, ButtonClose});
+    ConnectGuarded(TableCandidates, &QTableWidget::currentCellChanged, this, &TFormDesign::ShowCandidate);
+    // Top to bottom, left to right, as the controls are seen (探索 after the fields it reads).
+    SetTabChain({EditTarget, EditQ, EditK, ComboSeries, EditToleranceR, EditToleranceC, ButtonSearch});
+    QWidget* last = ButtonSearch;
+    for (QCheckBox* check : CheckFix) {
+        if (check) {
+            QWidget::setTabOrder(last, check);
+            last = check;
+        }
+    }
+    SetTabChain({last, TableCandidates, ButtonApply, ButtonClose});
 
     ShowCircuitFields(std::nullopt);
 }
@@ -211,6 +218,8 @@ void TFormDesign::ClearCandidates()
     TableCandidates->setColumnCount(0);
     PlotView->SetCurves({});
     ButtonApply->setEnabled(false);
+    if (!searching_)
+        LabelStatus->clear();  // it told what the list held; "探索中…" stays while a search runs
 }
 
 void TFormDesign::Warn(const std::string& text)
@@ -339,8 +348,7 @@ void TFormDesign::ButtonApplyClick()
         Warn("主ウィンドウの回路が探索のときと違います。もう一度探索してください。");
         return;
     }
-    if (applyTarget_)
-        applyTarget_(AppliedTexts(request_.circuit, candidates_[row], fields_, state.texts));
+    emit candidateApplied(AppliedTexts(request_.circuit, candidates_[row], fields_, state.texts));
 }
 
 TFormDesign::Remembered TFormDesign::RememberedFields() const

@@ -71,13 +71,8 @@ public:
     QPushButton* ButtonApply;
     QPushButton* ButtonClose;
 
-    // Where the main window's state comes from, and what takes a candidate's texts (by Field,
-    // empty: leave the field) to write and compute.
+    // Where the main window's state comes from.
     void SetMainSource(std::function<MainCircuitState()> source) { mainSource_ = std::move(source); }
-    void SetApplyTarget(std::function<void(const std::array<std::u16string, FieldCount>&)> target)
-    {
-        applyTarget_ = std::move(target);
-    }
 
     // The main window selected another circuit: the fields follow it, the candidates go.
     void CircuitChanged();
@@ -98,6 +93,9 @@ public:
 
 signals:
     void searchFinished();
+    // 適用: the chosen candidate's texts, by Field (empty: leave the field), to be written into
+    // the main window and computed.
+    void candidateApplied(const std::array<std::u16string, FieldCount>& texts);
 
 protected:
     void FormShow() override;
@@ -114,7 +112,6 @@ private:
     void Warn(const std::string& text);
 
     std::function<MainCircuitState()> mainSource_;
-    std::function<void(const std::array<std::u16string, FieldCount>&)> applyTarget_;
     std::optional<Circuit> circuit_;  // the circuit the fields are laid out for
     DesignRequest request_;            // of the candidates listed
     DesignFields fields_;

@@ -135,6 +135,9 @@ int ShowMessageAt(const QString& text, MsgDlgType type, MsgDlgButtons buttons, i
         owner = mainWindow;
     QMessageBox box(owner);
     BuildMessageBox(box, text, type, buttons);
+    // A tool window's box blocks that window only: the main window stays usable meanwhile.
+    if (owner && owner->window() != mainWindow)
+        box.setWindowModality(Qt::WindowModal);
     if (owner) {
         const QRect ownerRect = owner->frameGeometry();
         // Centred by its outer size: the box is not framed yet, and will be framed as the

@@ -6,10 +6,14 @@
 // All modal interaction goes through one hook, so tests can answer dialogs without a user.
 
 #include <QFlags>
+#include <QObject>
 #include <QRect>
 #include <QString>
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 class QDialog;
@@ -60,6 +64,57 @@ void Guarded(Handler&& handler) noexcept
     } catch (...) {
         ShowDefaultErrorReport(std::exception());
     }
+}
+
+namespace detail {
+// How many of the signal's leading arguments (Tuple) `slot` takes: the most it can be called with.
+template <class Receiver, class Slot, class Tuple, std::size_t N>
+constexpr std::size_t LeadingArgumentCount()
+{
+    constexpr bool takes = []<std::size_t... I>(std::index_sequence<I...>) {
+        if constexpr (std::is_member_function_pointer_v<Slot>)
+            return std::is_invocable_v<Slot, Receiver*, std::tuple_element_t<I, Tuple>...>;
+        else
+            return std::is_invocable_v<Slot&, std::tuple_element_t<I, Tuple>...>;
+    }(std::make_index_sequence<N>());
+    if constexpr (takes || N == 0)
+        return N;
+    else
+        return LeadingArgumentCount<Receiver, Slot, Tuple, N - 1>();
+}
+
+// Calls `slot` (a member function of `receiver`, or any callable) with as many of the
+// signal's leading arguments as it takes, as Qt does for a slot.
+template <class Receiver, class Slot, class... Args>
+void CallWithLeadingArguments(Receiver* receiver, Slot& slot, Args&... args)
+{
+    using Arguments = std::tuple<Args&...>;
+    const Arguments arguments(args...);
+    constexpr std::size_t count = LeadingArgumentCount<Receiver, Slot, Arguments, sizeof...(Args)>();
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        if constexpr (std::is_member_function_pointer_v<Slot>)
+            (receiver->*slot)(std::get<I>(arguments)...);
+        else
+            slot(std::get<I>(arguments)...);
+    }(std::make_index_sequence<count>());
+}
+}  // namespace detail
+
+// Connects `signal` of `sender` to `slot` (a member function of `receiver`, or any callable)
+// through the guard: the slot runs as an event handler does, a fault in it is reported once
+// and never crosses into Qt. The slot takes the signal's leading arguments, as many as it
+// names.
+template <class Sender, class SignalClass, class... SignalArgs, class Receiver, class Slot>
+QMetaObject::Connection ConnectGuarded(const Sender* sender, void (SignalClass::*signal)(SignalArgs...),
+                                       Receiver* receiver, Slot slot,
+                                       Qt::ConnectionType type = Qt::AutoConnection)
+{
+    return QObject::connect(
+        sender, signal, receiver,
+        [receiver, slot](SignalArgs... args) mutable {
+            Guarded([&] { detail::CallWithLeadingArguments(receiver, slot, args...); });
+        },
+        type);
 }
 
 // The seam for modal interaction. The hook receives a dialog that is fully built and placed,

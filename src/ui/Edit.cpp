@@ -127,22 +127,20 @@ void TFormEdit::CreateControls()
     StringGrid1->SetOnDrawCell([this](QPainter& painter, int col, int row, const QRect& rect, bool selected) {
         StringGrid1DrawCell(painter, col, row, rect, selected);
     });
-    connect(StringGrid1, &TStringGrid::Click, this, [this] { Guarded([this] { StringGrid1Click(); }); });
-    connect(StringGrid1, &TStringGrid::DblClick, this, [this] { Guarded([this] { StringGrid1DblClick(); }); });
+    ConnectGuarded(StringGrid1, &TStringGrid::Click, this, &TFormEdit::StringGrid1Click);
+    ConnectGuarded(StringGrid1, &TStringGrid::DblClick, this, &TFormEdit::StringGrid1DblClick);
     // A typed change is handled once the key is done with, so that the box's completion of the
     // typed letters to an item name is part of the text that the handler reads.
-    connect(ComboBoxFtype->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { Guarded([this] { ComboBoxFtypeChange(); }); }, Qt::QueuedConnection);
-    });
-    connect(ComboBoxFtype, &QComboBox::activated, this, [this] { Guarded([this] { ComboBoxFtypeChange(); }); });
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOKClick(); }); });
-    connect(ButtonCan, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCanClick(); }); });
-    connect(ButtonUp, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonUpClick(); }); });
-    connect(ButtonDown, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonDownClick(); }); });
-    connect(ButtonSynth, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSynthClick(); }); });
-    connect(ButtonOpen, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonOpenClick(); }); });
-    connect(ButtonSave, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveClick(); }); });
+    ConnectGuarded(ComboBoxFtype->lineEdit(), &QLineEdit::textEdited, this, &TFormEdit::ComboBoxFtypeChange,
+                   Qt::QueuedConnection);
+    ConnectGuarded(ComboBoxFtype, &QComboBox::activated, this, &TFormEdit::ComboBoxFtypeChange);
+    ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormEdit::ButtonOKClick);
+    ConnectGuarded(ButtonCan, &QPushButton::clicked, this, &TFormEdit::ButtonCanClick);
+    ConnectGuarded(ButtonUp, &QPushButton::clicked, this, &TFormEdit::ButtonUpClick);
+    ConnectGuarded(ButtonDown, &QPushButton::clicked, this, &TFormEdit::ButtonDownClick);
+    ConnectGuarded(ButtonSynth, &QPushButton::clicked, this, &TFormEdit::ButtonSynthClick);
+    ConnectGuarded(ButtonOpen, &QPushButton::clicked, this, &TFormEdit::ButtonOpenClick);
+    ConnectGuarded(ButtonSave, &QPushButton::clicked, this, &TFormEdit::ButtonSaveClick);
 
     editor_.SetHeaderSource([this] { return HeaderTexts(); });
     editor_.Connect(&TElementEditor::gridChanged, StringGrid1, &TStringGrid::CellsChanged);
@@ -154,9 +152,10 @@ void TFormEdit::CreateControls()
 void TFormEdit::SetTabOrder()
 {
     // The grid is reached by the mouse only.
-    SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb,
-                 ComboBoxFtype, ComboBoxAt, ButtonOK, ButtonCan, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen,
-                 ButtonSave});
+    // The header fields in the order Enter walks them (the frequency field leads on to the
+    // filter type when the bandwidth field is hidden), then the bottom row left to right.
+    SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb, ComboBoxFtype,
+                 ComboBoxAt, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen, ButtonSave, ButtonOK, ButtonCan});
 }
 
 void TFormEdit::FormCreate()
@@ -300,10 +299,14 @@ void TFormEdit::ShowCascade()
     SetComboText(ComboBoxFtype, FilterTypeItems,
                  FillHeaderTexts(ElementTable, RoundedCode(ElementTable.FilterTypeCode())).FilterType);
     FillElementList(true);
-    if (const std::optional<PlotRange> range = CascadeFrame(ElementTable))
-        editor_.ShowCascade(*range);
-    else
-        editor_.NotifyTableChanged();
+    const CascadeFraming framing = FrameCascade(ElementTable);
+    if (framing.range) {
+        editor_.ShowCascade(*framing.range);
+        return;
+    }
+    if (framing.beyondFields)
+        ShowMessageAt(QString::fromUtf8(CascadeBeyondRangeMessage), MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
+    editor_.NotifyTableChanged();
 }
 
 void TFormEdit::ButtonSynthClick()
@@ -392,7 +395,7 @@ bool TFormEdit::LabeledEditApKeyPress(int key) { return key == Qt::Key_Return ||
 void TFormEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
+        ButtonCan->click();
         return;
     }
     TForm::keyPressEvent(event);

@@ -70,7 +70,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape closes the window as its close box does: nothing read back, nothing restored.
+    // Escape is Cancel: the table and the plot's range go back to what the list was opened over.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -8,9 +8,19 @@ TElementEditor::TElementEditor(QObject* parent) : QObject(parent) {}
 
 void TElementEditor::GridChanged() { Emit(&TElementEditor::gridChanged); }
 
-void TElementEditor::TakeBackup() { SnapshotElementTable(); }
+void TElementEditor::TakeBackup()
+{
+    SnapshotElementTable();
+    framedSinceBackup_ = false;
+    Emit(&TElementEditor::backupTaken);
+}
 
-void TElementEditor::RestoreBackup() { RestoreElementTable(); }
+void TElementEditor::RestoreBackup()
+{
+    RestoreElementTable();
+    if (std::exchange(framedSinceBackup_, false))
+        Emit(&TElementEditor::backupRestored);
+}
 
 void TElementEditor::FillGridRows()
 {
@@ -58,6 +68,10 @@ void TElementEditor::EndEditing() { Emit(&TElementEditor::editingEnded); }
 
 void TElementEditor::NotifyTableChanged() { Emit(&TElementEditor::tableChanged); }
 
-void TElementEditor::ShowCascade(const PlotRange& range) { Emit(&TElementEditor::cascadeShown, range); }
+void TElementEditor::ShowCascade(const PlotRange& range)
+{
+    framedSinceBackup_ = true;
+    Emit(&TElementEditor::cascadeShown, range);
+}
 
 }  // namespace zemplo::ui

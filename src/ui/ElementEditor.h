@@ -36,7 +36,9 @@ public:
     int CurrentRow() const { return currentRow_; }
     void SetCurrentRow(int row) { currentRow_ = row; }
 
-    // ElementTable -> backup, when the list is loaded; backup -> ElementTable, on Cancel.
+    // ElementTable -> backup, when the list is loaded; backup -> ElementTable, on Cancel. A
+    // range the list framed since (ShowCascade) goes back with it: backupTaken asks for the
+    // range to be kept, backupRestored for it to be put back.
     void TakeBackup();
     void RestoreBackup();
 
@@ -100,6 +102,8 @@ signals:
     void entryRequested(int row);   // grid row `row` is to be edited: the entry window opens
     void listReloadRequested();     // the list window loads itself from ElementTable
     void editingEnded();            // the entry window closes
+    void backupTaken();             // the plot's range is the one to go back to
+    void backupRestored();          // the plot goes back to that range (tableChanged redraws)
 
 private:
     // Emits `signal` and rethrows a fault that one of its slots raised.
@@ -115,6 +119,7 @@ private:
     int currentRow_ = 0;
     std::function<ElementHeaderTexts()> headerSource_;
     std::exception_ptr slotFault_;
+    bool framedSinceBackup_ = false;
 };
 
 }  // namespace zemplo::ui

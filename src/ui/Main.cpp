@@ -38,6 +38,15 @@ TFormMain::TFormMain(TElementEditor& editor, QWidget* parent) : TForm(parent)
     setObjectName(QStringLiteral("FormMain"));
     CreateControls();
     editor.Connect(&TElementEditor::tableChanged, this, &TFormMain::RedrawPlot);
+    editor.Connect(&TElementEditor::backupTaken, this, [this] {
+        rangeAtBackup_ = {EditSf->text(), EditEf->text(), EditMinL->text(), EditMaxL->text()};
+    });
+    editor.Connect(&TElementEditor::backupRestored, this, [this] {
+        EditSf->setText(rangeAtBackup_[0]);
+        EditEf->setText(rangeAtBackup_[1]);
+        EditMinL->setText(rangeAtBackup_[2]);
+        EditMaxL->setText(rangeAtBackup_[3]);
+    });
     FormCreate();
 }
 
@@ -66,19 +75,18 @@ void TFormMain::CreateControls()
                                LabeledEditFaFo, LabeledEditQ, LabeledEditFn})
         edit->installEventFilter(this);
 
-    connect(ComboBox1, &QComboBox::activated, this, [this] { Guarded([this] { ComboBox1Change(); }); });
+    ConnectGuarded(ComboBox1, &QComboBox::activated, this, &TFormMain::ComboBox1Change);
     for (TBitBtn* button : BitBtnF)
-        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { BitBtnF1Click(button); }); });
+        ConnectGuarded(button, &QToolButton::clicked, this, [this, button] { BitBtnF1Click(button); });
     for (TBitBtn* button : BitBtnL)
-        connect(button, &QToolButton::clicked, this, [this, button] { Guarded([&] { BitBtnL1Click(button); }); });
-    connect(CheckBoxLog, &QCheckBox::clicked, this, [this] { Guarded([this] { CheckBoxLogClick(); }); });
-    connect(ImageGraph, &TImage::MouseEnter, this, [this] { Guarded([this] { ImageGraphMouseEnter(); }); });
-    connect(ImageGraph, &TImage::MouseLeave, this, [this] { Guarded([this] { ImageGraphMouseLeave(); }); });
-    connect(ImageGraph, &TImage::MouseMove, this,
-            [this](QPoint p) { Guarded([&] { ImageGraphMouseMove(p.x(), p.y()); }); });
-    connect(ImageGraph, &TImage::Click, this, [this] { Guarded([this] { ImageGraphClick(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(ButtonExit, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonExitClick(); }); });
+        ConnectGuarded(button, &QToolButton::clicked, this, [this, button] { BitBtnL1Click(button); });
+    ConnectGuarded(CheckBoxLog, &QCheckBox::clicked, this, &TFormMain::CheckBoxLogClick);
+    ConnectGuarded(ImageGraph, &TImage::MouseEnter, this, &TFormMain::ImageGraphMouseEnter);
+    ConnectGuarded(ImageGraph, &TImage::MouseLeave, this, &TFormMain::ImageGraphMouseLeave);
+    ConnectGuarded(ImageGraph, &TImage::MouseMove, this, [this](QPoint p) { ImageGraphMouseMove(p.x(), p.y()); });
+    ConnectGuarded(ImageGraph, &TImage::Click, this, &TFormMain::ImageGraphClick);
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
+    ConnectGuarded(ButtonExit, &QPushButton::clicked, this, &TFormMain::ButtonExitClick);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -93,8 +101,8 @@ void TFormMain::CreateControls()
     Gm1->setObjectName(QStringLiteral("Gm1"));
     Dm1 = PopupMenu1->addAction(QString::fromUtf8("定数設計(&D)…"));
     Dm1->setObjectName(QStringLiteral("Dm1"));
-    connect(Cm1, &QAction::triggered, this, [this] { Guarded([this] { Cm1Click(); }); });
-    connect(Pm1, &QAction::triggered, this, [this] { Guarded([this] { Pm1Click(); }); });
+    ConnectGuarded(Cm1, &QAction::triggered, this, &TFormMain::Cm1Click);
+    ConnectGuarded(Pm1, &QAction::triggered, this, &TFormMain::Pm1Click);
 }
 
 void TFormMain::contextMenuEvent(QContextMenuEvent* event)
@@ -272,6 +280,14 @@ private:
 };
 
 void TFormMain::ApplyRange(const PlotRange& range) { FieldSink(*this).ApplyRange(range); }
+
+void TFormMain::ApplyValues(const std::array<std::u16string, FieldCount>& texts)
+{
+    for (int i = 0; i < FieldCount; ++i)
+        if (!texts[i].empty())
+            ValueField(i)->setText(ToQString(texts[i]));
+    Button1Click();
+}
 
 void TFormMain::Button1Click()
 {

@@ -12,8 +12,10 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "AutoRange.h"
+#include "Circuits.h"
 #include "Widgets.h"
 
 namespace zemplo::ui {
@@ -95,6 +97,9 @@ public:
     void RedrawPlot();
     // Writes the four range fields for `range` and redraws, as a calculation does.
     void ApplyRange(const PlotRange& range);
+    // Writes the given texts into the value fields (by Field; an empty text leaves its field)
+    // and computes, as 計算実行 does.
+    void ApplyValues(const std::array<std::u16string, FieldCount>& texts);
     void ButtonExitClick();
     int ShowInvalidInput();
 
@@ -131,6 +136,9 @@ private:
 
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
     std::optional<std::pair<int, int>> storedPlace_;  // top, left as the settings gave them
+    // The range fields as the element list found them, put back when it is cancelled (a
+    // synthesis or an opened file frames the plot anew).
+    std::array<QString, 4> rangeAtBackup_;
 
     // The range a readout fault was last reported for: a degenerate range reports once,
     // not on every mouse move, until the range changes.

@@ -133,9 +133,9 @@ TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
     layout->addLayout(buttons);
     resize(600, 500);
 
-    connect(ChartView, &TPhaseChartView::CursorMoved, this, [this] { Guarded([this] { ShowReadout(); }); });
-    connect(ButtonCopy, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonCopyClick(); }); });
-    connect(ButtonSave, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSaveClick(); }); });
+    ConnectGuarded(ChartView, &TPhaseChartView::CursorMoved, this, &TFormPhase::ShowReadout);
+    ConnectGuarded(ButtonCopy, &QPushButton::clicked, this, &TFormPhase::ButtonCopyClick);
+    ConnectGuarded(ButtonSave, &QPushButton::clicked, this, &TFormPhase::ButtonSaveClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     SetTabChain({ButtonCopy, ButtonSave, ButtonClose});
 

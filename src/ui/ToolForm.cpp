@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Dialogs.h"
+#include "ScreenGeometry.h"
 
 namespace zemplo::ui {
 
@@ -20,7 +21,7 @@ void TToolForm::ShowWindow()
         if (placedFromStore_)
             PlaceFrom(stored_.top, stored_.left);
         else if (Opener())
-            CentreOn(*Opener());
+            PlaceBesideOpener();
     }
     if (!isVisible())
         show();
@@ -28,9 +29,28 @@ void TToolForm::ShowWindow()
     activateWindow();
 }
 
+void TToolForm::PlaceBesideOpener()
+{
+    const auto screenRect = [](const QRect& rect) {
+        return ScreenRect{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+    };
+    const QRect plot = keepClear_ ? QRect(keepClear_->mapToGlobal(QPoint(0, 0)), keepClear_->size()) : QRect();
+    const QSize size = FrameSize();
+    const ScreenPoint at = PlaceBeside(screenRect(Opener()->frameGeometry()), screenRect(plot), size.width(),
+                                       size.height(), screenRect(GetWorkArea(Opener())));
+    move(at.left, at.top);
+}
+
+void TToolForm::closeEvent(QCloseEvent* event)
+{
+    if (isVisible())
+        stored_ = Place();
+    TForm::closeEvent(event);
+}
+
 WindowPlace TToolForm::Place() const
 {
-    if (!shown_)
+    if (!shown_ || !isVisible())
         return stored_;
     const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     return {geometry().left() - margins.left(), geometry().top() - margins.top(), width(), height()};
@@ -40,8 +60,8 @@ void TToolForm::FrameKnown()
 {
     if (placedFromStore_)
         PlaceFrom(stored_.top, stored_.left);
-    else
-        TForm::FrameKnown();
+    else if (Opener())
+        PlaceBesideOpener();
 }
 
 void TToolForm::keyPressEvent(QKeyEvent* event)

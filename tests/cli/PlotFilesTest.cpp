@@ -14,6 +14,7 @@
 #include "Main.h"
 #include "ModalRecorder.h"
 #include "PlotMath.h"
+#include "ProgramWindows.h"
 #include "QtCanvas.h"
 
 namespace zemplo::cli::testing {
@@ -89,12 +90,13 @@ TEST_F(CalcPlotFilesTest, PngIsTheWindowsPictureAfterTheComputeButton)
 
     ui::SetIniPath(files.Path(QStringLiteral("zemplo.ini")).toStdString());
     ui::testing::ModalRecorder recorder;
-    ui::CreateWindows();
-    ui::TFormMain* form = ui::FormMain;
-    TypeAndCompute(*form, c);
-    EXPECT_TRUE(recorder.dialogs().empty());
-    const QImage picture = form->ImageGraph->Picture().convertToFormat(QImage::Format_RGB32);
-    ui::DestroyWindows();
+    QImage picture;
+    {
+        ui::TProgramWindows windows(ui::IniPath());
+        TypeAndCompute(windows.Main(), c);
+        EXPECT_TRUE(recorder.dialogs().empty());
+        picture = windows.Main().ImageGraph->Picture().convertToFormat(QImage::Format_RGB32);
+    }
     ASSERT_EQ(png.size(), picture.size());
     EXPECT_TRUE(png == picture);
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "Application.h"
@@ -21,6 +22,7 @@
 #include "Main.h"
 #include "ModalRecorder.h"
 #include "PlotMath.h"
+#include "ProgramWindows.h"
 
 namespace zemplo::cli::testing {
 namespace {
@@ -74,12 +76,12 @@ protected:
         ElementTable = {};
         PlotState = {};
         ui::SetIniPath(files.Path(QStringLiteral("zemplo.ini")).toStdString());
-        ui::CreateWindows();
-        form = ui::FormMain;
+        windows = std::make_unique<ui::TProgramWindows>(ui::IniPath());
+        form = &windows->Main();
     }
     void TearDown() override
     {
-        ui::DestroyWindows();
+        windows.reset();
         ElementTable = {};
         PlotState = {};
         SetArithmeticFaults(false);
@@ -145,6 +147,7 @@ protected:
 
     TempFiles files;
     ui::testing::ModalRecorder recorder;
+    std::unique_ptr<ui::TProgramWindows> windows;
     ui::TFormMain* form = nullptr;
 };
 

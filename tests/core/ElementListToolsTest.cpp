@@ -142,6 +142,29 @@ TEST(ElementListToolsTest, TheFrameSpansTheBandEdgesAndReachesBelowAs)
     EXPECT_FALSE(CascadeFrame(TElementTable{}));
 }
 
+TEST(ElementListToolsTest, ACascadeTheRangeFieldsCannotShowIsNotFramed)
+{
+    // A bound below what the fields print would read "0.0000p"; one beyond them "******".
+    struct Row { const char* name; double fo; bool framed; };
+    const Row rows[] = {
+        {"1 Hz", 1.0, true},
+        {"1e-300 Hz", 1e-300, false},
+        {"1e300 Hz", 1e300, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TElementTable table;
+        table.Type[FirstElementSlot] = FirstOrderLowPass;
+        table.H[FirstElementSlot] = 1;
+        table.Fo[FirstElementSlot] = row.fo;
+        table.ElementCountValue() = 1;
+        const CascadeFraming framing = FrameCascade(table);
+        EXPECT_EQ(framing.range.has_value(), row.framed);
+        EXPECT_EQ(framing.beyondFields, !row.framed);
+    }
+    EXPECT_FALSE(FrameCascade(TElementTable{}).beyondFields);  // nothing to frame by is not beyond
+}
+
 TEST(ElementListToolsTest, TheSavedCascadeKeepsTheDigitsOfWhatTheListStillShows)
 {
     TElementTable shown;

@@ -32,6 +32,40 @@ TEST(PlaceMessageDialog, SecondMonitorUsesItsOwnArea)
     EXPECT_EQ(PlaceMessageDialog({3000, 500, 3821, 934}, 300, 120, second), (ScreenPoint{2900, 657}));
 }
 
+TEST(PlaceBeside, TakesTheFirstSideWithRoomElseTheOneCoveringLeastOfThePlot)
+{
+    const ScreenRect area{0, 0, 1280, 984};
+    // A main window 830 x 480 (frame) with its plot at 313..810 x 31..363 inside the frame.
+    struct Row { const char* name; ScreenRect owner; int width, height; ScreenPoint expected; };
+    const Row rows[] = {
+        {"right of it", {0, 0, 830, 480}, 400, 300, {830, 0}},
+        {"left of it", {860, 100, 1690, 580}, 400, 300, {460, 100}},
+        {"below, slid left to fit", {400, 0, 1230, 480}, 1000, 400, {280, 480}},
+        {"above", {0, 500, 830, 980}, 604, 480, {0, 20}},
+        {"right, slid up so its bottom is on the area", {0, 600, 830, 984}, 400, 500, {830, 484}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScreenRect plot{row.owner.left + 313, row.owner.top + 31, row.owner.left + 810, row.owner.top + 363};
+        const ScreenPoint place = PlaceBeside(row.owner, plot, row.width, row.height, area);
+        EXPECT_EQ(place.left, row.expected.left);
+        EXPECT_EQ(place.top, row.expected.top);
+    }
+}
+
+TEST(PlaceBeside, WithoutRoomOnAnySideKeepsOffThePlotAndTheTitleBarOnScreen)
+{
+    const ScreenRect area{0, 0, 1280, 984};
+    // A centred main window leaves no side room for 784 x 600. Covered areas of the plot
+    // (538..1035 x 283..615): left of it at (0, 252) 246 x 332, below it at (225, 384)
+    // 471 x 231, the area's bottom-left corner (0, 384) 246 x 231, the least.
+    const ScreenRect owner{225, 252, 1055, 732};
+    const ScreenRect plot{538, 283, 1035, 615};
+    EXPECT_EQ(PlaceBeside(owner, plot, 784, 600, area), (ScreenPoint{0, 384}));
+    // Taller and wider than the area: the top-left corner stays on it.
+    EXPECT_EQ(PlaceBeside(owner, plot, 1400, 1100, area), (ScreenPoint{0, 0}));
+}
+
 }  // namespace
 }  // namespace zemplo
 

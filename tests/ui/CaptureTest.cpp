@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "Capture.h"
 #include "Dialogs.h"
 #include "FpFault.h"
@@ -19,7 +20,7 @@
 namespace zemplo::ui {
 namespace {
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {

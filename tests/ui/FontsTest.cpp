@@ -20,6 +20,7 @@
 
 #include "CalculatorTesting.h"
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "DataIn.h"
 #include "Edit.h"
 #include "ElementTable.h"
@@ -111,7 +112,7 @@ void CollectWidgetTexts(QWidget* root, std::vector<ShownText>& texts)
     }
 }
 
-class FontsTest : public zemplo::testing::CalculatorStateTest {
+class FontsTest : public zemplo::testing::CalculatorStateTest, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {

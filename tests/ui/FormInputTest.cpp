@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "DataIn.h"
 #include "Edit.h"
 #include "ElementTable.h"
@@ -18,7 +19,7 @@
 namespace zemplo::ui {
 namespace {
 
-class FormInputTest : public ::testing::Test {
+class FormInputTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "Circuits.h"
 #include "DataIn.h"
 #include "ElementTable.h"
@@ -19,7 +20,7 @@
 namespace zemplo::ui {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {

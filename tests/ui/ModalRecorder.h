@@ -19,6 +19,8 @@ struct RecordedDialog {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     std::vector<QString> buttons;
     QRect geometry;  // where the dialog was placed, at the size it is shown
+    Qt::WindowModality modality = Qt::NonModal;
+    const QWidget* owner = nullptr;  // the window it belongs to
 };
 
 class ModalRecorder {
@@ -40,6 +42,8 @@ private:
         RecordedDialog record;
         record.title = dialog.windowTitle();
         record.geometry = QRect(dialog.pos(), dialog.sizeHint());
+        record.modality = dialog.windowModality();
+        record.owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             record.text = box->text();
             record.icon = box->icon();

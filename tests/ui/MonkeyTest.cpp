@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "Circuits.h"
 #include "DataIn.h"
 #include "Dialogs.h"
@@ -54,7 +55,7 @@ bool IsFaultReport(const testing::RecordedDialog& dialog)
     return false;
 }
 
-class MonkeyTest : public ::testing::Test {
+class MonkeyTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {
@@ -169,7 +170,7 @@ TEST_F(MonkeyTest, ThousandsOfRandomActionsKeepTheProgramSound)
         case 13:
             action = "open the element list";
             if (!FormEdit->isVisible()) {
-                Guarded([] { FormEdit->FillElementList(false); });
+                Guarded([this] { FormEdit->FillElementList(false); });
                 FormEdit->show();
             }
             break;

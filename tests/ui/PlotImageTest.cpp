@@ -9,6 +9,7 @@
 
 #include "CalculatorTesting.h"
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "Main.h"
@@ -21,7 +22,7 @@
 namespace zemplo::ui {
 namespace {
 
-class PlotImageTest : public zemplo::testing::CalculatorStateTest {
+class PlotImageTest : public zemplo::testing::CalculatorStateTest, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {

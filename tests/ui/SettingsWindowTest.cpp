@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "Circuits.h"
 #include "ElementTable.h"
 #include "FileBytes.h"
@@ -19,7 +20,7 @@ namespace {
 using zemplo::testing::Bytes;
 using zemplo::testing::Utf16;
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override { PrepareApplication(); }
     void TearDown() override

@@ -31,7 +31,7 @@
 #include "Presentation.h"
 #include "Response.h"
 #include "Synthesis.h"
-#include "ToolWindows.h"
+#include "ProgramWindows.h"
 
 namespace zemplo::ui {
 namespace {
@@ -197,11 +197,13 @@ TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlo
     main->RedrawPlot();
     EXPECT_EQ(PlotState.FreqMin, 200.0);
 
-    // Escape closes it as its close box does: nothing read back, nothing restored.
+    // Escape is Cancel: the table the list was opened over (unchanged here); the range typed
+    // in the main window meanwhile is the user's and stays.
     const TElementTable table = ElementTable;
     QTest::keyClick(FormEdit->LabeledEditAp, Qt::Key_Escape);
     EXPECT_FALSE(FormEdit->isVisible());
     EXPECT_EQ(ElementTable, table);
+    EXPECT_EQ(main->EditSf->text(), QStringLiteral("200"));
 }
 
 TEST_F(ToolWindowsTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
@@ -225,6 +227,8 @@ TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
 {
     ShowMain();
     const TElementTable before = ElementTable;
+    const std::array<QString, 4> rangeBefore = RangeFields();
+    const double freqMinBefore = PlotState.FreqMin;
     OpenListWith("LPF", "T-T", "0.5", "40", "2", "1k");
     ui::testing::ModalRecorder dialogs;
     QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
@@ -250,9 +254,23 @@ TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
     EXPECT_NEAR(PlotState.FreqMin, 316.2278, 1e-9);
     EXPECT_EQ(PlotState.LevelMin, -60.0);
 
-    // Cancel goes back to the table the list was opened over.
-    QTest::mouseClick(FormEdit->ButtonCan, Qt::LeftButton);
-    EXPECT_EQ(ElementTable, before);
+    // Cancel, and Escape alike, go back to the table and the range the list was opened over,
+    // and the plot shows them again.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        if (escape) {
+            OpenListWith("LPF", "T-T", "0.5", "40", "2", "1k");
+            QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
+            ASSERT_NE(RangeFields(), rangeBefore);
+            QTest::keyClick(FormEdit->LabeledEditAp, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(FormEdit->ButtonCan, Qt::LeftButton);
+        }
+        EXPECT_FALSE(FormEdit->isVisible());
+        EXPECT_EQ(ElementTable, before);
+        EXPECT_EQ(RangeFields(), rangeBefore);
+        EXPECT_EQ(PlotState.FreqMin, freqMinBefore);
+    }
 }
 
 TEST_F(ToolWindowsTest, ARequirementNoCascadeMeetsIsToldAndNothingChanges)
@@ -370,6 +388,37 @@ TEST_F(ToolWindowsTest, AFileThatDoesNotReadIsNamedByItsLineAndNothingChanges)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("2 行目: Q が 0 です")));
     EXPECT_TRUE(answers.requests().empty());
+}
+
+TEST_F(ToolWindowsTest, ACascadeBeyondWhatThePlotCanShowKeepsTheRangeAndSaysSoOnce)
+{
+    ShowMain();
+    Calculate();
+    const auto range = RangeFields();
+    QTemporaryDir folder;
+    struct Row { const char* name; QByteArray file; };
+    const Row rows[] = {
+        {"third-order section at 1e-300 Hz", "3 1 1e-300 0.7\n"},
+        {"first-order section at 1e-300 Hz", "1 1 1e-300\n"},
+        {"first-order section at 1e300 Hz", "1 1 1e300\n"},
+        {"reference frequency 1e308", "# FilterTypeCode 1\n# ReferenceFrequency 1e308\n1 1 1k\n"},
+        {"high-pass with Ws 1e308", "# FilterTypeCode 2\n# ReferenceFrequency 1k\n# Ws 1e308\n2 1 1k\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QStringLiteral("extreme.txt"));
+        WriteFile(path, row.file);
+        Choose("Em1");
+        FileAnswers answers{path};
+        ui::testing::ModalRecorder dialogs;
+        FormEdit->ButtonOpen->click();
+        Guarded([this] { main->RedrawPlot(); });  // and again: said once, not at every redraw
+        ASSERT_EQ(dialogs.dialogs().size(), 1u);
+        EXPECT_EQ(dialogs.dialogs()[0].text,
+                  QString::fromUtf8("素子の周波数がグラフに表示できる範囲の外にあるため、表示範囲は変えません。"));
+        EXPECT_EQ(RangeFields(), range);
+        FormEdit->ButtonCan->click();
+    }
 }
 
 TEST_F(ToolWindowsTest, ThePhaseWindowFollowsEveryRedrawOfTheMainPlot)
@@ -651,6 +700,9 @@ TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
     ASSERT_EQ(dialogs.dialogs().size(), 1u);
     EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("～ 0.4999 です")))
         << dialogs.dialogs()[0].text.toStdString();
+    // The warning blocks the design window only, never the main window.
+    EXPECT_EQ(dialogs.dialogs()[0].modality, Qt::WindowModal);
+    EXPECT_EQ(dialogs.dialogs()[0].owner, FormDesign);
     EXPECT_TRUE(FormDesign->Candidates().empty());
     EXPECT_FALSE(FormDesign->ButtonApply->isEnabled());
 
@@ -666,9 +718,49 @@ TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
     FormDesign->EditTarget->setText(QStringLiteral("1k"));
     Search();
     ASSERT_FALSE(FormDesign->Candidates().empty());
+    ASSERT_TRUE(FormDesign->LabelStatus->text().startsWith(QString::fromUtf8("候補 ")));
     main->ComboBox1->setCurrentIndex(2);
     main->ComboBox1Change();
     EXPECT_TRUE(FormDesign->Candidates().empty());  // the list went with the circuit
+    EXPECT_EQ(FormDesign->LabelStatus->text(), QString());  // and so did its count
+}
+
+TEST_F(ToolWindowsTest, TabFollowsTheVisualOrderInTheToolWindows)
+{
+    ShowMain();
+    OpenDesignFor(2, {});  // 2次のLPF: R1, R2, C1, C2 can be fixed, R3 put in as a load
+    Choose("Em1");
+    Choose("Gm1");
+    struct Row { QWidget* window; std::vector<const char*> chain; };
+    const Row rows[] = {
+        // The list's header fields keep the order Enter walks them in; its bottom row is seen left to right.
+        {FormEdit, {"LabeledEditAp", "LabeledEditAs", "LabeledEditWs", "LabeledEditFo", "LabeledEditFb",
+                    "ComboBoxFtype", "ComboBoxAt", "ButtonUp", "ButtonDown", "ButtonSynth", "ButtonOpen", "ButtonSave",
+                    "ButtonOK", "ButtonCan"}},
+        {FormDesign, {"EditTarget", "EditQ", "ComboSeries", "EditToleranceR", "EditToleranceC", "ButtonSearch",
+                      "CheckFixR1", "CheckFixR2", "CheckFixR3", "CheckFixC1", "CheckFixC2", "TableCandidates",
+                      "ButtonClose"}},  // 適用 is off until a candidate is chosen
+        {FormPhase, {"ButtonCopy", "ButtonSave", "ButtonClose"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window->objectName().toStdString());
+        row.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(row.window));
+        row.window->findChild<QWidget*>(QString::fromLatin1(row.chain[0]))->setFocus();
+        std::vector<std::string> walked;
+        for (std::size_t i = 0; i <= row.chain.size(); ++i) {  // once round, back to the first
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            // A combo box's own line edit stands for the box.
+            if (focused->parentWidget() && qobject_cast<QComboBox*>(focused->parentWidget()))
+                focused = focused->parentWidget();
+            walked.push_back(focused->objectName().toStdString());
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        std::vector<std::string> expected(row.chain.begin(), row.chain.end());
+        expected.push_back(row.chain[0]);
+        EXPECT_EQ(walked, expected);
+    }
 }
 
 TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembered)

@@ -12,15 +12,18 @@
 #include <QWindow>
 
 #include "Application.h"
+#include "ProgramWindowsTest.h"
 #include "Dialogs.h"
 #include "Edit.h"
 #include "Main.h"
+#include "DesignWindow.h"
+#include "PhaseWindow.h"
 #include "TextFile.h"
 
 namespace zemplo::ui {
 namespace {
 
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public ::testing::Test, protected testing::ProgramWindowsHolder {
 protected:
     void SetUp() override
     {
@@ -98,7 +101,7 @@ TEST_F(WindowManagerTest, TheListWindowIsCentredByItsOuterFrame)
     CreateWindows();
     ShowFramed(FormMain);
     ShowFramed(FormEdit);
-    const auto offset = [] { return FormEdit->frameGeometry().center() - FormMain->frameGeometry().center(); };
+    const auto offset = [this] { return FormEdit->frameGeometry().center() - FormMain->frameGeometry().center(); };
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(offset().x()) <= 1 && std::abs(offset().y()) <= 1, 3000);
 }
 
@@ -119,6 +122,52 @@ TEST_F(WindowManagerTest, AMessageBoxIsCentredByItsOuterFrame)
     const QPoint offset = boxFrame.center() - FormMain->frameGeometry().center();
     EXPECT_LE(std::abs(offset.x()), 1);
     EXPECT_LE(std::abs(offset.y()), 1) << "the box sits " << -offset.y() << " px above the centre";
+}
+
+TEST_F(WindowManagerTest, ToolWindowsOpenWhollyOnScreenBesideTheMainWindowAndOffItsPlot)
+{
+    StoreSettings(u"MainTop=0\r\nMainLeft=0\r\n");  // the main window at the top of the screen
+    CreateWindows();
+    ShowFramed(FormMain);
+    QTRY_COMPARE_WITH_TIMEOUT(FormMain->frameGeometry().topLeft(), QPoint(0, 0), 3000);
+    const QRect plot(FormMain->ImageGraph->mapToGlobal(QPoint(0, 0)), FormMain->ImageGraph->size());
+    for (QAction* command : {FormMain->Gm1, FormMain->Dm1}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        command->trigger();
+        QWidget* tool = command == FormMain->Gm1 ? static_cast<QWidget*>(FormPhase) : FormDesign;
+        ShowFramed(tool);
+        const QRect frame = tool->frameGeometry();
+        EXPECT_TRUE(Available().contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                 << frame.height();
+        EXPECT_FALSE(frame.intersects(plot));
+        EXPECT_EQ(frame.top(), FormMain->frameGeometry().bottom() + 1) << "below the main window";
+        tool->close();
+    }
+}
+
+TEST_F(WindowManagerTest, AToolWindowReopensExactlyWhereItWasClosed)
+{
+    // Placed by the program at the first start, moved by the user at the second, kept after.
+    QPoint expected;
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        CreateWindows();
+        ShowFramed(FormMain);
+        FormMain->Gm1->trigger();
+        ShowFramed(FormPhase);
+        if (start == 0)
+            expected = FormPhase->frameGeometry().topLeft();
+        EXPECT_EQ(FormPhase->frameGeometry().topLeft(), expected);
+        if (start == 1) {
+            FormPhase->move(300, 200);
+            QTRY_COMPARE_WITH_TIMEOUT(FormPhase->frameGeometry().topLeft(), QPoint(300, 200), 3000);
+            expected = QPoint(300, 200);
+        }
+        QTest::keyClick(FormPhase, Qt::Key_Escape);
+        EXPECT_FALSE(FormPhase->isVisible());
+        FormMain->close();
+        DestroyWindows();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,13 @@ struct ScreenPoint {
 // left, right in that order, so a dialog larger than the area ends flush with its bottom/right.
 ScreenPoint PlaceMessageDialog(ScreenRect owner, int width, int height, ScreenRect workArea);
 
+// Where a tool window whose frame is width x height opens beside its owner's frame: right of
+// it, left of it, below, above (aligned with the owner's top or left edge, slid along that
+// edge into the area), the first of these that lies wholly inside `workArea`. Where none
+// does, the place inside the area that covers least of `keepClear` (the owner's plot). The top edge is clamped last, so the title bar stays reachable even when
+// the window is taller than the area.
+ScreenPoint PlaceBeside(ScreenRect owner, ScreenRect keepClear, int width, int height, ScreenRect workArea);
+
 }  // namespace zemplo
 
 namespace zemplo {

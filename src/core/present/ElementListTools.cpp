@@ -8,6 +8,7 @@
 #include "Circuits.h"
 #include "Format.h"
 #include "Notation.h"
+#include "PlotTexts.h"
 #include "SynthesisRequest.h"
 #include "TextFile.h"
 
@@ -134,7 +135,7 @@ std::string SynthesisMessage(const SynthesisRequirements& r, const SynthesisResu
     return {};
 }
 
-std::optional<PlotRange> CascadeFrame(const TElementTable& table)
+CascadeFraming FrameCascade(const TElementTable& table)
 {
     TElementTable copy = table;
     std::vector<double> edges = BandEdges(copy);
@@ -149,13 +150,32 @@ std::optional<PlotRange> CascadeFrame(const TElementTable& table)
     }
     std::erase_if(edges, [](double f) { return !(f > 0.0) || !std::isfinite(f); });
     if (edges.empty())
-        return std::nullopt;
+        return {};
     const auto [lo, hi] = std::minmax_element(edges.begin(), edges.end());
     const double decades = std::max(std::log10(*hi / *lo), 0.5);
     const double margin = std::pow(10.0, decades);
     const double as = table.Fo[1] > 0.0 && std::isfinite(table.Fo[1]) ? table.Fo[1] : 40.0;
-    return PlotRange{*lo / margin, *hi * margin, -(as + 20.0), 5.0};
+    const PlotRange range{*lo / margin, *hi * margin, -(as + 20.0), 5.0};
+    // The fields are the plot's range: a bound they would print as 0 or as asterisks would
+    // not read back (as the pan buttons, the framing never writes one).
+    const auto shows = [](const std::string& text, double value, double scale) {
+        if (text.find('*') != std::string::npos)
+            return false;
+        const double read = ParseValue(std::u16string(text.begin(), text.end()));
+        return std::isfinite(read) && std::abs(read - value) <= 1e-3 * scale;
+    };
+    const bool printable = range.freqMin > 0.0 && std::isfinite(range.freqMax) &&
+                           shows(RangeBoundText(range.freqMin), range.freqMin, range.freqMin) &&
+                           shows(RangeBoundText(range.freqMax), range.freqMax, range.freqMax) &&
+                           shows(LevelBoundText(range.levelMin), range.levelMin, std::max(1.0, std::abs(range.levelMin)));
+    if (!printable)
+        return {std::nullopt, true};
+    return {range, false};
 }
+
+std::optional<PlotRange> CascadeFrame(const TElementTable& table) { return FrameCascade(table).range; }
+
+
 
 TElementTable ListCascade(const TElementGrid& grid, const ElementHeaderTexts& header, const TElementTable& shown)
 {

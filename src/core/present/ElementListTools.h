@@ -27,8 +27,19 @@ std::string SynthesisMessage(const SynthesisRequirements& requirements, const Sy
 // passband or stopband edge (at least half a decade beyond each, more for wide ones), the
 // levels from +5 dB down to 20 dB below As. Without requirements in the header (no filter type
 // that names edges) the elements' own frequencies stand for the edges and As for 40 dB.
-// Nothing when the table names no frequency above 0.
+// Nothing when the table names no frequency above 0, or when the range lies where the range
+// fields cannot show it (a bound that would print as 0 or as asterisks): see FrameCascade.
 std::optional<PlotRange> CascadeFrame(const TElementTable& table);
+
+struct CascadeFraming {
+    std::optional<PlotRange> range;
+    bool beyondFields = false;  // frequencies to frame by, but no range the fields can show
+};
+CascadeFraming FrameCascade(const TElementTable& table);
+
+// Said once when a cascade cannot be framed: the range stays as it was.
+inline constexpr const char* CascadeBeyondRangeMessage =
+    "素子の周波数がグラフに表示できる範囲の外にあるため、表示範囲は変えません。";
 
 // What the list window holds as a table: its header fields and grid rows read as
 // ReadElementList reads them, except that where a field or a row still shows what `shown`

@@ -1,0 +1,111 @@
+#include "ProgramWindows.h"
+
+#include <QAction>
+#include <QEvent>
+
+#include "DataIn.h"
+#include "DesignWindow.h"
+#include "Dialogs.h"
+#include "Edit.h"
+#include "ElementEditor.h"
+#include "Main.h"
+#include "PhaseWindow.h"
+#include "Settings.h"
+
+namespace zemplo::ui {
+
+TProgramWindows::TProgramWindows(std::filesystem::path settingsFile)
+    : settingsFile_(std::move(settingsFile)), editor_(std::make_unique<TElementEditor>())
+{
+    main_ = std::make_unique<TFormMain>(*editor_);
+    SetApplicationMainWindow(main_.get());
+    dataIn_ = std::make_unique<TFormDataIn>(*editor_);
+    edit_ = std::make_unique<TFormEdit>(*editor_);
+    // Each element window opens over the one it is reached from.
+    edit_->SetOpener(main_.get());
+    dataIn_->SetOpener(edit_.get());
+    phase_ = std::make_unique<TFormPhase>();
+    phase_->SetOpener(main_.get());
+    phase_->SetKeepClear(main_->ImageGraph);
+    design_ = std::make_unique<TFormDesign>();
+    design_->SetOpener(main_.get());
+    design_->SetKeepClear(main_->ImageGraph);
+    ConnectToolWindows();
+}
+
+TProgramWindows::~TProgramWindows()
+{
+    main_->removeEventFilter(this);
+    design_.reset();
+    phase_.reset();
+    edit_.reset();
+    dataIn_.reset();
+    SetApplicationMainWindow(nullptr);
+    main_.reset();
+    editor_.reset();
+}
+
+void TProgramWindows::ConnectToolWindows()
+{
+    const ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
+    phase_->SetStoredPlace(settings.phase);
+    design_->SetStoredPlace(settings.design);
+    design_->RestoreFields({settings.designTarget, settings.designQ, settings.designK, settings.designToleranceR,
+                            settings.designToleranceC, settings.designSeries});
+    main_->installEventFilter(this);
+
+    // Closing the main window ends the program, whatever else is open.
+    for (QWidget* tool : {static_cast<QWidget*>(dataIn_.get()), static_cast<QWidget*>(edit_.get()),
+                          static_cast<QWidget*>(phase_.get()), static_cast<QWidget*>(design_.get())})
+        tool->setAttribute(Qt::WA_QuitOnClose, false);
+
+    editor_->Connect(&TElementEditor::cascadeShown, main_.get(), &TFormMain::ApplyRange);
+    // A fault while the chart follows is reported here, once; the main window's handler goes on.
+    ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, phase_.get(), &TFormPhase::PlotRedrawn);
+
+    ConnectGuarded(main_->Em1, &QAction::triggered, edit_.get(), &TFormEdit::ShowList);
+    ConnectGuarded(main_->Gm1, &QAction::triggered, phase_.get(), &TFormPhase::ShowWindow);
+    ConnectGuarded(main_->Dm1, &QAction::triggered, design_.get(), &TFormDesign::ShowWindow);
+
+    // The design window works on the circuit selected in the main window; a candidate it
+    // applies is written into the main window's value fields and computed as 計算実行 does.
+    design_->SetMainSource([main = main_.get()] {
+        MainCircuitState state;
+        state.circuit = main->CircuitIndex();
+        for (int i = 0; i < FieldCount; ++i)
+            state.texts[i] = main->ValueField(i)->text().toStdU16String();
+        return state;
+    });
+    ConnectGuarded(design_.get(), &TFormDesign::candidateApplied, main_.get(), &TFormMain::ApplyValues);
+    ConnectGuarded(main_->ComboBox1, &QComboBox::currentIndexChanged, design_.get(), &TFormDesign::CircuitChanged);
+}
+
+bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == main_.get())
+        Guarded([this] { SaveToolWindows(); });
+    return false;
+}
+
+// Saves the tool windows' section when the main window closes, once any of them has been
+// used; a run that never opened one leaves the settings file as the main window writes it.
+void TProgramWindows::SaveToolWindows() const
+{
+    if (!phase_->WasShown() && !design_->WasShown())
+        return;
+    ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
+    settings.phase = phase_->Place();
+    settings.design = design_->Place();
+    if (design_->WasShown()) {
+        const TFormDesign::Remembered fields = design_->RememberedFields();
+        settings.designTarget = fields.target;
+        settings.designQ = fields.q;
+        settings.designK = fields.k;
+        settings.designToleranceR = fields.toleranceR;
+        settings.designToleranceC = fields.toleranceC;
+        settings.designSeries = fields.series;
+    }
+    SaveToolWindowSettings(settingsFile_, settings);
+}
+
+}  // namespace zemplo::ui

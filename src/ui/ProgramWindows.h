@@ -1,0 +1,52 @@
+#pragma once
+// The program's windows and what ties them together: one owner creates them in order,
+// connects them and frees them. The element windows share the element editor; the tool
+// windows (the element list, the phase and delay window, the design window) are reached from
+// the main window's right-click menu, follow its plot and circuit, and keep their places in
+// the settings. Each tool window is modeless; closing the main window ends the program
+// whatever else is open. No window reaches another except through the connections made here.
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+
+namespace zemplo::ui {
+
+class TElementEditor;
+class TFormDataIn;
+class TFormDesign;
+class TFormEdit;
+class TFormMain;
+class TFormPhase;
+
+class TProgramWindows : public QObject {
+public:
+    // Creates the element editor, then the main window and the others hidden, each reading
+    // and keeping its settings in `settingsFile`.
+    explicit TProgramWindows(std::filesystem::path settingsFile);
+    ~TProgramWindows() override;
+
+    TElementEditor& Editor() const { return *editor_; }
+    TFormMain& Main() const { return *main_; }
+    TFormDataIn& DataIn() const { return *dataIn_; }
+    TFormEdit& Edit() const { return *edit_; }
+    TFormPhase& Phase() const { return *phase_; }
+    TFormDesign& Design() const { return *design_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectToolWindows();
+    void SaveToolWindows() const;
+
+    std::filesystem::path settingsFile_;
+    std::unique_ptr<TElementEditor> editor_;
+    std::unique_ptr<TFormMain> main_;
+    std::unique_ptr<TFormDataIn> dataIn_;
+    std::unique_ptr<TFormEdit> edit_;
+    std::unique_ptr<TFormPhase> phase_;
+    std::unique_ptr<TFormDesign> design_;
+};
+
+}  // namespace zemplo::ui
