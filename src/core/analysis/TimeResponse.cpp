@@ -1,0 +1,427 @@
+#include "TimeResponse.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace zemplo {
+
+namespace {
+
+// One section in normalised time tau = w0 t: dx/dtau = a x + b u, y = c x + d u. The
+// realisation is the controllable one with x1 the output of 1 / (denominator), whose DC
+// gain is 1: every state is of the size of the signal, so a long cascade stays well scaled.
+struct SectionForm {
+    int order = 0;
+    std::array<std::array<double, 2>, 2> a{};
+    std::array<double, 2> b{}, c{};
+    double d = 0.0;
+    double dcGain = 0.0;
+};
+
+// (b0 + b1 p) / (1 + p)
+SectionForm FirstOrder(double b0, double b1)
+{
+    SectionForm f;
+    f.order = 1;
+    f.a[0][0] = -1.0;
+    f.b[0] = 1.0;
+    f.c[0] = b0 - b1;
+    f.d = b1;
+    f.dcGain = b0;
+    return f;
+}
+
+// (b0 + b1 p + b2 p^2) / (1 + p/Q + p^2)
+SectionForm SecondOrder(double q, double b0, double b1, double b2)
+{
+    SectionForm f;
+    f.order = 2;
+    f.a = {{{0.0, 1.0}, {-1.0, -1.0 / q}}};
+    f.b = {0.0, 1.0};
+    f.c = {b0 - b2, b1 - b2 / q};
+    f.d = b2;
+    f.dcGain = b0;
+    return f;
+}
+
+// The notch: H' (p^2 + c) / (...), H' = H / c when Fn > Fo so that H is its DC gain, else H.
+SectionForm NotchForm(const CascadeElement& e)
+{
+    const double c = e.fn / e.fo * e.fn / e.fo;
+    return e.fn > e.fo ? SecondOrder(e.q, e.h, 0.0, e.h / c) : SecondOrder(e.q, e.h * c, 0.0, e.h);
+}
+
+// The state-space form of each element kind, in the section's own normalised time.
+struct KindStateSpace {
+    int kind;
+    SectionForm (*form)(const CascadeElement&);
+};
+constexpr std::array<KindStateSpace, ElementKindCount> StateSpaceForms{{
+    {FirstOrderLowPass, [](const CascadeElement& e) { return FirstOrder(e.h, 0.0); }},
+    {FirstOrderHighPass, [](const CascadeElement& e) { return FirstOrder(0.0, e.h); }},
+    {SecondOrderLowPass, [](const CascadeElement& e) { return SecondOrder(e.q, e.h, 0.0, 0.0); }},
+    {SecondOrderHighPass, [](const CascadeElement& e) { return SecondOrder(e.q, 0.0, 0.0, e.h); }},
+    {SecondOrderBandPass, [](const CascadeElement& e) { return SecondOrder(e.q, 0.0, e.h / e.q, 0.0); }},
+    {SecondOrderNotch, NotchForm},
+    {FirstOrderAllPass, [](const CascadeElement& e) { return FirstOrder(e.h, -e.h); }},
+    {SecondOrderAllPass, [](const CascadeElement& e) { return SecondOrder(e.q, e.h, -e.h / e.q, e.h); }},
+}};
+
+// An element of no known kind: a zero, as its power is.
+SectionForm SectionOf(const CascadeElement& e)
+{
+    for (const KindStateSpace& row : StateSpaceForms)
+        if (row.kind == e.kind)
+            return row.form(e);
+    return {};
+}
+
+bool UsesQ(int kind) { return ElementKindOrder(kind) == 2; }
+
+// The decay rate of the slower pole of a section, in units of w0.
+double SlowestRate(const SectionForm& f, double q)
+{
+    if (f.order == 1)
+        return 1.0;
+    if (q > 0.5)
+        return 0.5 / q;
+    // The smaller root of p^2 + p/Q + 1, without cancellation: 2Q / (1 + sqrt(1 - 4Q^2)).
+    return 2.0 * q / (1.0 + std::sqrt(1.0 - 4.0 * q * q));
+}
+
+double Sign(double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; }
+
+}  // namespace
+
+std::optional<std::string> TimeResponseProblem(std::span<const CascadeElement> elements)
+{
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const CascadeElement& e = elements[i];
+        if (e.kind < 1 || e.kind > ElementKindCount)
+            continue;
+        const std::string element = "element " + std::to_string(i + 1) + ": ";
+        if (!std::isfinite(e.h))
+            return element + "H is not a finite number";
+        if (!(std::isfinite(e.fo) && e.fo > 0.0))
+            return element + "Fo must be a positive number for a time response";
+        if (UsesQ(e.kind) && !(std::isfinite(e.q) && e.q > 0.0))
+            return element + "Q must be a positive number for a time response";
+        if (e.kind == SecondOrderNotch && !std::isfinite(e.fn))
+            return element + "Fn is not a finite number";
+    }
+    return std::nullopt;
+}
+
+std::vector<CascadeElement> TableElements(const TElementTable& table)
+{
+    const int count = std::clamp(RoundedCode(table.Type[1]), 0, MaxElements);
+    std::vector<CascadeElement> elements;
+    for (int s = FirstElementSlot; s < FirstElementSlot + count; ++s)
+        elements.push_back({RoundedCode(table.Type[s]), table.H[s], table.Fo[s], table.Q[s], table.Fn[s]});
+    return elements;
+}
+
+CascadeTimeResponse::CascadeTimeResponse(std::span<const CascadeElement> elements)
+{
+    std::vector<SectionForm> forms;
+    for (const CascadeElement& e : elements) {
+        forms.push_back(SectionOf(e));
+        n_ += forms.back().order;
+    }
+    a_ = SquareMatrix(n_);
+    b_.assign(std::size_t(n_), 0.0);
+    rowEnd_.assign(std::size_t(n_), 0);
+
+    // The signal between sections as (row . x) + direct * u, from the input onwards.
+    std::vector<double> row(std::size_t(n_), 0.0);
+    double direct = 1.0, dc = 1.0;
+    double slowest = std::numeric_limits<double>::infinity();
+    int offset = 0;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const SectionForm& f = forms[i];
+        const double w0 = 2.0 * std::numbers::pi * elements[i].fo;
+        for (int r = 0; r < f.order; ++r) {
+            for (int col = 0; col < offset; ++col)
+                a_(offset + r, col) = w0 * f.b[std::size_t(r)] * row[std::size_t(col)];
+            for (int cc = 0; cc < f.order; ++cc)
+                a_(offset + r, offset + cc) = w0 * f.a[std::size_t(r)][std::size_t(cc)];
+            b_[std::size_t(offset + r)] = w0 * f.b[std::size_t(r)] * direct;
+            rowEnd_[std::size_t(offset + r)] = offset + f.order;
+        }
+        for (int col = 0; col < offset; ++col)
+            row[std::size_t(col)] *= f.d;
+        for (int r = 0; r < f.order; ++r)
+            row[std::size_t(offset + r)] = f.c[std::size_t(r)];
+        direct *= f.d;
+        dc *= f.dcGain;
+        if (f.order > 0)
+            slowest = std::min(slowest, w0 * SlowestRate(f, elements[i].q));
+        offset += f.order;
+    }
+    c_ = row;
+    direct_ = direct;
+    final_ = dc;
+    slowestRate_ = std::isfinite(slowest) ? slowest : 0.0;
+}
+
+CascadeTimeResponse::Propagator CascadeTimeResponse::Propagate(double h) const
+{
+    // e^(M h) of M = [A B; 0 0] holds e^(A h) and the integral of e^(A t) B beside it.
+    const int n = n_;
+    SquareMatrix m(n + 1);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < rowEnd_[std::size_t(i)]; ++j)
+            m(i, j) = a_(i, j) * h;
+        m(i, n) = b_[std::size_t(i)] * h;
+    }
+    const SquareMatrix e = MatrixExponential(m);
+    Propagator p;
+    p.phi.assign(std::size_t(n) * std::size_t(n), 0.0);
+    p.gamma.assign(std::size_t(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        // The cascade feeds forward only: what lies above its block is zero, not rounding.
+        for (int j = 0; j < rowEnd_[std::size_t(i)]; ++j)
+            p.phi[std::size_t(i) * std::size_t(n) + std::size_t(j)] = e(i, j);
+        p.gamma[std::size_t(i)] = e(i, n);
+    }
+    return p;
+}
+
+void CascadeTimeResponse::Advance(const Propagator& p, State& s) const
+{
+    const std::size_t n = std::size_t(n_);
+    std::vector<double> x(n), z(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* phi = p.phi.data() + i * n;
+        double sx = p.gamma[i], sz = 0.0;
+        for (std::size_t j = 0; j < std::size_t(rowEnd_[i]); ++j) {
+            sx += phi[j] * s.x[j];
+            sz += phi[j] * s.z[j];
+        }
+        x[i] = sx;
+        z[i] = sz;
+    }
+    s.x.swap(x);
+    s.z.swap(z);
+}
+
+double CascadeTimeResponse::Output(const std::vector<double>& x) const
+{
+    double y = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y += c_[i] * x[i];
+    return y;
+}
+
+TimeSamples CascadeTimeResponse::SampleWithAnchors(double span, int points, int stride,
+                                                   std::vector<State>* anchors) const
+{
+    // Short runs of fine steps from anchors that coarse steps reach: rounding accumulates
+    // over about 2 sqrt(points) steps instead of `points`.
+    const double dt = span / double(points - 1);
+    const Propagator fine = Propagate(dt);
+    const Propagator coarse = Propagate(dt * double(stride));
+    TimeSamples samples;
+    samples.t.resize(std::size_t(points));
+    samples.step.resize(std::size_t(points));
+    samples.impulse.resize(std::size_t(points));
+    State anchor{std::vector<double>(std::size_t(n_), 0.0), b_};
+    State current;
+    for (int k = 0; k < points; ++k) {
+        if (k % stride == 0) {
+            if (k > 0)
+                Advance(coarse, anchor);
+            current = anchor;
+            if (anchors)
+                anchors->push_back(anchor);
+        } else {
+            Advance(fine, current);
+        }
+        samples.t[std::size_t(k)] = k == points - 1 ? span : span * double(k) / double(points - 1);
+        samples.step[std::size_t(k)] = Output(current.x) + direct_;
+        samples.impulse[std::size_t(k)] = Output(current.z);
+    }
+    return samples;
+}
+
+TimeSamples CascadeTimeResponse::Sample(double span, int points) const
+{
+    return SampleWithAnchors(span, points, int(std::ceil(std::sqrt(double(points)))), nullptr);
+}
+
+CascadeTimeResponse::State CascadeTimeResponse::StateAt(const std::vector<State>& anchors, int stride,
+                                                        const Propagator& fine, int k) const
+{
+    State s = anchors[std::size_t(k / stride)];
+    for (int i = 0; i < k % stride; ++i)
+        Advance(fine, s);
+    return s;
+}
+
+template <class G>
+double CascadeTimeResponse::Crossing(const State& at, double t0, double h, G g) const
+{
+    const auto value = [&](double delta) {
+        if (delta == 0.0)
+            return g(Output(at.x) + direct_, Output(at.z));
+        State s = at;
+        Advance(Propagate(delta), s);
+        return g(Output(s.x) + direct_, Output(s.z));
+    };
+    // Regula falsi with the Illinois modification: superlinear, and never leaves the bracket.
+    double lo = 0.0, hi = h, glo = value(lo), ghi = value(hi);
+    if (glo == 0.0)
+        return t0;
+    if (ghi == 0.0 || Sign(glo) == Sign(ghi))
+        return t0 + h;
+    int side = 0;
+    for (int i = 0; i < 200 && hi - lo > 4.0 * std::numeric_limits<double>::epsilon() * (t0 + hi); ++i) {
+        double mid = (lo * ghi - hi * glo) / (ghi - glo);
+        if (!(mid > lo && mid < hi))
+            mid = 0.5 * (lo + hi);
+        const double gm = value(mid);
+        if (gm == 0.0)
+            return t0 + mid;
+        if (Sign(gm) == Sign(ghi)) {
+            hi = mid;
+            ghi = gm;
+            if (side == -1)
+                glo *= 0.5;
+            side = -1;
+        } else {
+            lo = mid;
+            glo = gm;
+            if (side == 1)
+                ghi *= 0.5;
+            side = 1;
+        }
+    }
+    return t0 + 0.5 * (lo + hi);
+}
+
+double CascadeTimeResponse::DefaultSpan() const
+{
+    // A pure gain has no time scale of its own.
+    if (slowestRate_ <= 0.0)
+        return 1.0;
+    constexpr int Points = 4001, Stride = 64;
+    double span = 10.0 / slowestRate_;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::vector<State> anchors;
+        const TimeSamples s = SampleWithAnchors(span, Points, Stride, &anchors);
+        double reference = std::abs(final_);
+        if (final_ == 0.0)
+            for (const double y : s.step)
+                reference = std::max(reference, std::abs(y));
+        const double band = SpanSettleFraction * reference;
+        int last = -1;
+        for (int k = 0; k < Points; ++k)
+            if (!(std::abs(s.step[std::size_t(k)] - final_) <= band))
+                last = k;
+        if (last < 0)
+            return 10.0 / slowestRate_;
+        // Settled well inside what was looked at: the span is then checked to twice its end.
+        if (s.t[std::size_t(last)] <= span / 3.0) {
+            const double dt = span / double(Points - 1);
+            const Propagator fine = Propagate(dt);
+            const double settle =
+                Crossing(StateAt(anchors, Stride, fine, last), s.t[std::size_t(last)], dt,
+                         [&](double y, double) { return std::abs(y - final_) - band; });
+            return settle > 0.0 ? 1.5 * settle : 10.0 / slowestRate_;
+        }
+        if (!std::isfinite(s.step[std::size_t(last)]) || !std::isfinite(span * 2.0))
+            return span;
+        span *= 2.0;
+    }
+    return span;
+}
+
+StepMeasures CascadeTimeResponse::Measure(double span, int points) const
+{
+    const int stride = int(std::ceil(std::sqrt(double(points))));
+    std::vector<State> anchors;
+    const TimeSamples s = SampleWithAnchors(span, points, stride, &anchors);
+    const double dt = span / double(points - 1);
+    const Propagator fine = Propagate(dt);
+    const auto y = [&](int k) { return s.step[std::size_t(k)]; };
+    const auto impulse = [&](int k) { return s.impulse[std::size_t(k)]; };
+    const auto t = [&](int k) { return s.t[std::size_t(k)]; };
+    // The crossing of g in [t(k), t(k + 1)].
+    const auto refine = [&](int k, auto g) { return Crossing(StateAt(anchors, stride, fine, k), t(k), dt, g); };
+    const auto stepAt = [&](double time) {
+        const int k = std::clamp(int(time / dt), 0, points - 1);
+        State st = StateAt(anchors, stride, fine, k);
+        if (time > t(k))
+            Advance(Propagate(time - t(k)), st);
+        return Output(st.x) + direct_;
+    };
+
+    StepMeasures m;
+    m.final = final_;
+    m.direct = direct_;
+    const double sign = Sign(final_), magnitude = std::abs(final_);
+
+    // First times s*y reaches a fraction of |F|.
+    const auto firstReach = [&](double fraction) -> std::optional<double> {
+        const double level = fraction * magnitude;
+        for (int k = 0; k < points; ++k) {
+            if (sign * y(k) >= level) {
+                if (k == 0)
+                    return 0.0;
+                return refine(k - 1, [&](double v, double) { return sign * v - level; });
+            }
+        }
+        return std::nullopt;
+    };
+    if (sign != 0.0) {
+        const std::optional<double> t10 = firstReach(0.1), t90 = firstReach(0.9);
+        m.delay = firstReach(0.5);
+        if (t10 && t90)
+            m.rise = *t90 - *t10;
+    }
+
+    // The peak: the largest excursion in the direction of F (either way where F is 0),
+    // where the impulse response, the step's derivative, changes sign.
+    int top = 0;
+    for (int k = 1; k < points; ++k)
+        if ((sign != 0.0 ? sign * y(k) : std::abs(y(k))) > (sign != 0.0 ? sign * y(top) : std::abs(y(top))))
+            top = k;
+    const double direction = sign != 0.0 ? sign : Sign(y(top));
+    const bool passes = sign != 0.0 ? sign * y(top) > magnitude : direction != 0.0;
+    if (passes) {
+        double when = t(top);
+        if (top > 0 && direction * impulse(top - 1) > 0.0 && direction * impulse(top) <= 0.0)
+            when = refine(top - 1, [&](double, double h) { return direction * h; });
+        else if (top + 1 < points && direction * impulse(top) > 0.0 && direction * impulse(top + 1) <= 0.0)
+            when = refine(top, [&](double, double h) { return direction * h; });
+        m.peakTime = when;
+        m.peak = when == t(top) ? y(top) : stepAt(when);
+        if (direction * *m.peak < direction * y(top))
+            m.peak = y(top), m.peakTime = t(top);
+    }
+    if (sign != 0.0)
+        m.overshootPercent = m.peak ? (*m.peak - final_) / final_ * 100.0 : 0.0;
+
+    const double reference = sign != 0.0 ? magnitude : (m.peak ? std::abs(*m.peak) : 0.0);
+    const auto lastOutside = [&](double band) {
+        int last = -1;
+        for (int k = 0; k < points; ++k)
+            if (!(std::abs(y(k) - final_) <= band))
+                last = k;
+        return last;
+    };
+    const double band = SettlingFraction * reference;
+    const int outside = lastOutside(band);
+    if (outside < 0)
+        m.settling = 0.0;
+    else if (outside + 1 < points)
+        m.settling = refine(outside, [&](double v, double) { return std::abs(v - final_) - band; });
+    const int unsettled = lastOutside(SpanSettleFraction * reference);
+    m.settled = unsettled < 0 || t(unsettled) <= span * (2.0 / 3.0) * (1.0 + 1e-9);
+    return m;
+}
+
+}  // namespace zemplo

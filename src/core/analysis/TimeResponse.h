@@ -1,0 +1,100 @@
+#pragma once
+// Step and impulse responses of a cascade of elements, exact for the linear system: the
+// cascade's state-space form, propagated between evenly spaced times by the matrix
+// exponential. Partial fractions would cancel by many orders of magnitude on a long
+// cascade with coincident poles; the state-space form, one well-scaled block per section,
+// keeps full double precision.
+//
+// Measures, with the final value F (the DC gain) and s its sign:
+//   overshoot   (peak - F) / F in percent; none where F is 0
+//   rise        from the first time s*y reaches 10 % of |F| to the first time it reaches 90 %
+//   delay       the first time s*y reaches 50 % of |F|
+//   settling    the last time |y - F| exceeds 2 % of |F| (of the peak's magnitude where F is 0)
+//   peak        the largest s*y where it exceeds |F| (none, and overshoot 0, where the
+//               response never passes F); the largest |y| where F is 0
+// Each is refined between the samples to the exact crossing, not rounded to the grid.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ElementTable.h"
+#include "MatrixExponential.h"
+
+namespace zemplo {
+
+// Why a cascade has no time response (an element with a frequency that is not positive,
+// a second-order element with a Q that is not positive, a value that is not finite), or
+// nullopt where it has one. Elements are counted from 1. A kind outside 1..8 is a zero:
+// its cascade's response is 0, as its level is -999.99 dB.
+std::optional<std::string> TimeResponseProblem(std::span<const CascadeElement> elements);
+
+// The elements of a table: slots 2 .. ElementCount + 1, kinds rounded.
+std::vector<CascadeElement> TableElements(const TElementTable& table);
+
+struct TimeSamples {
+    std::vector<double> t, step, impulse;  // impulse without its Dirac part (see Direct)
+};
+
+struct StepMeasures {
+    double final = 0.0;   // DC gain, with its sign
+    double direct = 0.0;  // the gain at infinite frequency: the step's jump at t = 0
+    std::optional<double> overshootPercent, rise, delay, settling, peakTime, peak;
+    // The last third of the span lies within 0.1 % of |F| (of the peak where F is 0).
+    bool settled = true;
+};
+
+// The fraction of |F| (or of the peak) within which the default span's last third lies.
+inline constexpr double SpanSettleFraction = 0.001;
+inline constexpr double SettlingFraction = 0.02;
+
+class CascadeTimeResponse {
+public:
+    // The elements must have a time response (TimeResponseProblem gives nullopt).
+    explicit CascadeTimeResponse(std::span<const CascadeElement> elements);
+
+    int StateCount() const { return n_; }
+    double Final() const { return final_; }
+    double Direct() const { return direct_; }
+
+    // The span that ends when the step response has stayed within 0.1 % of F (or of its
+    // peak where F is 0) for a third of it.
+    double DefaultSpan() const;
+
+    // `points` (>= 2) evenly spaced times from 0 to `span`; the step at t = 0 is its value
+    // just after the jump.
+    TimeSamples Sample(double span, int points) const;
+
+    // The measures over the same grid, each crossing refined to the exact time.
+    StepMeasures Measure(double span, int points) const;
+
+private:
+    struct State {
+        std::vector<double> x, z;  // the state of the step and of the impulse response
+    };
+    // e^(A h) and the integral of e^(A t) B over [0, h].
+    struct Propagator {
+        std::vector<double> phi, gamma;
+    };
+    Propagator Propagate(double h) const;
+    void Advance(const Propagator& p, State& s) const;  // one step of the propagator's length
+    double Output(const std::vector<double>& x) const;   // C x
+    // Samples on the grid, with the state at every `stride`-th point kept in `anchors`.
+    TimeSamples SampleWithAnchors(double span, int points, int stride, std::vector<State>* anchors) const;
+    // The state at grid point k, stepped from its anchor.
+    State StateAt(const std::vector<State>& anchors, int stride, const Propagator& fine, int k) const;
+    // The time in [t0, t0 + h] where g(step, impulse) crosses 0, from the state at t0 whose
+    // g has the sign of `g0` (g at t0 + h has the other sign or is 0).
+    template <class G>
+    double Crossing(const State& at, double t0, double h, G g) const;
+
+    int n_ = 0;
+    SquareMatrix a_;              // n x n
+    std::vector<double> b_, c_;   // n
+    std::vector<int> rowEnd_;     // columns 0 .. rowEnd_[i] - 1 of row i can be non-zero
+    double direct_ = 1.0, final_ = 1.0;
+    double slowestRate_ = 0.0;    // the slowest pole's decay rate, 1/s (0: no poles)
+};
+
+}  // namespace zemplo
