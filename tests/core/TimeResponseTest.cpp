@@ -261,6 +261,8 @@ TEST(TimeResponse, ElementsWithoutAResponse)
         {{Element(5, 1.0, 10.0, 0.0)}, "element 1: Q must be a positive number for a time response"},
         {{Element(2, nan, 10.0)}, "element 1: H is not a finite number"},
         {{Element(6, 1.0, 10.0, 1.0, INFINITY)}, "element 1: Fn is not a finite number"},
+        {{Element(1, 1.0, 1e308)}, "element 1: Fo or Q is too large for a time response"},
+        {{Element(4, 1.0, 1e300, 1e-10)}, "element 1: Fo or Q is too large for a time response"},
     };
     for (const auto& [cascade, reason] : cases) {
         SCOPED_TRACE(reason);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace zemplo {
 
@@ -111,6 +112,10 @@ std::optional<std::string> TimeResponseProblem(std::span<const CascadeElement> e
             return element + "Q must be a positive number for a time response";
         if (e.kind == SecondOrderNotch && !std::isfinite(e.fn))
             return element + "Fn is not a finite number";
+        // The state matrix holds 2 pi Fo and 2 pi Fo / Q.
+        const double w0 = 2.0 * std::numbers::pi * e.fo;
+        if (!std::isfinite(w0) || (UsesQ(e.kind) && !std::isfinite(w0 / e.q)))
+            return element + "Fo or Q is too large for a time response";
     }
     return std::nullopt;
 }
@@ -190,22 +195,28 @@ CascadeTimeResponse::Propagator CascadeTimeResponse::Propagate(double h) const
     return p;
 }
 
-void CascadeTimeResponse::Advance(const Propagator& p, State& s) const
+void CascadeTimeResponse::Advance(const Propagator& p, const State& from, State& to) const
 {
     const std::size_t n = std::size_t(n_);
-    std::vector<double> x(n), z(n);
+    to.x.resize(n);
+    to.z.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double* phi = p.phi.data() + i * n;
         double sx = p.gamma[i], sz = 0.0;
         for (std::size_t j = 0; j < std::size_t(rowEnd_[i]); ++j) {
-            sx += phi[j] * s.x[j];
-            sz += phi[j] * s.z[j];
+            sx += phi[j] * from.x[j];
+            sz += phi[j] * from.z[j];
         }
-        x[i] = sx;
-        z[i] = sz;
+        to.x[i] = sx;
+        to.z[i] = sz;
     }
-    s.x.swap(x);
-    s.z.swap(z);
+}
+
+void CascadeTimeResponse::Advance(const Propagator& p, State& s) const
+{
+    State next;
+    Advance(p, s, next);
+    s = std::move(next);
 }
 
 double CascadeTimeResponse::Output(const std::vector<double>& x) const
@@ -229,7 +240,7 @@ TimeSamples CascadeTimeResponse::SampleWithAnchors(double span, int points, int 
     samples.step.resize(std::size_t(points));
     samples.impulse.resize(std::size_t(points));
     State anchor{std::vector<double>(std::size_t(n_), 0.0), b_};
-    State current;
+    State current, next;
     for (int k = 0; k < points; ++k) {
         if (k % stride == 0) {
             if (k > 0)
@@ -238,7 +249,8 @@ TimeSamples CascadeTimeResponse::SampleWithAnchors(double span, int points, int 
             if (anchors)
                 anchors->push_back(anchor);
         } else {
-            Advance(fine, current);
+            Advance(fine, current, next);
+            std::swap(current, next);
         }
         samples.t[std::size_t(k)] = k == points - 1 ? span : span * double(k) / double(points - 1);
         samples.step[std::size_t(k)] = Output(current.x) + direct_;

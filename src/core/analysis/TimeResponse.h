@@ -78,7 +78,9 @@ private:
         std::vector<double> phi, gamma;
     };
     Propagator Propagate(double h) const;
-    void Advance(const Propagator& p, State& s) const;  // one step of the propagator's length
+    // One step of the propagator's length.
+    void Advance(const Propagator& p, const State& from, State& to) const;
+    void Advance(const Propagator& p, State& s) const;
     double Output(const std::vector<double>& x) const;   // C x
     // Samples on the grid, with the state at every `stride`-th point kept in `anchors`.
     TimeSamples SampleWithAnchors(double span, int points, int stride, std::vector<State>* anchors) const;
