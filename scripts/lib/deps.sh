@@ -10,9 +10,10 @@ zemplo_packages=(
   locales
 )
 
-# scripts/test: the tools that check the installed program and its package, and those of
-# the Windows pass (the MinGW-w64 cross compiler, GoogleTest's sources, wine).
-zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev groff-base)
+# scripts/test: the tools that check the installed program and its package, ngspice (the
+# outside simulator the step-response test compares with), and those of the Windows pass
+# (the MinGW-w64 cross compiler, GoogleTest's sources, wine).
+zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev groff-base ngspice)
 zemplo_windows_tools=(g++-mingw-w64-x86-64-posix googletest wine64)
 
 zemplo_as_root() {
