@@ -102,10 +102,13 @@ void WriteStepResponse(const StepTexts& step, bool json)
 
     if (json) {
         const StepMeasures measures = response.Measure(span, points);
+        if (!measures.finite)
+            throw ArithmeticFault(FaultKind::Overflow);
         Write(MeasuresJson(measures));
     } else {
         const TimeSamples samples = response.Sample(span, points);
         for (std::size_t k = 0; k < samples.t.size(); ++k) {
+            RequireFinite(samples.t[k]);
             RequireFinite(samples.step[k]);
             RequireFinite(samples.impulse[k]);
         }

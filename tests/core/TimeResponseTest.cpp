@@ -87,7 +87,8 @@ TEST(TimeResponse, FirstOrderLowPassIsOneMinusExponential)
 TEST(TimeResponse, SecondOrderLowPassForSeveralQ)
 {
     const double fo = 50.0, w0 = 2.0 * Pi * fo;
-    for (const double q : {0.3, 0.5, 0.70710678118654757, 1.0, 5.0, 50.0}) {
+    // Q = 2000: its first peaks differ by less than sampling would miss them by.
+    for (const double q : {0.3, 0.5, 0.70710678118654757, 1.0, 5.0, 50.0, 2000.0}) {
         SCOPED_TRACE(q);
         std::function<double(double)> step, impulse;
         if (q > 0.5) {
@@ -243,6 +244,17 @@ TEST(TimeResponse, DefaultSpanAndSettled)
     const StepMeasures shorter = response.Measure(3.0 * tau, 1000);
     EXPECT_FALSE(shorter.settled);
     EXPECT_FALSE(shorter.settling.has_value());
+
+    // Q = 1000: |y - 1| has the envelope e^(-st) / sqrt(1 - 1/4Q^2); its last exit from
+    // 0.1 % lies within the period before the envelope reaches 0.1 %, though the samples
+    // rarely catch the ringing at its crest.
+    const double q = 1000.0, decay = 2.0 * Pi * 1000.0 / (2.0 * q);
+    const double envelope = std::log(1000.0 / std::sqrt(1.0 - 1.0 / (4.0 * q * q))) / decay;
+    const CascadeTimeResponse ringing(Cascade{Element(3, 1.0, 1000.0, q)});
+    const double span = ringing.DefaultSpan();
+    EXPECT_LE(span / 1.5, envelope);
+    EXPECT_GE(span / 1.5, envelope - 1e-3);
+    EXPECT_TRUE(ringing.Measure(span, 1000).settled);
 
     // No elements: a gain of 1, no time scale of its own.
     const CascadeTimeResponse none(std::vector<CascadeElement>{});

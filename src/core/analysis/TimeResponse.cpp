@@ -93,7 +93,40 @@ double SlowestRate(const SectionForm& f, double q)
     return 2.0 * q / (1.0 + std::sqrt(1.0 - 4.0 * q * q));
 }
 
+// The fastest rate of a section, in units of w0: its natural frequency, or the faster of
+// two real poles.
+double FastestRate(const SectionForm& f, double q)
+{
+    if (f.order == 2 && q < 0.5)
+        return (1.0 + std::sqrt(1.0 - 4.0 * q * q)) / (2.0 * q);
+    return 1.0;
+}
+
 double Sign(double v) { return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0; }
+
+// The largest side * y between two samples, from the cubic through the values and the
+// slopes at both (the impulse response is the step's exact derivative): its error is
+// about (w dt)^4 / 384 of the swing, where the samples alone miss up to (w dt)^2 / 8.
+double HermiteMax(double y0, double y1, double d0, double d1, double dt, double side)
+{
+    // p(u) = y0 + m0 u + c2 u^2 + c3 u^3 on [0, 1]
+    const double m0 = d0 * dt, m1 = d1 * dt, dy = y1 - y0;
+    const double c2 = 3.0 * dy - 2.0 * m0 - m1, c3 = m0 + m1 - 2.0 * dy;
+    const auto p = [&](double u) { return side * (y0 + u * (m0 + u * (c2 + u * c3))); };
+    double best = std::max(p(0.0), p(1.0));
+    // p'(u) = m0 + 2 c2 u + 3 c3 u^2
+    const double a = 3.0 * c3, b = 2.0 * c2, c = m0;
+    if (a == 0.0) {
+        if (b != 0.0 && -c / b > 0.0 && -c / b < 1.0)
+            best = std::max(best, p(-c / b));
+    } else if (const double disc = b * b - 4.0 * a * c; disc >= 0.0) {
+        const double q = -0.5 * (b + std::copysign(std::sqrt(disc), b));
+        for (const double u : {q / a, q != 0.0 ? c / q : 0.0})
+            if (u > 0.0 && u < 1.0)
+                best = std::max(best, p(u));
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -143,7 +176,7 @@ CascadeTimeResponse::CascadeTimeResponse(std::span<const CascadeElement> element
     // The signal between sections as (row . x) + direct * u, from the input onwards.
     std::vector<double> row(std::size_t(n_), 0.0);
     double direct = 1.0, dc = 1.0;
-    double slowest = std::numeric_limits<double>::infinity();
+    double slowest = std::numeric_limits<double>::infinity(), fastest = 0.0;
     int offset = 0;
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const SectionForm& f = forms[i];
@@ -162,14 +195,17 @@ CascadeTimeResponse::CascadeTimeResponse(std::span<const CascadeElement> element
             row[std::size_t(offset + r)] = f.c[std::size_t(r)];
         direct *= f.d;
         dc *= f.dcGain;
-        if (f.order > 0)
+        if (f.order > 0) {
             slowest = std::min(slowest, w0 * SlowestRate(f, elements[i].q));
+            fastest = std::max(fastest, w0 * FastestRate(f, elements[i].q));
+        }
         offset += f.order;
     }
     c_ = row;
     direct_ = direct;
     final_ = dc;
     slowestRate_ = std::isfinite(slowest) ? slowest : 0.0;
+    fastestRate_ = fastest;
 }
 
 CascadeTimeResponse::Propagator CascadeTimeResponse::Propagate(double h) const
@@ -264,12 +300,28 @@ TimeSamples CascadeTimeResponse::Sample(double span, int points) const
     return SampleWithAnchors(span, points, int(std::ceil(std::sqrt(double(points)))), nullptr);
 }
 
-CascadeTimeResponse::State CascadeTimeResponse::StateAt(const std::vector<State>& anchors, int stride,
-                                                        const Propagator& fine, int k) const
+CascadeTimeResponse::Grid CascadeTimeResponse::MakeGrid(double span, int requested) const
 {
-    State s = anchors[std::size_t(k / stride)];
-    for (int i = 0; i < k % stride; ++i)
-        Advance(fine, s);
+    // Four points per radian of the fastest section, so that no excursion of it falls
+    // between two samples unseen.
+    const double resolving = std::ceil(span * fastestRate_ * 4.0) + 1.0;
+    Grid g;
+    g.points = resolving > double(requested) ? int(std::min(resolving, double(MaxMeasurePoints))) : requested;
+    g.stride = int(std::ceil(std::sqrt(double(g.points))));
+    g.dt = span / double(g.points - 1);
+    g.samples = SampleWithAnchors(span, g.points, g.stride, &g.anchors);
+    g.fine = Propagate(g.dt);
+    return g;
+}
+
+CascadeTimeResponse::State CascadeTimeResponse::StateAt(const Grid& g, double time) const
+{
+    const int k = std::clamp(int(time / g.dt), 0, g.points - 1);
+    State s = g.anchors[std::size_t(k / g.stride)];
+    for (int i = 0; i < k % g.stride; ++i)
+        Advance(g.fine, s);
+    if (time > g.samples.t[std::size_t(k)])
+        Advance(Propagate(time - g.samples.t[std::size_t(k)]), s);
     return s;
 }
 
@@ -314,37 +366,135 @@ double CascadeTimeResponse::Crossing(const State& at, double t0, double h, G g) 
     return t0 + 0.5 * (lo + hi);
 }
 
+double CascadeTimeResponse::StepAt(const Grid& g, double time) const { return Output(StateAt(g, time).x) + direct_; }
+
+std::pair<double, double> CascadeTimeResponse::ExtremeIn(const Grid& g, int k, double side) const
+{
+    const auto& t = g.samples.t;
+    const auto& y = g.samples.step;
+    const double h0 = side * g.samples.impulse[std::size_t(k)], h1 = side * g.samples.impulse[std::size_t(k + 1)];
+    std::pair<double, double> best{t[std::size_t(k)], y[std::size_t(k)]};
+    if (side * y[std::size_t(k + 1)] > side * best.second)
+        best = {t[std::size_t(k + 1)], y[std::size_t(k + 1)]};
+    if (h0 > 0.0 && h1 <= 0.0) {
+        const double when = Crossing(StateAt(g, t[std::size_t(k)]), t[std::size_t(k)], g.dt,
+                                     [&](double, double d) { return side * d; });
+        const double value = StepAt(g, when);
+        if (side * value > side * best.second)
+            best = {when, value};
+    }
+    return best;
+}
+
+std::optional<std::pair<double, double>> CascadeTimeResponse::Peak(const Grid& g) const
+{
+    const auto& y = g.samples.step;
+    const auto& d = g.samples.impulse;
+    const double sign = Sign(final_), magnitude = std::abs(final_);
+    const auto estimate = [&](int k, double side) {
+        return HermiteMax(y[std::size_t(k)], y[std::size_t(k + 1)], d[std::size_t(k)], d[std::size_t(k + 1)], g.dt,
+                          side);
+    };
+    // Where F is 0, the direction of the larger excursion.
+    double direction = sign;
+    if (sign == 0.0) {
+        double up = 0.0, down = 0.0;
+        for (int k = 0; k + 1 < g.points; ++k) {
+            up = std::max(up, estimate(k, 1.0));
+            down = std::max(down, estimate(k, -1.0));
+        }
+        if (up == 0.0 && down == 0.0)
+            return std::nullopt;
+        direction = up >= down ? 1.0 : -1.0;
+    }
+    // The cubic between each two samples estimates the largest excursion there; the
+    // intervals whose estimate comes close to the highest are searched exactly (the nearly
+    // equal peaks of a high Q among them).
+    std::vector<std::pair<double, int>> estimates;
+    double best = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k + 1 < g.points; ++k) {
+        estimates.emplace_back(estimate(k, direction), k);
+        best = std::max(best, estimates.back().first);
+    }
+    if (sign != 0.0 && !(best > magnitude))
+        return std::nullopt;
+    const double step = fastestRate_ * g.dt;
+    const double margin = std::max(step * step * step * step / 64.0 * (std::abs(best) + magnitude),
+                                   1e-12 * std::abs(best));
+    std::vector<std::pair<double, int>> close;
+    for (const auto& e : estimates)
+        if (e.first >= best - margin)
+            close.push_back(e);
+    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    close.resize(std::min<std::size_t>(close.size(), 16));
+    std::optional<std::pair<double, double>> peak;
+    for (const auto& candidate : close) {
+        const auto [when, value] = ExtremeIn(g, candidate.second, direction);
+        if (!peak || direction * value > direction * peak->second || (value == peak->second && when < peak->first))
+            peak = std::pair(when, value);
+    }
+    if (peak && sign != 0.0 && !(sign * peak->second > magnitude))
+        return std::nullopt;
+    return peak;
+}
+
+std::optional<double> CascadeTimeResponse::LastExit(const Grid& g, double band) const
+{
+    const auto& y = g.samples.step;
+    const auto& d = g.samples.impulse;
+    const auto& t = g.samples.t;
+    const auto outside = [&](double v, double) { return std::abs(v - final_) - band; };
+    int last = -1;
+    for (int k = 0; k < g.points; ++k)
+        if (!(std::abs(y[std::size_t(k)] - final_) <= band))
+            last = k;
+    if (last == g.points - 1)
+        return std::nullopt;
+
+    // A later excursion may lie between two samples inside the band: the intervals after
+    // the last sample outside whose cubic comes close to the band are searched exactly,
+    // the latest first.
+    const double step = fastestRate_ * g.dt;
+    const double margin = step * step * step * step / 64.0 * band;
+    int searched = 0;
+    for (int k = g.points - 2; k > last && searched < 256; --k) {
+        for (const double side : {1.0, -1.0}) {
+            const double e = HermiteMax(y[std::size_t(k)] - final_, y[std::size_t(k + 1)] - final_, d[std::size_t(k)],
+                                        d[std::size_t(k + 1)], g.dt, side);
+            if (!(e > band - margin))
+                continue;
+            ++searched;
+            const auto [when, value] = ExtremeIn(g, k, side);
+            if (std::abs(value - final_) > band)
+                return Crossing(StateAt(g, when), when, t[std::size_t(k + 1)] - when, outside);
+        }
+    }
+    if (last < 0)
+        return 0.0;
+    return Crossing(StateAt(g, t[std::size_t(last)]), t[std::size_t(last)], g.dt, outside);
+}
+
+double CascadeTimeResponse::Reference(const Grid& g) const
+{
+    if (final_ != 0.0)
+        return std::abs(final_);
+    const auto peak = Peak(g);
+    return peak ? std::abs(peak->second) : 0.0;
+}
+
 double CascadeTimeResponse::DefaultSpan() const
 {
     // A pure gain has no time scale of its own.
     if (slowestRate_ <= 0.0)
         return 1.0;
-    constexpr int Points = 4001, Stride = 64;
     double span = 10.0 / slowestRate_;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        std::vector<State> anchors;
-        const TimeSamples s = SampleWithAnchors(span, Points, Stride, &anchors);
-        double reference = std::abs(final_);
-        if (final_ == 0.0)
-            for (const double y : s.step)
-                reference = std::max(reference, std::abs(y));
-        const double band = SpanSettleFraction * reference;
-        int last = -1;
-        for (int k = 0; k < Points; ++k)
-            if (!(std::abs(s.step[std::size_t(k)] - final_) <= band))
-                last = k;
-        if (last < 0)
-            return 10.0 / slowestRate_;
+        const Grid g = MakeGrid(span, 4001);
+        const std::optional<double> settle = LastExit(g, SpanSettleFraction * Reference(g));
         // Settled well inside what was looked at: the span is then checked to twice its end.
-        if (s.t[std::size_t(last)] <= span / 3.0) {
-            const double dt = span / double(Points - 1);
-            const Propagator fine = Propagate(dt);
-            const double settle =
-                Crossing(StateAt(anchors, Stride, fine, last), s.t[std::size_t(last)], dt,
-                         [&](double y, double) { return std::abs(y - final_) - band; });
-            return settle > 0.0 ? 1.5 * settle : 10.0 / slowestRate_;
-        }
-        if (!std::isfinite(s.step[std::size_t(last)]) || !std::isfinite(span * 2.0))
+        if (settle && *settle <= span / 3.0)
+            return *settle > 0.0 ? 1.5 * *settle : 10.0 / slowestRate_;
+        if (!std::isfinite(g.samples.step.back()) || !std::isfinite(span * 2.0))
             return span;
         span *= 2.0;
     }
@@ -353,37 +503,27 @@ double CascadeTimeResponse::DefaultSpan() const
 
 StepMeasures CascadeTimeResponse::Measure(double span, int points) const
 {
-    const int stride = int(std::ceil(std::sqrt(double(points))));
-    std::vector<State> anchors;
-    const TimeSamples s = SampleWithAnchors(span, points, stride, &anchors);
-    const double dt = span / double(points - 1);
-    const Propagator fine = Propagate(dt);
-    const auto y = [&](int k) { return s.step[std::size_t(k)]; };
-    const auto impulse = [&](int k) { return s.impulse[std::size_t(k)]; };
-    const auto t = [&](int k) { return s.t[std::size_t(k)]; };
-    // The crossing of g in [t(k), t(k + 1)].
-    const auto refine = [&](int k, auto g) { return Crossing(StateAt(anchors, stride, fine, k), t(k), dt, g); };
-    const auto stepAt = [&](double time) {
-        const int k = std::clamp(int(time / dt), 0, points - 1);
-        State st = StateAt(anchors, stride, fine, k);
-        if (time > t(k))
-            Advance(Propagate(time - t(k)), st);
-        return Output(st.x) + direct_;
-    };
+    const Grid g = MakeGrid(span, points);
+    const auto& y = g.samples.step;
+    const auto& t = g.samples.t;
 
     StepMeasures m;
     m.final = final_;
     m.direct = direct_;
+    for (int k = 0; k < g.points; ++k)
+        m.finite = m.finite && std::isfinite(y[std::size_t(k)]) &&
+                   std::isfinite(g.samples.impulse[std::size_t(k)]) && std::isfinite(t[std::size_t(k)]);
     const double sign = Sign(final_), magnitude = std::abs(final_);
 
     // First times s*y reaches a fraction of |F|.
     const auto firstReach = [&](double fraction) -> std::optional<double> {
         const double level = fraction * magnitude;
-        for (int k = 0; k < points; ++k) {
-            if (sign * y(k) >= level) {
+        for (int k = 0; k < g.points; ++k) {
+            if (sign * y[std::size_t(k)] >= level) {
                 if (k == 0)
                     return 0.0;
-                return refine(k - 1, [&](double v, double) { return sign * v - level; });
+                return Crossing(StateAt(g, t[std::size_t(k - 1)]), t[std::size_t(k - 1)], g.dt,
+                                [&](double v, double) { return sign * v - level; });
             }
         }
         return std::nullopt;
@@ -395,44 +535,17 @@ StepMeasures CascadeTimeResponse::Measure(double span, int points) const
             m.rise = *t90 - *t10;
     }
 
-    // The peak: the largest excursion in the direction of F (either way where F is 0),
-    // where the impulse response, the step's derivative, changes sign.
-    int top = 0;
-    for (int k = 1; k < points; ++k)
-        if ((sign != 0.0 ? sign * y(k) : std::abs(y(k))) > (sign != 0.0 ? sign * y(top) : std::abs(y(top))))
-            top = k;
-    const double direction = sign != 0.0 ? sign : Sign(y(top));
-    const bool passes = sign != 0.0 ? sign * y(top) > magnitude : direction != 0.0;
-    if (passes) {
-        double when = t(top);
-        if (top > 0 && direction * impulse(top - 1) > 0.0 && direction * impulse(top) <= 0.0)
-            when = refine(top - 1, [&](double, double h) { return direction * h; });
-        else if (top + 1 < points && direction * impulse(top) > 0.0 && direction * impulse(top + 1) <= 0.0)
-            when = refine(top, [&](double, double h) { return direction * h; });
-        m.peakTime = when;
-        m.peak = when == t(top) ? y(top) : stepAt(when);
-        if (direction * *m.peak < direction * y(top))
-            m.peak = y(top), m.peakTime = t(top);
+    if (const auto peak = Peak(g)) {
+        m.peakTime = peak->first;
+        m.peak = peak->second;
     }
     if (sign != 0.0)
         m.overshootPercent = m.peak ? (*m.peak - final_) / final_ * 100.0 : 0.0;
 
-    const double reference = sign != 0.0 ? magnitude : (m.peak ? std::abs(*m.peak) : 0.0);
-    const auto lastOutside = [&](double band) {
-        int last = -1;
-        for (int k = 0; k < points; ++k)
-            if (!(std::abs(y(k) - final_) <= band))
-                last = k;
-        return last;
-    };
-    const double band = SettlingFraction * reference;
-    const int outside = lastOutside(band);
-    if (outside < 0)
-        m.settling = 0.0;
-    else if (outside + 1 < points)
-        m.settling = refine(outside, [&](double v, double) { return std::abs(v - final_) - band; });
-    const int unsettled = lastOutside(SpanSettleFraction * reference);
-    m.settled = unsettled < 0 || t(unsettled) <= span * (2.0 / 3.0) * (1.0 + 1e-9);
+    const double reference = Reference(g);
+    m.settling = LastExit(g, SettlingFraction * reference);
+    const std::optional<double> unsettled = LastExit(g, SpanSettleFraction * reference);
+    m.settled = unsettled && *unsettled <= span * (2.0 / 3.0) * (1.0 + 1e-9);
     return m;
 }
 

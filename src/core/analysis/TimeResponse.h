@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ElementTable.h"
@@ -43,11 +44,14 @@ struct StepMeasures {
     std::optional<double> overshootPercent, rise, delay, settling, peakTime, peak;
     // The last third of the span lies within 0.1 % of |F| (of the peak where F is 0).
     bool settled = true;
+    // Every sample was a finite number: false where the span or the values overflow.
+    bool finite = true;
 };
 
 // The fraction of |F| (or of the peak) within which the default span's last third lies.
 inline constexpr double SpanSettleFraction = 0.001;
 inline constexpr double SettlingFraction = 0.02;
+inline constexpr int MaxMeasurePoints = 1000000;
 
 class CascadeTimeResponse {
 public:
@@ -66,7 +70,9 @@ public:
     // just after the jump.
     TimeSamples Sample(double span, int points) const;
 
-    // The measures over the same grid, each crossing refined to the exact time.
+    // The measures over the span, searched on a grid of `points` or, where that is coarser,
+    // of four points per radian of the fastest section (at most MaxMeasurePoints), each
+    // crossing then refined to the exact time.
     StepMeasures Measure(double span, int points) const;
 
 private:
@@ -84,12 +90,30 @@ private:
     double Output(const std::vector<double>& x) const;   // C x
     // Samples on the grid, with the state at every `stride`-th point kept in `anchors`.
     TimeSamples SampleWithAnchors(double span, int points, int stride, std::vector<State>* anchors) const;
-    // The state at grid point k, stepped from its anchor.
-    State StateAt(const std::vector<State>& anchors, int stride, const Propagator& fine, int k) const;
-    // The time in [t0, t0 + h] where g(step, impulse) crosses 0, from the state at t0 whose
-    // g has the sign of `g0` (g at t0 + h has the other sign or is 0).
+
+    // A grid to search for measures on: `points`, or more where the fastest section needs them.
+    struct Grid {
+        int points = 0, stride = 1;
+        double dt = 0.0;
+        TimeSamples samples;
+        std::vector<State> anchors;
+        Propagator fine;
+    };
+    Grid MakeGrid(double span, int points) const;
+    State StateAt(const Grid& g, double time) const;  // stepped from the sample at or before it
+    double StepAt(const Grid& g, double time) const;
+    // The time in [t0, t0 + h] where g(step, impulse) changes sign, from the state at t0.
     template <class G>
     double Crossing(const State& at, double t0, double h, G g) const;
+    // The time in [t(k), t(k + 1)] where side * y is largest, and y there.
+    std::pair<double, double> ExtremeIn(const Grid& g, int k, double side) const;
+    // The peak (time, value) as the measures define it; none where the step never passes F.
+    std::optional<std::pair<double, double>> Peak(const Grid& g) const;
+    // |F|, or the peak's magnitude where F is 0: what the bands are fractions of.
+    double Reference(const Grid& g) const;
+    // The last time |y - F| leaves `band`: 0 where it never does, none where the grid's end
+    // lies outside it.
+    std::optional<double> LastExit(const Grid& g, double band) const;
 
     int n_ = 0;
     SquareMatrix a_;              // n x n
@@ -97,6 +121,7 @@ private:
     std::vector<int> rowEnd_;     // columns 0 .. rowEnd_[i] - 1 of row i can be non-zero
     double direct_ = 1.0, final_ = 1.0;
     double slowestRate_ = 0.0;    // the slowest pole's decay rate, 1/s (0: no poles)
+    double fastestRate_ = 0.0;    // the largest natural frequency or real pole, 1/s
 };
 
 }  // namespace zemplo
