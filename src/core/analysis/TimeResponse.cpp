@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <utility>
+
+#include "Units.h"
 
 namespace zemplo {
 
@@ -146,7 +147,7 @@ std::optional<std::string> TimeResponseProblem(std::span<const CascadeElement> e
         if (e.kind == SecondOrderNotch && !std::isfinite(e.fn))
             return element + "Fn is not a finite number";
         // The state matrix holds 2 pi Fo and 2 pi Fo / Q.
-        const double w0 = 2.0 * std::numbers::pi * e.fo;
+        const double w0 = TwoPi * e.fo;
         if (!std::isfinite(w0) || (UsesQ(e.kind) && !std::isfinite(w0 / e.q)))
             return element + "Fo or Q is too large for a time response";
     }
@@ -180,7 +181,7 @@ CascadeTimeResponse::CascadeTimeResponse(std::span<const CascadeElement> element
     int offset = 0;
     for (std::size_t i = 0; i < forms.size(); ++i) {
         const SectionForm& f = forms[i];
-        const double w0 = 2.0 * std::numbers::pi * elements[i].fo;
+        const double w0 = TwoPi * elements[i].fo;
         for (int r = 0; r < f.order; ++r) {
             for (int col = 0; col < offset; ++col)
                 a_(offset + r, col) = w0 * f.b[std::size_t(r)] * row[std::size_t(col)];
