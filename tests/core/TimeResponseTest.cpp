@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <numbers>
 #include <vector>
 
+#include "ElementKinds.h"
 #include "MatrixExponential.h"
 #include "TimeResponse.h"
 
@@ -62,6 +64,40 @@ TEST(MatrixExponential, AgreesWithClosedForms)
     EXPECT_NEAR(j(0, 0), std::exp(-3.0), 4e-16);
     EXPECT_NEAR(j(0, 1), std::exp(-3.0), 4e-16);
     EXPECT_EQ(j(1, 0), 0.0);
+}
+
+TEST(TimeResponse, EachKindsStateSpaceIsItsSection)
+{
+    // c (jw I - a)^-1 b + d in normalised frequency w = f / Fo, against the kind's section.
+    const SectionValue value{-1.7, 1000.0, 0.8, 1500.0}, below{2.5, 1000.0, 3.0, 600.0};
+    for (int kind = 1; kind <= ElementKindCount; ++kind) {
+        for (const SectionValue& v : {value, below}) {
+            for (const double f : {0.0, 300.0, 1000.0, 1500.0, 7000.0}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " Fn " << v.fn << " f " << f);
+                const SectionStateSpace ss = SectionStateSpaceOf(kind, v);
+                ASSERT_EQ(ss.order, ElementKindOrder(kind));
+                const std::complex<double> s(0.0, f / v.fo);
+                std::complex<double> h = ss.d;
+                if (ss.order == 1) {
+                    h += ss.c[0] * ss.b[0] / (s - ss.a[0][0]);
+                } else {
+                    // (sI - a)^-1 = [s - a11, a01; a10, s - a00] / det
+                    const std::complex<double> det = (s - ss.a[0][0]) * (s - ss.a[1][1]) - ss.a[0][1] * ss.a[1][0];
+                    const std::complex<double> x0 = ((s - ss.a[1][1]) * ss.b[0] + ss.a[0][1] * ss.b[1]) / det;
+                    const std::complex<double> x1 = (ss.a[1][0] * ss.b[0] + (s - ss.a[0][0]) * ss.b[1]) / det;
+                    h += ss.c[0] * x0 + ss.c[1] * x1;
+                }
+                const std::complex<double> section = SectionResponse(kind, v, f);
+                EXPECT_NEAR(h.real(), section.real(), 1e-12 * std::abs(v.h));
+                EXPECT_NEAR(h.imag(), section.imag(), 1e-12 * std::abs(v.h));
+                if (f == 0.0) {
+                    EXPECT_EQ(ss.dcGain, section.real());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(SectionStateSpaceOf(9, value).order, 0);
+    EXPECT_EQ(SectionStateSpaceOf(9, value).d, 0.0);
 }
 
 TEST(TimeResponse, FirstOrderLowPassIsOneMinusExponential)

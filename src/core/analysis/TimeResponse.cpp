@@ -12,79 +12,13 @@ namespace zemplo {
 
 namespace {
 
-// One section in normalised time tau = w0 t: dx/dtau = a x + b u, y = c x + d u. The
-// realisation is the controllable one with x1 the output of 1 / (denominator), whose DC
-// gain is 1: every state is of the size of the signal, so a long cascade stays well scaled.
-struct SectionForm {
-    int order = 0;
-    std::array<std::array<double, 2>, 2> a{};
-    std::array<double, 2> b{}, c{};
-    double d = 0.0;
-    double dcGain = 0.0;
-};
-
-// (b0 + b1 p) / (1 + p)
-SectionForm FirstOrder(double b0, double b1)
+SectionStateSpace SectionOf(const CascadeElement& e)
 {
-    SectionForm f;
-    f.order = 1;
-    f.a[0][0] = -1.0;
-    f.b[0] = 1.0;
-    f.c[0] = b0 - b1;
-    f.d = b1;
-    f.dcGain = b0;
-    return f;
+    return SectionStateSpaceOf(e.kind, {e.h, e.fo, e.q, e.fn});
 }
-
-// (b0 + b1 p + b2 p^2) / (1 + p/Q + p^2)
-SectionForm SecondOrder(double q, double b0, double b1, double b2)
-{
-    SectionForm f;
-    f.order = 2;
-    f.a = {{{0.0, 1.0}, {-1.0, -1.0 / q}}};
-    f.b = {0.0, 1.0};
-    f.c = {b0 - b2, b1 - b2 / q};
-    f.d = b2;
-    f.dcGain = b0;
-    return f;
-}
-
-// The notch: H' (p^2 + c) / (...), H' = H / c when Fn > Fo so that H is its DC gain, else H.
-SectionForm NotchForm(const CascadeElement& e)
-{
-    const double c = e.fn / e.fo * e.fn / e.fo;
-    return e.fn > e.fo ? SecondOrder(e.q, e.h, 0.0, e.h / c) : SecondOrder(e.q, e.h * c, 0.0, e.h);
-}
-
-// The state-space form of each element kind, in the section's own normalised time.
-struct KindStateSpace {
-    int kind;
-    SectionForm (*form)(const CascadeElement&);
-};
-constexpr std::array<KindStateSpace, ElementKindCount> StateSpaceForms{{
-    {FirstOrderLowPass, [](const CascadeElement& e) { return FirstOrder(e.h, 0.0); }},
-    {FirstOrderHighPass, [](const CascadeElement& e) { return FirstOrder(0.0, e.h); }},
-    {SecondOrderLowPass, [](const CascadeElement& e) { return SecondOrder(e.q, e.h, 0.0, 0.0); }},
-    {SecondOrderHighPass, [](const CascadeElement& e) { return SecondOrder(e.q, 0.0, 0.0, e.h); }},
-    {SecondOrderBandPass, [](const CascadeElement& e) { return SecondOrder(e.q, 0.0, e.h / e.q, 0.0); }},
-    {SecondOrderNotch, NotchForm},
-    {FirstOrderAllPass, [](const CascadeElement& e) { return FirstOrder(e.h, -e.h); }},
-    {SecondOrderAllPass, [](const CascadeElement& e) { return SecondOrder(e.q, e.h, -e.h / e.q, e.h); }},
-}};
-
-// An element of no known kind: a zero, as its power is.
-SectionForm SectionOf(const CascadeElement& e)
-{
-    for (const KindStateSpace& row : StateSpaceForms)
-        if (row.kind == e.kind)
-            return row.form(e);
-    return {};
-}
-
-bool UsesQ(int kind) { return ElementKindOrder(kind) == 2; }
 
 // The decay rate of the slower pole of a section, in units of w0.
-double SlowestRate(const SectionForm& f, double q)
+double SlowestRate(const SectionStateSpace& f, double q)
 {
     if (f.order == 1)
         return 1.0;
@@ -96,7 +30,7 @@ double SlowestRate(const SectionForm& f, double q)
 
 // The fastest rate of a section, in units of w0: its natural frequency, or the faster of
 // two real poles.
-double FastestRate(const SectionForm& f, double q)
+double FastestRate(const SectionStateSpace& f, double q)
 {
     if (f.order == 2 && q < 0.5)
         return (1.0 + std::sqrt(1.0 - 4.0 * q * q)) / (2.0 * q);
@@ -142,13 +76,13 @@ std::optional<std::string> TimeResponseProblem(std::span<const CascadeElement> e
             return element + "H is not a finite number";
         if (!(std::isfinite(e.fo) && e.fo > 0.0))
             return element + "Fo must be a positive number for a time response";
-        if (UsesQ(e.kind) && !(std::isfinite(e.q) && e.q > 0.0))
+        if (ElementKindUsesQ(e.kind) && !(std::isfinite(e.q) && e.q > 0.0))
             return element + "Q must be a positive number for a time response";
         if (e.kind == SecondOrderNotch && !std::isfinite(e.fn))
             return element + "Fn is not a finite number";
         // The state matrix holds 2 pi Fo and 2 pi Fo / Q.
         const double w0 = TwoPi * e.fo;
-        if (!std::isfinite(w0) || (UsesQ(e.kind) && !std::isfinite(w0 / e.q)))
+        if (!std::isfinite(w0) || (ElementKindUsesQ(e.kind) && !std::isfinite(w0 / e.q)))
             return element + "Fo or Q is too large for a time response";
     }
     return std::nullopt;
@@ -165,7 +99,7 @@ std::vector<CascadeElement> TableElements(const TElementTable& table)
 
 CascadeTimeResponse::CascadeTimeResponse(std::span<const CascadeElement> elements)
 {
-    std::vector<SectionForm> forms;
+    std::vector<SectionStateSpace> forms;
     for (const CascadeElement& e : elements) {
         forms.push_back(SectionOf(e));
         n_ += forms.back().order;
@@ -180,7 +114,7 @@ CascadeTimeResponse::CascadeTimeResponse(std::span<const CascadeElement> element
     double slowest = std::numeric_limits<double>::infinity(), fastest = 0.0;
     int offset = 0;
     for (std::size_t i = 0; i < forms.size(); ++i) {
-        const SectionForm& f = forms[i];
+        const SectionStateSpace& f = forms[i];
         const double w0 = TwoPi * elements[i].fo;
         for (int r = 0; r < f.order; ++r) {
             for (int col = 0; col < offset; ++col)

@@ -1,7 +1,7 @@
 #pragma once
 // Step and impulse responses of a cascade of elements, exact for the linear system: the
-// cascade's state-space form, propagated between evenly spaced times by the matrix
-// exponential. Partial fractions would cancel by many orders of magnitude on a long
+// cascade's state-space form (from each kind's row of the element-kind table), propagated
+// between evenly spaced times by the matrix exponential. Partial fractions would cancel by many orders of magnitude on a long
 // cascade with coincident poles; the state-space form, one well-scaled block per section,
 // keeps full double precision.
 //

@@ -236,17 +236,66 @@ FrequencySpan FrameNarrow(Real F, Real)
     return {F / 5.0, upper};
 }
 
+// ---- State-space forms: numerators b0 + b1 p (+ b2 p^2) over 1 + p or 1 + p/Q + p^2 ------
+
+SectionStateSpace FirstOrderForm(double b0, double b1) noexcept
+{
+    SectionStateSpace f;
+    f.order = 1;
+    f.a[0][0] = -1.0;
+    f.b[0] = 1.0;
+    f.c[0] = b0 - b1;
+    f.d = b1;
+    f.dcGain = b0;
+    return f;
+}
+
+SectionStateSpace SecondOrderForm(double q, double b0, double b1, double b2) noexcept
+{
+    SectionStateSpace f;
+    f.order = 2;
+    f.a = {{{0.0, 1.0}, {-1.0, -1.0 / q}}};
+    f.b = {0.0, 1.0};
+    f.c = {b0 - b2, b1 - b2 / q};
+    f.d = b2;
+    f.dcGain = b0;
+    return f;
+}
+
+SectionStateSpace LowPass1Form(const SectionValue& s) noexcept { return FirstOrderForm(s.h, 0.0); }
+SectionStateSpace HighPass1Form(const SectionValue& s) noexcept { return FirstOrderForm(0.0, s.h); }
+SectionStateSpace LowPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, s.h, 0.0, 0.0); }
+SectionStateSpace HighPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, 0.0, 0.0, s.h); }
+SectionStateSpace BandPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, 0.0, s.h / s.q, 0.0); }
+SectionStateSpace AllPass1Form(const SectionValue& s) noexcept { return FirstOrderForm(s.h, -s.h); }
+SectionStateSpace AllPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, s.h, -s.h / s.q, s.h); }
+
+// H' (p^2 + c): where Fn lies above Fo, H itself is the DC gain (not H / c * c, rounded).
+SectionStateSpace Notch2Form(const SectionValue& s) noexcept
+{
+    const double c = s.fn / s.fo * s.fn / s.fo;
+    return s.fn > s.fo ? SecondOrderForm(s.q, s.h, 0.0, s.h / c) : SecondOrderForm(s.q, s.h * c, 0.0, s.h);
+}
+
 // ---- The table --------------------------------------------------------------------------
 
 constexpr std::array<ElementKindInfo, ElementKindCount> Kinds{{
-    {FirstOrderLowPass, u"1st-Ord LPF", 1, false, false, LowPass1, LowPass1Phase, FlatPeak, FrameWide},
-    {FirstOrderHighPass, u"1st-Ord HPF", 1, false, false, HighPass1, HighPass1Phase, FlatPeak, FrameWide},
-    {SecondOrderLowPass, u"2nd-Ord LPF", 2, true, false, LowPass2, LowPass2Phase, ResonantPeak, FrameLowPass2},
-    {SecondOrderHighPass, u"2nd-Ord HPF", 2, true, false, HighPass2, HighPass2Phase, ResonantPeak, FrameHighPass2},
-    {SecondOrderBandPass, u"2nd-Ord BPF", 2, true, false, BandPass2, BandPass2Phase, FlatPeak, FrameBandPass2},
-    {SecondOrderNotch, u"2nd-Ord TZF", 2, true, true, Notch2, Notch2Phase, NotchPeak, FrameNotch2},
-    {FirstOrderAllPass, u"1st-Ord APF", 1, false, false, AllPass1, AllPass1Phase, FlatPeak, FrameNarrow},
-    {SecondOrderAllPass, u"2nd-Ord APF", 2, true, false, AllPass2, AllPass2Phase, FlatPeak, FrameNarrow},
+    {FirstOrderLowPass, u"1st-Ord LPF", 1, false, false, LowPass1, LowPass1Phase, FlatPeak, FrameWide,
+     LowPass1Form},
+    {FirstOrderHighPass, u"1st-Ord HPF", 1, false, false, HighPass1, HighPass1Phase, FlatPeak, FrameWide,
+     HighPass1Form},
+    {SecondOrderLowPass, u"2nd-Ord LPF", 2, true, false, LowPass2, LowPass2Phase, ResonantPeak, FrameLowPass2,
+     LowPass2Form},
+    {SecondOrderHighPass, u"2nd-Ord HPF", 2, true, false, HighPass2, HighPass2Phase, ResonantPeak, FrameHighPass2,
+     HighPass2Form},
+    {SecondOrderBandPass, u"2nd-Ord BPF", 2, true, false, BandPass2, BandPass2Phase, FlatPeak, FrameBandPass2,
+     BandPass2Form},
+    {SecondOrderNotch, u"2nd-Ord TZF", 2, true, true, Notch2, Notch2Phase, NotchPeak, FrameNotch2,
+     Notch2Form},
+    {FirstOrderAllPass, u"1st-Ord APF", 1, false, false, AllPass1, AllPass1Phase, FlatPeak, FrameNarrow,
+     AllPass1Form},
+    {SecondOrderAllPass, u"2nd-Ord APF", 2, true, false, AllPass2, AllPass2Phase, FlatPeak, FrameNarrow,
+     AllPass2Form},
 }};
 
 constexpr bool KindsInOrder()
@@ -307,6 +356,12 @@ std::complex<double> SectionResponse(int kind, const SectionValue& section, doub
 {
     const ElementKindInfo* row = ElementKindAt(kind);
     return row ? row->response(section, f) : Complex(0.0);
+}
+
+SectionStateSpace SectionStateSpaceOf(int kind, const SectionValue& section) noexcept
+{
+    const ElementKindInfo* row = ElementKindAt(kind);
+    return row ? row->stateSpace(section) : SectionStateSpace{};
 }
 
 double SectionLevel(int kind, const SectionValue& section, double f) noexcept

@@ -44,6 +44,17 @@ struct FrequencySpan {
     Real lower, upper;
 };
 
+// A section's state-space form in its own normalised time tau = 2 pi Fo t:
+// dx/dtau = a x + b u, y = c x + d u. The state x1 is the output of 1 / (denominator), whose
+// DC gain is 1, so every state is of the signal's size and a long cascade stays well scaled.
+struct SectionStateSpace {
+    int order = 0;  // 0: a zero section (a kind outside 1..8)
+    std::array<std::array<double, 2>, 2> a{};
+    std::array<double, 2> b{}, c{};
+    double d = 0.0;       // the gain at infinite frequency
+    double dcGain = 0.0;  // the gain at 0 Hz, exactly (H for a notch whose Fn lies above Fo)
+};
+
 struct ElementKindInfo {
     int kind;
     std::u16string_view name;  // "1st-Ord LPF" ...; also the entry window's list item
@@ -63,6 +74,9 @@ struct ElementKindInfo {
     // The plot range that frames a section of this kind at F with quality Q, with checked
     // arithmetic (a fault throws when faults are on).
     FrequencySpan (*frame)(Real F, Real Q);
+    // The section's state-space form, for its step and impulse responses. Fo and, where used,
+    // Q are positive.
+    SectionStateSpace (*stateSpace)(const SectionValue& section) noexcept;
 };
 
 extern const std::array<ElementKindInfo, ElementKindCount> ElementKinds;
@@ -83,6 +97,9 @@ int ElementKindOf(std::u16string_view text);
 
 // The section of a kind at f; 0 for a kind outside 1..8.
 std::complex<double> SectionResponse(int kind, const SectionValue& section, double f) noexcept;
+
+// The state-space form of a kind's section; a zero section (order 0) for a kind outside 1..8.
+SectionStateSpace SectionStateSpaceOf(int kind, const SectionValue& section) noexcept;
 
 // 20 log10 |section|; ZeroPowerLevel where the section is exactly 0, NaN for a kind outside 1..8.
 double SectionLevel(int kind, const SectionValue& section, double f) noexcept;
