@@ -1,5 +1,6 @@
 #include "StepResponse.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include "Exit.h"
 #include "FpFault.h"
 #include "Notation.h"
-#include "Reports.h"
 #include "Text.h"
 #include "TimeResponse.h"
 
@@ -34,6 +34,15 @@ int ReadPoints(const std::string& text)
     return count;
 }
 
+// 17 significant digits, "." whatever the locale: reads back to the same double.
+std::string Number(double value)
+{
+    std::array<char, 40> buffer;
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 17);
+    return std::string(buffer.data(), end);
+}
+
 void RequireFinite(double value)
 {
     if (!std::isfinite(value))
@@ -43,12 +52,12 @@ void RequireFinite(double value)
 // JSON has no NaN or infinity: a measure that is not a number is null, as an absent one.
 std::string JsonMeasure(const std::optional<double>& value)
 {
-    return value && std::isfinite(*value) ? Number17(*value) : "null";
+    return value && std::isfinite(*value) ? Number(*value) : "null";
 }
 
 std::string MeasuresJson(const StepMeasures& m)
 {
-    return "{\"final\": " + Number17(m.final) + ", \"direct\": " + Number17(m.direct) +
+    return "{\"final\": " + Number(m.final) + ", \"direct\": " + Number(m.direct) +
            ", \"overshoot_pct\": " + JsonMeasure(m.overshootPercent) + ", \"rise_s\": " + JsonMeasure(m.rise) +
            ", \"delay_s\": " + JsonMeasure(m.delay) + ", \"settling_s\": " + JsonMeasure(m.settling) +
            ", \"peak_s\": " + JsonMeasure(m.peakTime) + ", \"peak\": " + JsonMeasure(m.peak) +
@@ -114,11 +123,11 @@ void WriteStepResponse(const StepTexts& step, bool json)
         }
         std::string text = "t_s,step,impulse_per_s\n";
         for (std::size_t k = 0; k < samples.t.size(); ++k) {
-            text += Number17(samples.t[k]);
+            text += Number(samples.t[k]);
             text += ',';
-            text += Number17(samples.step[k]);
+            text += Number(samples.step[k]);
             text += ',';
-            text += Number17(samples.impulse[k]);
+            text += Number(samples.impulse[k]);
             text += '\n';
             if (text.size() > 65536) {
                 Write(text);
