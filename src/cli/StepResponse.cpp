@@ -1,12 +1,12 @@
 #include "StepResponse.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "ElementTable.h"
 #include "Exit.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "Notation.h"
 #include "Text.h"
@@ -34,15 +34,6 @@ int ReadPoints(const std::string& text)
     return count;
 }
 
-// 17 significant digits, "." whatever the locale: reads back to the same double.
-std::string Number(double value)
-{
-    std::array<char, 40> buffer;
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 17);
-    return std::string(buffer.data(), end);
-}
-
 void RequireFinite(double value)
 {
     if (!std::isfinite(value))
@@ -52,12 +43,12 @@ void RequireFinite(double value)
 // JSON has no NaN or infinity: a measure that is not a number is null, as an absent one.
 std::string JsonMeasure(const std::optional<double>& value)
 {
-    return value && std::isfinite(*value) ? Number(*value) : "null";
+    return value && std::isfinite(*value) ? FormatRoundTrip(*value) : "null";
 }
 
 std::string MeasuresJson(const StepMeasures& m)
 {
-    return "{\"final\": " + Number(m.final) + ", \"direct\": " + Number(m.direct) +
+    return "{\"final\": " + FormatRoundTrip(m.final) + ", \"direct\": " + FormatRoundTrip(m.direct) +
            ", \"overshoot_pct\": " + JsonMeasure(m.overshootPercent) + ", \"rise_s\": " + JsonMeasure(m.rise) +
            ", \"delay_s\": " + JsonMeasure(m.delay) + ", \"settling_s\": " + JsonMeasure(m.settling) +
            ", \"peak_s\": " + JsonMeasure(m.peakTime) + ", \"peak\": " + JsonMeasure(m.peak) +
@@ -123,11 +114,11 @@ void WriteStepResponse(const StepTexts& step, bool json)
         }
         std::string text = "t_s,step,impulse_per_s\n";
         for (std::size_t k = 0; k < samples.t.size(); ++k) {
-            text += Number(samples.t[k]);
+            text += FormatRoundTrip(samples.t[k]);
             text += ',';
-            text += Number(samples.step[k]);
+            text += FormatRoundTrip(samples.step[k]);
             text += ',';
-            text += Number(samples.impulse[k]);
+            text += FormatRoundTrip(samples.impulse[k]);
             text += '\n';
             if (text.size() > 65536) {
                 Write(text);
