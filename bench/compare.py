@@ -137,6 +137,10 @@ def main():
           f'wall time, zemplo-calc {calc_vs_spice["wall"][0] * 1e3:.1f} ms against ngspice '
           f'{calc_vs_spice["wall"][1] * 1e3:.1f} ms, start-up {startup["wall"][0] * 1e3:.1f} ms against '
           f'{startup["wall"][1] * 1e3:.1f} ms.')
+    step, measures = bench['BM_StepResponseThirtySections'], bench['BM_StepMeasuresThirtySections']
+    print(f'Step and impulse responses of the 30 sections at 10^5 points: {step / 1e3:.1f} ms, with the measures '
+          f'{measures / 1e3:.1f} ms (budget: well under a second, '
+          f'{"met" if max(step, measures) < 0.5e6 else "NOT met"}).')
     points, spice_diff = agreement_with_ngspice(calc, env)
     print(f'Same circuit: ngspice and zemplo-calc differ by at most {spice_diff:.1e} dB over its {points} points '
           f'(ngspice prints 6 digits); numpy and zemplo-calc by at most {agreement_with_numpy(calc):.1e} dB.')

@@ -11,8 +11,10 @@ zemplo_packages=(
 )
 
 # scripts/test: the tools that make and check the installed program and its package
-# (dpkg-shlibdeps of dpkg-dev and file for packaging, lintian), and those of the Windows pass (the MinGW-w64 cross compiler, GoogleTest's sources, wine).
-zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev file groff-base lintian)
+# (dpkg-shlibdeps of dpkg-dev and file for packaging, lintian), ngspice (the outside simulator
+# the circuit and step-response tests compare with), and those of the Windows pass (the
+# MinGW-w64 cross compiler, GoogleTest's sources, wine).
+zemplo_package_test_tools=(desktop-file-utils appstream dpkg-dev file groff-base lintian ngspice)
 zemplo_windows_tools=(g++-mingw-w64-x86-64-posix googletest wine64)
 
 zemplo_as_root() {

@@ -18,6 +18,7 @@
 #include "PlotFiles.h"
 #include "Presentation.h"
 #include "Reports.h"
+#include "StepResponse.h"
 #include "SynthCommand.h"
 #include "Text.h"
 #include "Version.h"
@@ -59,7 +60,8 @@ std::string HelpText()
     "                 adds level_min_dB and level_max_dB over every corner of the\n"
     "                 tolerance box and N random values in it (default 1000, 0: corners\n"
     "                 only) from seed S (default 1); every resistor and capacitor varies,\n"
-    "                 loads too, Rs not. Implies --network\n"
+    "                 loads too, Rs not. Implies --network\n" +
+    std::string(StepHelpText) +
     "\n"
     "Exit status: 0 done, 2 invalid input, 3 arithmetic fault, 64 wrong usage,\n"
     "69 the plot renderer could not be loaded, 70 out of memory,\n"
@@ -108,6 +110,13 @@ void RunCircuit(const CommandLine& line)
 {
     SetArithmeticFaults(true);
     const CircuitOutcome outcome = CalculateCircuit(FormulaLine(line), WarnZeroFrequency);
+    if (line.step.requested) {
+        // The element the calculation wrote; the plot plays no part, its fault comes after.
+        WriteStepResponse(line.step, line.json);
+        if (outcome.plotFault)
+            throw ArithmeticFault(*outcome.plotFault);
+        return;
+    }
     // Levels and pictures need the plot: its fault ends the run before any output.
     const bool plotOutput = line.freqsPath || line.sweep || line.plotPath || line.svgPath;
     if (outcome.plotFault && plotOutput)
@@ -138,6 +147,10 @@ void RunElements(const CommandLine& line)
 {
     LoadElementTable(ReadElementFile(*line.elementsPath));
     SetArithmeticFaults(true);
+    if (line.step.requested) {
+        WriteStepResponse(line.step, line.json);
+        return;
+    }
     const std::vector<double> frequencies =
         line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweepRange, line.linear);
     if (line.phase)

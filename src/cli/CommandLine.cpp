@@ -49,7 +49,7 @@ bool ElementMode(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--elements")
             return true;
-        if (TakesFile(args[i]) || TakesValue(args[i]))
+        if (TakesFile(args[i]) || TakesValue(args[i]) || args[i] == "--time" || args[i] == "--points")
             ++i;
     }
     return false;
@@ -81,7 +81,9 @@ std::string UsageText()
         "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
         "                   [--plot FILE.png] [--svg FILE.svg]\n"
         "                   [--phase] [--network] [--tolerance R=P%,C=P% [--samples N] [--seed S]]\n"
+        "                   [--step [--time T] [--points N]]\n"
         "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+        "       zemplo-calc --elements FILE --step [--time T] [--points N] [--json]\n"
         "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin] [--phase]]\n"
         "       zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E24] [--top N] [--json]\n"
         "       zemplo-calc --help | --version\n"
@@ -145,6 +147,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 throw UsageError("--sweep given twice");
             line.sweepRange = SweepTexts{args[i + 1], args[i + 2], args[i + 3]};
             i += 3;
+        } else if (TakeStepOption(args, i, line.step)) {
+            continue;
         } else if (TakesValue(arg)) {
             if (i + 1 >= args.size())
                 throw UsageError(arg + " needs a value");
@@ -174,12 +178,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
     }
 
+    CheckStepOptions(line.step);
+    if (line.step.requested && (line.freqsPath || line.sweep || line.sweepRange || line.plotPath || line.svgPath))
+        throw UsageError("--step writes the responses over time: not with --freqs, --sweep, --plot or --svg");
+    if (line.step.requested && (line.phase || line.network || line.tolerance))
+        throw UsageError("--step is the response of the element: not with --phase, --network or --tolerance");
+
     if (elements) {
         if (!assignments.empty())
             throw UsageError("values are given to a circuit, not with --elements");
-        if (line.json || line.plotPath || line.svgPath)
+        if ((line.json && !line.step.requested) || line.plotPath || line.svgPath)
             throw UsageError("--json, --plot and --svg show a circuit, not --elements");
-        if (line.freqsPath.has_value() == line.sweepRange.has_value())
+        if (!line.step.requested && line.freqsPath.has_value() == line.sweepRange.has_value())
             throw UsageError("--elements needs either --freqs FILE or --sweep FMIN FMAX N");
         if (line.linear && !line.sweepRange)
             throw UsageError("--lin belongs to --sweep");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Circuits.h"
+#include "StepResponse.h"
 
 namespace zemplo::cli {
 
@@ -43,6 +44,9 @@ struct CommandLine {
     bool network = false;
     std::optional<std::string> sourceResistance;
     std::optional<std::string> tolerance, samples, seed;  // as typed
+
+    // The step and impulse responses instead of the level (either mode).
+    StepTexts step;
 };
 
 // Throws UsageError with a one-line reason.

@@ -16,6 +16,7 @@
 #include "Frequencies.h"
 #include "Notation.h"
 #include "Reports.h"
+#include "StepResponse.h"
 #include "Synthesis.h"
 #include "SynthesisRequest.h"
 #include "Text.h"
@@ -26,7 +27,8 @@ namespace {
 
 constexpr std::string_view SynthUsage =
     "usage: zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]...\n"
-    "                   [--json | (--sweep FMIN FMAX N [--lin] | --freqs FILE) [--phase]]\n";
+    "                   [--json | (--sweep FMIN FMAX N [--lin] | --freqs FILE) [--phase]]\n"
+    "                   [--step [--time T] [--points N] [--json]]\n";
 
 // Command names in the order of the header codes (1-based), beside the window's item texts.
 constexpr std::array<std::string_view, 7> TypeNames{"lpf", "hpf", "bpf", "bef", "equalizer", "normalized-lpf", "other"};
@@ -59,6 +61,7 @@ struct SynthLine {
     bool json = false, linear = false, phase = false;
     std::optional<SweepTexts> sweep;
     std::optional<std::string> freqsPath;
+    StepTexts step;
 };
 
 SynthLine Parse(const std::vector<std::string>& args)
@@ -86,6 +89,8 @@ SynthLine Parse(const std::vector<std::string>& args)
             if (line.freqsPath)
                 Usage("--freqs given twice");
             line.freqsPath = args[++i];
+        } else if (TakeStepOption(args, i, line.step)) {
+            continue;
         } else if (arg.size() > 1 && arg.front() == '-') {
             Usage("unknown option " + Quoted(arg));
         } else if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
@@ -106,6 +111,10 @@ SynthLine Parse(const std::vector<std::string>& args)
     }
     if (line.words.size() < 2)
         Usage(line.words.empty() ? "no TYPE and CHARACTERISTIC given" : "no CHARACTERISTIC given");
+    if ((line.step.time || line.step.points) && !line.step.requested)
+        Usage("--time and --points belong to --step");
+    if (line.step.requested && (line.sweep || line.freqsPath || line.phase))
+        Usage("--step writes the responses over time: not with --sweep, --freqs or --phase");
     if (line.json && (line.sweep || line.freqsPath))
         Usage("--json and a level table both write standard output: give one");
     if (line.sweep && line.freqsPath)
@@ -201,7 +210,10 @@ const std::string_view SynthHelpText =
     "  (no option)    the cascade as an --elements file, the header in # lines\n"
     "  --json         the order, the header and the elements as one JSON object\n"
     "  --sweep FMIN FMAX N [--lin], --freqs FILE\n"
-    "                 the cascade's level table, as with --elements\n";
+    "                 the cascade's level table, as with --elements\n"
+    "  --step [--time T] [--points N] [--json]\n"
+    "                 the cascade's step and impulse responses, or their measures, as\n"
+    "                 with --elements\n";
 
 void RunSynth(const std::vector<std::string>& args)
 {
@@ -217,6 +229,12 @@ void RunSynth(const std::vector<std::string>& args)
         throw InputError(result.error);
     const SynthesisCascade& cascade = *result.cascade;
 
+    if (line.step.requested) {
+        WriteCascade(cascade, ElementTable);
+        SetArithmeticFaults(true);
+        WriteStepResponse(line.step, line.json);
+        return;
+    }
     if (!line.sweep && !line.freqsPath) {
         WriteOut(line.json ? CascadeJson(cascade) : CascadeFile(cascade, line));
         return;

@@ -156,68 +156,16 @@ std::vector<Shape> Shapes(Transformed t, FilterType type, double centre)
 
 // The section's gain at f with H = 1 as the table reads H (for a notch with Fn > Fo, H is the
 // 0 Hz gain). f may be infinite.
-double UnitGain(const Shape& s, double f)
-{
-    const double c = s.kind == SecondOrderNotch ? (s.fn / s.fo) * (s.fn / s.fo) : 0.0;
-    const double notchScale = s.kind == SecondOrderNotch && s.fn > s.fo ? 1.0 / c : 1.0;
-    if (std::isinf(f)) {
-        switch (s.kind) {
-        case FirstOrderHighPass:
-        case SecondOrderHighPass:
-            return 1.0;
-        case SecondOrderNotch:
-            return notchScale;
-        default:
-            return 0.0;
-        }
-    }
-    const double x = (f / s.fo) * (f / s.fo);
-    const double d = (1.0 - x) * (1.0 - x) + x / (s.q * s.q);
-    switch (s.kind) {
-    case FirstOrderLowPass:
-        return 1.0 / std::sqrt(1.0 + x);
-    case FirstOrderHighPass:
-        return std::sqrt(x / (1.0 + x));
-    case SecondOrderLowPass:
-        return 1.0 / std::sqrt(d);
-    case SecondOrderHighPass:
-        return x / std::sqrt(d);
-    case SecondOrderBandPass:
-        return std::sqrt(x / d) / s.q;
-    default:
-        return notchScale * std::abs(c - x) / std::sqrt(d);
-    }
-}
+double UnitGain(const Shape& s, double f) { return std::abs(SectionResponse(s.kind, {1.0, s.fo, s.q, s.fn}, f)); }
 
 // The section's largest gain over all frequencies with H = 1.
-double UnitPeak(const Shape& s)
-{
-    switch (s.kind) {
-    case SecondOrderLowPass:
-    case SecondOrderHighPass:
-        // Peaking only above Q = 1/sqrt(2): Q / sqrt(1 - 1/(4 Q^2)).
-        return s.q * s.q > 0.5 ? s.q / std::sqrt(1.0 - 0.25 / (s.q * s.q)) : 1.0;
-    case SecondOrderNotch: {
-        // (c - x)^2 / D has one stationary point besides its zero: x = (2 - c b)/(b - 2c),
-        // b = 2 - 1/Q^2. The largest of it, 0 Hz (c^2) and infinity (1).
-        const double c = (s.fn / s.fo) * (s.fn / s.fo);
-        const double b = 2.0 - 1.0 / (s.q * s.q);
-        double peakSquared = std::max(c * c, 1.0);
-        const double x = (2.0 - c * b) / (b - 2.0 * c);
-        if (std::isfinite(x) && x > 0.0)
-            peakSquared = std::max(peakSquared, (c - x) * (c - x) / ((1.0 - x) * (1.0 - x) + x / (s.q * s.q)));
-        return std::sqrt(peakSquared) * (s.fn > s.fo ? 1.0 / c : 1.0);
-    }
-    default:
-        return 1.0;
-    }
-}
+double UnitPeak(const Shape& s) { return ElementKindAt(s.kind)->peak({1.0, s.fo, s.q, s.fn}); }
 
 bool Finite(const SynthesisSection& s)
 {
     return std::isfinite(s.h) && s.h > 0.0 && std::isfinite(s.fo) && s.fo > 0.0 && std::isfinite(s.q) &&
-           std::isfinite(s.fn) && (s.kind != SecondOrderNotch || s.fn > 0.0) &&
-           (ElementKindOrder(s.kind) == 1 || s.q > 0.0);
+           std::isfinite(s.fn) && (!ElementKindUsesFn(s.kind) || s.fn > 0.0) &&
+           (!ElementKindUsesQ(s.kind) || s.q > 0.0);
 }
 
 SynthesisResult Fail(SynthesisFailure failure, std::string text)
@@ -358,9 +306,25 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     const LowPassPrototype prototype = PrototypeOf(r, order);
     std::vector<Shape> shapes =
         Shapes(Transform(prototype, order, r.type, frequency, r.bandwidth), r.type, frequency);
-    std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
-        return a.q != b.q ? a.q < b.q : a.fo < b.fo;
+    // Ascending Q, ties by ascending fo. Mirrored band-pass pole pairs have one Q in exact
+    // arithmetic but differ by a few ulps, so each Q first takes the lowest Q of its run of Qs
+    // within a relative 1e-9: rounding does not decide the order.
+    std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.q < b.q; });
+    std::vector<double> tieQ(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const bool tie = i > 0 && shapes[i].q - tieQ[i - 1] <= 1e-9 * std::abs(tieQ[i - 1]);
+        tieQ[i] = tie ? tieQ[i - 1] : shapes[i].q;
+    }
+    std::vector<std::size_t> byQ(shapes.size());
+    for (std::size_t i = 0; i < byQ.size(); ++i)
+        byQ[i] = i;
+    std::stable_sort(byQ.begin(), byQ.end(), [&](std::size_t a, std::size_t b) {
+        return tieQ[a] != tieQ[b] ? tieQ[a] < tieQ[b] : shapes[a].fo < shapes[b].fo;
     });
+    std::vector<Shape> sorted;
+    for (const std::size_t i : byQ)
+        sorted.push_back(shapes[i]);
+    shapes = std::move(sorted);
 
     // Each section but the last peaks at 0 dB; the last makes the cascade's gain at the
     // prototype's 0 Hz point (0 Hz, infinity for a high-pass, the centre for a band-pass) the
