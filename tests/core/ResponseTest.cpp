@@ -128,6 +128,33 @@ TEST_F(ResponseTest, FaultsInThePowerAreTrapped)
     EXPECT_EQ(ElementPower(2, 1e3), (1 - x) * (1 - x) + x / 1.0 / 1.0);
 }
 
+// Far above fo a power of f/fo leaves the double's range while the section stays finite: the
+// level is the section's limit there, not the zero marker. Limits: a high-pass and an all-pass
+// tend to H, a notch to H' (H/c when fn > fo), a band-pass to H/(Q t) and a second-order
+// low-pass to H/t^2.
+TEST_F(ResponseTest, LevelsFarAboveFoDoNotOverflow)
+{
+    struct Row { const char* name; int kind; double h, fo, q, fn, f, level; };
+    const Row rows[] = {
+        {"2nd HPF at f/fo 1e100", SecondOrderHighPass, 1.0, 1.0, 0.7, 0.0, 1e100, 0.0},
+        {"2nd HPF at f/fo 1e300", SecondOrderHighPass, 2.0, 1e-10, 3.0, 0.0, 1e290, 6.020599913279624},
+        {"1st HPF at 1e200 Hz", FirstOrderHighPass, 1.0, 1000.0, 0.0, 0.0, 1e200, 0.0},
+        {"1st HPF with f/fo beyond the double", FirstOrderHighPass, 0.5, 1e-100, 0.0, 0.0, 1e300, -6.020599913279624},
+        {"1st APF at 1e200 Hz", FirstOrderAllPass, 1.0, 1000.0, 0.0, 0.0, 1e200, 0.0},
+        {"2nd APF at 1e200 Hz", SecondOrderAllPass, 1.0, 1000.0, 0.5, 0.0, 1e200, 0.0},
+        {"notch, fn below fo", SecondOrderNotch, 1.0, 1000.0, 0.7, 500.0, 1e200, 0.0},
+        {"notch, fn above fo", SecondOrderNotch, 1.0, 1000.0, 0.7, 2000.0, 1e200, -12.041199826559248},
+        {"2nd BPF at f/fo 1e100", SecondOrderBandPass, 1.0, 1.0, 10.0, 0.0, 1e100, -2020.0},
+        {"2nd LPF at f/fo 1e78", SecondOrderLowPass, 1.0, 1.0, 0.7, 0.0, 1e78, -3120.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OneElement(row.kind, row.h, row.fo, row.q, row.fn);
+        EXPECT_NEAR(ElementLevel(2, row.f), row.level, 1e-9);
+        EXPECT_NEAR(TotalLevel(row.f), row.level, 1e-9);
+    }
+}
+
 TEST_F(ResponseTest, SafeLog10)
 {
     EXPECT_TRUE(std::isnan(SafeLog10(0.0)));

@@ -156,68 +156,16 @@ std::vector<Shape> Shapes(Transformed t, FilterType type, double centre)
 
 // The section's gain at f with H = 1 as the table reads H (for a notch with Fn > Fo, H is the
 // 0 Hz gain). f may be infinite.
-double UnitGain(const Shape& s, double f)
-{
-    const double c = s.kind == SecondOrderNotch ? (s.fn / s.fo) * (s.fn / s.fo) : 0.0;
-    const double notchScale = s.kind == SecondOrderNotch && s.fn > s.fo ? 1.0 / c : 1.0;
-    if (std::isinf(f)) {
-        switch (s.kind) {
-        case FirstOrderHighPass:
-        case SecondOrderHighPass:
-            return 1.0;
-        case SecondOrderNotch:
-            return notchScale;
-        default:
-            return 0.0;
-        }
-    }
-    const double x = (f / s.fo) * (f / s.fo);
-    const double d = (1.0 - x) * (1.0 - x) + x / (s.q * s.q);
-    switch (s.kind) {
-    case FirstOrderLowPass:
-        return 1.0 / std::sqrt(1.0 + x);
-    case FirstOrderHighPass:
-        return std::sqrt(x / (1.0 + x));
-    case SecondOrderLowPass:
-        return 1.0 / std::sqrt(d);
-    case SecondOrderHighPass:
-        return x / std::sqrt(d);
-    case SecondOrderBandPass:
-        return std::sqrt(x / d) / s.q;
-    default:
-        return notchScale * std::abs(c - x) / std::sqrt(d);
-    }
-}
+double UnitGain(const Shape& s, double f) { return std::abs(SectionResponse(s.kind, {1.0, s.fo, s.q, s.fn}, f)); }
 
 // The section's largest gain over all frequencies with H = 1.
-double UnitPeak(const Shape& s)
-{
-    switch (s.kind) {
-    case SecondOrderLowPass:
-    case SecondOrderHighPass:
-        // Peaking only above Q = 1/sqrt(2): Q / sqrt(1 - 1/(4 Q^2)).
-        return s.q * s.q > 0.5 ? s.q / std::sqrt(1.0 - 0.25 / (s.q * s.q)) : 1.0;
-    case SecondOrderNotch: {
-        // (c - x)^2 / D has one stationary point besides its zero: x = (2 - c b)/(b - 2c),
-        // b = 2 - 1/Q^2. The largest of it, 0 Hz (c^2) and infinity (1).
-        const double c = (s.fn / s.fo) * (s.fn / s.fo);
-        const double b = 2.0 - 1.0 / (s.q * s.q);
-        double peakSquared = std::max(c * c, 1.0);
-        const double x = (2.0 - c * b) / (b - 2.0 * c);
-        if (std::isfinite(x) && x > 0.0)
-            peakSquared = std::max(peakSquared, (c - x) * (c - x) / ((1.0 - x) * (1.0 - x) + x / (s.q * s.q)));
-        return std::sqrt(peakSquared) * (s.fn > s.fo ? 1.0 / c : 1.0);
-    }
-    default:
-        return 1.0;
-    }
-}
+double UnitPeak(const Shape& s) { return ElementKindAt(s.kind)->peak({1.0, s.fo, s.q, s.fn}); }
 
 bool Finite(const SynthesisSection& s)
 {
     return std::isfinite(s.h) && s.h > 0.0 && std::isfinite(s.fo) && s.fo > 0.0 && std::isfinite(s.q) &&
-           std::isfinite(s.fn) && (s.kind != SecondOrderNotch || s.fn > 0.0) &&
-           (ElementKindOrder(s.kind) == 1 || s.q > 0.0);
+           std::isfinite(s.fn) && (!ElementKindUsesFn(s.kind) || s.fn > 0.0) &&
+           (!ElementKindUsesQ(s.kind) || s.q > 0.0);
 }
 
 SynthesisResult Fail(SynthesisFailure failure, std::string text)

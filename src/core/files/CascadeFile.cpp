@@ -111,8 +111,7 @@ CascadeProblem ReadElement(const std::vector<std::string>& words, CascadeElement
     if (problem)
         return problem;
     const std::size_t count = words.size() - used;
-    const bool needsQ = ElementKindOrder(kind) == 2;
-    const std::size_t needed = kind == SecondOrderNotch ? 4 : needsQ ? 3 : 2;
+    const std::size_t needed = ElementKindUsesFn(kind) ? 4 : ElementKindUsesQ(kind) ? 3 : 2;
     if (count < needed)
         return Problem(CascadeError::MissingValues, {}, kind);
     if (count > 4)
@@ -167,7 +166,7 @@ std::string CascadeProblemText(const CascadeProblem& p)
     case CascadeError::NotAKind:
         return Quoted(p.word) + " is not an element kind (1 to 8, or a name such as \"2nd-Ord LPF\")";
     case CascadeError::MissingValues: {
-        const bool fn = p.kind == SecondOrderNotch, q = ElementKindOrder(p.kind) == 2;
+        const bool fn = ElementKindUsesFn(p.kind), q = ElementKindUsesQ(p.kind);
         return Utf16ToUtf8(ElementKindName(p.kind)) + " needs " + (fn ? "H FO Q FN" : q ? "H FO Q" : "H FO");
     }
     case CascadeError::TooManyValues:
@@ -200,7 +199,7 @@ std::string CascadeProblemMessage(const CascadeProblem& p)
     case CascadeError::NotAKind:
         return Quoted(p.word) + " は素子の種類ではありません（1～8 または \"2nd-Ord LPF\" などの名前）";
     case CascadeError::MissingValues: {
-        const bool fn = p.kind == SecondOrderNotch, q = ElementKindOrder(p.kind) == 2;
+        const bool fn = ElementKindUsesFn(p.kind), q = ElementKindUsesQ(p.kind);
         return Utf16ToUtf8(ElementKindName(p.kind)) + " には " + (fn ? "H FO Q FN" : q ? "H FO Q" : "H FO") +
                " が必要です";
     }
@@ -276,7 +275,7 @@ CascadeProblem CheckCascadeElement(const CascadeElement& element)
     // The response divides by FO and Q; a zero there is a typing error, not a filter.
     if (element.fo == 0.0)
         return Problem(CascadeError::FoZero, {}, element.kind);
-    if (ElementKindOrder(element.kind) == 2 && element.q == 0.0)
+    if (ElementKindUsesQ(element.kind) && element.q == 0.0)
         return Problem(CascadeError::QZero, {}, element.kind);
     return {};
 }

@@ -16,44 +16,11 @@ PlotRange AutoRange()
     const Real Q = ElementTable.Q[2];
     const std::int64_t kind = RoundToInt(ElementTable.Type[2]);
 
-    // First-order, band-pass and notch ranges are symmetric about F on a log axis; a
-    // second-order low-pass reaches three times as far below F as above, a high-pass above.
-    Real upper, lower;
-    switch (kind) {
-    case FirstOrderLowPass:
-    case FirstOrderHighPass:
-        upper = F * 50.0;
-        lower = F / 50.0;
-        break;
-    case SecondOrderLowPass: {
-        const Real x = 2.5 / Q;
-        upper = F * x;
-        lower = F / (x * 3.0);
-        break;
-    }
-    case SecondOrderHighPass: {
-        const Real x = 2.5 / Q;
-        upper = (F * x) * 3.0;
-        lower = F / x;
-        break;
-    }
-    case SecondOrderBandPass: {
-        const Real x = 50.0 / Q;
-        upper = F * x;
-        lower = F / x;
-        break;
-    }
-    case SecondOrderNotch: {
-        const Real x = 10.0 / Q;
-        upper = F * x;
-        lower = F / x;
-        break;
-    }
-    default:
-        upper = F * 5.0;
-        lower = F / 5.0;
-        break;
-    }
+    const ElementKindInfo* row = kind >= 1 && kind <= ElementKindCount ? ElementKindAt(int(kind)) : nullptr;
+    // No kind: the narrow frame of the all-passes.
+    const FrequencySpan span = (row ? *row : *ElementKindAt(FirstOrderAllPass)).frame(F, Q);
+    Real lower = span.lower;
+    const Real upper = span.upper;
     if (lower < 0.0)
         lower = 1.0;
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "FpFault.h"
-#include "TextFile.h"
 
 namespace zemplo {
 
@@ -12,24 +11,6 @@ TElementTable ElementTable;
 TElementTable ElementTableBackup;
 SlotColumn GainSquared{};
 SlotColumn NotchRatioSquared{};
-
-const std::array<std::u16string_view, ElementKindCount> ElementKindItems = {
-    u"1st-Ord LPF", u"1st-Ord HPF", u"2nd-Ord LPF", u"2nd-Ord HPF",
-    u"2nd-Ord BPF", u"2nd-Ord TZF", u"1st-Ord APF", u"2nd-Ord APF"};
-
-namespace {
-constexpr int KindOrders[ElementKindCount] = {1, 1, 2, 2, 2, 2, 1, 2};
-}
-
-std::u16string_view ElementKindName(int kind)
-{
-    return kind >= 1 && kind <= ElementKindCount ? ElementKindItems[kind - 1] : std::u16string_view();
-}
-
-int ElementKindOrder(int kind)
-{
-    return kind >= 1 && kind <= ElementKindCount ? KindOrders[kind - 1] : 0;
-}
 
 void TElementTable::ClearHeader()
 {
@@ -54,7 +35,7 @@ void PrepareDerivedTables()
     for (int s = FirstElementSlot; s <= last; ++s) {
         const Real h = ElementTable.H[s];
         GainSquared[s] = h * h;
-        if (RoundedCode(ElementTable.Type[s]) != SecondOrderNotch)
+        if (!ElementKindUsesFn(RoundedCode(ElementTable.Type[s])))
             continue;
         const Real fn = ElementTable.Fn[s], fo = ElementTable.Fo[s];
         const Real ratio = fn / fo * fn / fo;
@@ -81,7 +62,5 @@ int WriteElements(TElementTable& table, std::span<const CascadeElement> elements
 
 void SnapshotElementTable() { ElementTableBackup = ElementTable; }
 void RestoreElementTable() { ElementTable = ElementTableBackup; }
-
-int ElementKindOf(std::u16string_view text) { return ItemPosition(ElementKindItems, text) + 1; }
 
 }  // namespace zemplo

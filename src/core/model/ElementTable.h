@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "ElementKinds.h"
+
 namespace zemplo {
 
 inline constexpr int SlotCount = 32;
@@ -13,22 +15,6 @@ inline constexpr int FirstElementSlot = 2;
 inline constexpr int MaxElements = 30;
 
 using SlotColumn = std::array<double, SlotCount>;
-
-// Element kinds as stored in the Type column (integral doubles).
-enum ElementKind {
-    FirstOrderLowPass = 1, FirstOrderHighPass, SecondOrderLowPass, SecondOrderHighPass,
-    SecondOrderBandPass, SecondOrderNotch, FirstOrderAllPass, SecondOrderAllPass
-};
-inline constexpr int ElementKindCount = 8;
-
-// The kind names in code order, "1st-Ord LPF" ... "2nd-Ord APF" (also the entry window's list).
-extern const std::array<std::u16string_view, ElementKindCount> ElementKindItems;
-// The name of kind 1..8; empty for codes outside.
-std::u16string_view ElementKindName(int kind);
-// The order of a kind (1 or 2); 0 for codes outside 1..8.
-int ElementKindOrder(int kind);
-// The kind a name gives (ASCII letter case ignored), 0 when it names none.
-int ElementKindOf(std::u16string_view text);
 
 struct TElementTable {
     SlotColumn Type{}, H{}, Fo{}, Q{}, Fn{};

@@ -7,31 +7,21 @@
 #include <complex>
 #include <span>
 
+#include "ElementKinds.h"
+
 namespace zemplo {
 
-struct PhaseDelay {
-    double phaseDeg;  // degrees
-    double delayS;    // group delay -dphi/domega, seconds
-};
-
-// The section of the element in `slot` at f (Hz), with p = j f / Fo: H/(1+p), H p/(1+p),
-// H/(p^2+p/Q+1), H p^2/(...), H (p/Q)/(...), H' (p^2+c)/(...) with c = (Fn/Fo)^2 and
-// H' = H/c when Fn > Fo, H (1-p)/(1+p), H (p^2-p/Q+1)/(...). Its squared magnitude is what
-// ElementPower computes. 0 for a kind outside 1..8.
+// The section of the element in `slot` at f (Hz), as its kind's row defines it. Its squared
+// magnitude is what ElementPower computes. 0 for a kind outside 1..8.
 std::complex<double> ElementSection(int slot, double f) noexcept;
 
-// The phase of one element (principal value) and its group delay, both analytic: the
-// angles of the section's factors and the derivative of their sum. A kind outside 1..8
-// contributes 0 and 0 (its level is the zero marker); Fo = 0, or Q = 0 for a kind that
-// uses Q, gives NaN. Where the section is exactly 0 its phase is that of its other factors.
+// The phase of one element (principal value) and its group delay, as SectionPhaseDelay gives
+// them. A kind outside 1..8 contributes 0 and 0 (its level is the zero marker).
 PhaseDelay ElementPhaseDelay(int slot, double f) noexcept;
 
 // The cascade of slots 2..ElementCount+1: the phase as the principal value in (-180, 180],
 // the delays summed. An empty table: 0 and 0.
 PhaseDelay CascadePhaseDelay(double f) noexcept;
-
-// An angle in degrees as its principal value in (-180, 180]; NaN stays NaN.
-double PrincipalPhase(double degrees) noexcept;
 
 // Unwraps a phase curve in place: each point takes the multiple of 360 degrees that brings
 // it closest to the point before it (the first one is kept). A NaN point stays NaN and

@@ -51,23 +51,66 @@ Section ReadSection(int s)
             NotchRatioSquared[s]};
 }
 
-// The element's power with every step checked: the definition.
+// Far above Fo, where a power of f/Fo overflows while the section itself is finite: the same
+// power with its numerator and denominator divided by their highest power of x, written in
+// y = 1/x = (Fo/f)^2 (which at worst underflows to 0). Checked like the definition.
+double PowerAboveFo(const Section& e, double f)
+{
+    const double g = e.g;
+    Steps step;
+    const double r = step.Div(e.fo, f);
+    const double y = step.Mul(r, r);
+    if (!step.ok)
+        return 0.0;
+    double power = 0.0;
+    switch (e.kind) {
+    case FirstOrderLowPass: power = step.Div(step.Mul(g, y), step.Add(1.0, y)); break;
+    case FirstOrderHighPass: power = step.Div(g, step.Add(1.0, y)); break;
+    case FirstOrderAllPass:
+    case SecondOrderAllPass: power = g; break;
+    default: {
+        const double q = e.q;
+        const double oneMinusY = step.Sub(1.0, y);
+        const double d = step.Add(step.Mul(oneMinusY, oneMinusY), step.Div(step.Div(y, q), q));
+        switch (e.kind) {
+        case SecondOrderLowPass: power = step.Div(step.Mul(step.Mul(g, y), y), d); break;
+        case SecondOrderHighPass: power = step.Div(g, d); break;
+        case SecondOrderBandPass: power = step.Div(step.Mul(g, y), step.Mul(step.Mul(q, q), d)); break;
+        default: {
+            const double cyMinusOne = step.Sub(step.Mul(e.c, y), 1.0);  // (c - x)/x
+            power = step.Div(step.Mul(step.Mul(g, cyMinusOne), cyMinusOne), d);
+            break;
+        }
+        }
+        break;
+    }
+    }
+    return step.ok ? power : 0.0;
+}
+
+// The element's power with every step checked: the definition. A fault stops it with what it
+// had, except where the fault is an overflow of f/Fo, of its square or of the denominator far
+// above Fo: there the section is evaluated in 1/x instead.
 double CheckedPower(const Section& e, double f)
 {
     const double fo = e.fo, g = e.g;
+    if (e.kind < FirstOrderLowPass || e.kind > SecondOrderAllPass)
+        return 0.0;
+    const auto aboveFo = [&](double t) { return fo != 0.0 && std::isfinite(fo) && std::abs(t) > 1.0; };
     Steps step;
     const double t = step.Div(f, fo);
     const double x = step.Mul(t, t);
     if (!step.ok)
-        return 0.0;
+        return aboveFo(t) ? PowerAboveFo(e, f) : 0.0;
 
     switch (e.kind) {
-    case FirstOrderLowPass: {
-        const double power = step.Div(g, step.Add(x, 1.0));
-        return step.ok ? power : 0.0;
-    }
+    case FirstOrderLowPass:
     case FirstOrderHighPass: {
-        const double power = step.Div(step.Mul(g, x), step.Add(x, 1.0));
+        const double denominator = step.Add(x, 1.0);
+        if (!step.ok)
+            return aboveFo(t) ? PowerAboveFo(e, f) : 0.0;
+        const double power = e.kind == FirstOrderLowPass ? step.Div(g, denominator)
+                                                         : step.Div(step.Mul(g, x), denominator);
         return step.ok ? power : 0.0;
     }
     case SecondOrderLowPass:
@@ -76,7 +119,10 @@ double CheckedPower(const Section& e, double f)
     case SecondOrderNotch: {
         const double q = e.q;
         const double oneMinusX = step.Sub(1.0, x);
-        const double d = step.Add(step.Mul(oneMinusX, 1.0 - x), step.Div(step.Div(x, q), q));
+        const double square = step.Mul(oneMinusX, 1.0 - x);
+        if (!step.ok && aboveFo(t))
+            return PowerAboveFo(e, f);
+        const double d = step.Add(square, step.Div(step.Div(x, q), q));
         if (!step.ok)
             return 0.0;
         double power = 0.0;
@@ -99,11 +145,8 @@ double CheckedPower(const Section& e, double f)
         }
         return step.ok ? power : d;
     }
-    case FirstOrderAllPass:
-    case SecondOrderAllPass:
+    default:  // the all-passes
         return g;
-    default:
-        return 0.0;
     }
 }
 

@@ -24,8 +24,6 @@ double ElementLevel(int slot, double f) noexcept;
 // element level is NaN, +infinity where one is infinite.
 double TotalLevel(double f) noexcept;
 
-inline constexpr double ZeroPowerLevel = -999.99;
-
 // The element table read once for many frequencies, as a redraw sweeps its columns: the
 // count kept within the table, each kind rounded, each element's inputs side by side.
 // Reads ElementTable, GainSquared and NotchRatioSquared as they stand when it is made.

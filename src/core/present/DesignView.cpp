@@ -84,30 +84,6 @@ std::optional<double> Tolerance(std::u16string_view text, const char* name, std:
     return percent / 100.0;
 }
 
-// 20 log10 |section| of one element of the kinds a circuit writes, at f.
-double SectionLevel(int kind, double h, double fo, double q, double fn, double f)
-{
-    using Complex = std::complex<double>;
-    const Complex p(0.0, f / fo);
-    const Complex d = p * p + p / q + 1.0;
-    Complex value;
-    switch (kind) {
-    case FirstOrderLowPass: value = h / (1.0 + p); break;
-    case FirstOrderHighPass: value = h * p / (1.0 + p); break;
-    case SecondOrderLowPass: value = h / d; break;
-    case SecondOrderHighPass: value = h * p * p / d; break;
-    case SecondOrderBandPass: value = h * (p / q) / d; break;
-    case SecondOrderNotch: {
-        const double c = (fn / fo) * (fn / fo);
-        value = (fn > fo ? h / c : h) * (p * p + c) / d;
-        break;
-    }
-    default: return NaN;
-    }
-    const double magnitude = std::abs(value);
-    return magnitude == 0.0 ? ZeroPowerLevel : 20.0 * std::log10(magnitude);
-}
-
 // The parts as built: the candidate's, with the twin-T's derived ones snapped.
 CircuitValues BuiltParts(Circuit circuit, const DesignCandidate& c)
 {
@@ -348,7 +324,7 @@ DesignCurves CandidateCurves(const DesignRequest& request, const DesignCandidate
     for (int i = 0; i < points; ++i) {
         const double f = request.frequency * std::pow(10.0, -1.0 + 2.0 * i / (points - 1));
         curves.freq.push_back(f);
-        curves.ideal.push_back(SectionLevel(info.kind, c.built.H, c.built.F * scale, idealQ, c.built.Fn * scale, f));
+        curves.ideal.push_back(SectionLevel(info.kind, {c.built.H, c.built.F * scale, idealQ, c.built.Fn * scale}, f));
         curves.built.push_back(NetworkResponse(request.circuit, parts, 0.0, f).levelDb);
     }
     if (tolerances.resistor > 0.0 || tolerances.capacitor > 0.0) {

@@ -53,7 +53,7 @@ std::string Eng10(double value) { return FormatEng(value, 10, 5); }
 
 bool RowInGrid(int row) { return row >= FirstElementRow && row <= LastElementRow; }
 
-bool ShowsQ(int kind) { return ElementKindOrder(kind) == 2; }
+bool ShowsQ(int kind) { return ElementKindUsesQ(kind); }
 
 // Filter types whose frequency is a corner frequency and that have no bandwidth.
 bool CornerFilterType(int filterType) { return filterType == 1 || filterType == 2 || filterType == 6; }
@@ -118,7 +118,7 @@ void FillGridRows(TElementGrid& grid, const TElementTable& table)
         cells[HColumn] = Widen(Grouped10(table.H[slot]));
         cells[FoColumn] = Widen(Eng10(table.Fo[slot]));
         cells[QColumn] = ShowsQ(kind) ? Widen(Grouped10(table.Q[slot])) : std::u16string();
-        cells[FnColumn] = kind == SecondOrderNotch ? Widen(Eng10(table.Fn[slot])) : std::u16string();
+        cells[FnColumn] = ElementKindUsesFn(kind) ? Widen(Eng10(table.Fn[slot])) : std::u16string();
     }
 }
 
@@ -218,7 +218,7 @@ std::optional<EntryFieldLook> EntryFieldsFor(std::u16string_view kindText)
         return std::nullopt;
     if (ElementKindOrder(kind) == 1)
         return EntryFieldLook{false, false, u"     fa"};
-    return EntryFieldLook{true, kind == SecondOrderNotch, u"     fo"};
+    return EntryFieldLook{true, ElementKindUsesFn(kind), u"     fo"};
 }
 
 EntryCheck StoreElementEntry(TElementGrid& grid, int row, const ElementEntryTexts& entry)
@@ -252,7 +252,7 @@ EntryCheck StoreElementEntry(TElementGrid& grid, int row, const ElementEntryText
             return EntryCheck::QNotPositive;
     }
 
-    if (kind == SecondOrderNotch) {
+    if (ElementKindUsesFn(kind)) {
         const double n = ParseValue(entry.Fn);
         cells[FnColumn] = EntryCell(n, Eng10);
         if (n <= 0.0)

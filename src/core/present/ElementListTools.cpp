@@ -144,7 +144,7 @@ CascadeFraming FrameCascade(const TElementTable& table)
         const int count = std::clamp(RoundedCode(table.Type[1]), 0, MaxElements);
         for (int slot = FirstElementSlot; slot < FirstElementSlot + count; ++slot) {
             edges.push_back(table.Fo[slot]);
-            if (RoundedCode(table.Type[slot]) == SecondOrderNotch)
+            if (ElementKindUsesFn(RoundedCode(table.Type[slot])))
                 edges.push_back(table.Fn[slot]);
         }
     }

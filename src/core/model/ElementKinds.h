@@ -1,0 +1,98 @@
+#pragma once
+// The eight element kinds of a cascade: one row per kind holds what the kind is (its name,
+// order and which values it uses) and its section as a pure function of the section's values.
+// Everything else that depends on a kind looks it up here; a new fact about the kinds (how a
+// kind is built, its state-space form) is a new column of these rows.
+
+#include <array>
+#include <complex>
+#include <string_view>
+
+#include "FpFault.h"
+
+namespace zemplo {
+
+// Element kinds as stored in the Type column (integral doubles).
+enum ElementKind {
+    FirstOrderLowPass = 1, FirstOrderHighPass, SecondOrderLowPass, SecondOrderHighPass,
+    SecondOrderBandPass, SecondOrderNotch, FirstOrderAllPass, SecondOrderAllPass
+};
+inline constexpr int ElementKindCount = 8;
+
+// The level that stands for a zero magnitude.
+inline constexpr double ZeroPowerLevel = -999.99;
+
+// One section's values as the element table holds them; Q and Fn matter only where the kind
+// uses them. H of a notch whose Fn lies above Fo is its 0 Hz gain.
+struct SectionValue {
+    double h = 0.0, fo = 0.0, q = 0.0, fn = 0.0;
+};
+
+struct PhaseDelay {
+    double phaseDeg;  // degrees
+    double delayS;    // group delay -dphi/domega, seconds
+};
+
+// The angle (radians) of a section's frequency-dependent factors and their group delay in
+// units of 1/(2 pi Fo).
+struct FactorAngles {
+    double angle, delay;
+};
+
+// The frequencies that frame one section on the plot.
+struct FrequencySpan {
+    Real lower, upper;
+};
+
+struct ElementKindInfo {
+    int kind;
+    std::u16string_view name;  // "1st-Ord LPF" ...; also the entry window's list item
+    int order;                 // 1 or 2
+    bool usesQ;
+    bool usesFn;
+    // The section at f (Hz), with p = j f / Fo: H/(1+p), H p/(1+p), H/(p^2+p/Q+1), H p^2/(...),
+    // H (p/Q)/(...), H' (p^2+c)/(...) with c = (Fn/Fo)^2 and H' = H/c when Fn > Fo,
+    // H (1-p)/(1+p), H (p^2-p/Q+1)/(...). Above Fo it is evaluated with 1/p, so that no power of
+    // f/Fo overflows where the section itself is finite.
+    std::complex<double> (*response)(const SectionValue& section, double f) noexcept;
+    // The phase before the sign of H, and the group delay, analytic: the angles of the
+    // section's factors and the derivative of their sum. Fo and, where used, Q are not 0.
+    FactorAngles (*phaseDelay)(const SectionValue& section, double f) noexcept;
+    // The largest magnitude of the section over all frequencies.
+    double (*peak)(const SectionValue& section) noexcept;
+    // The plot range that frames a section of this kind at F with quality Q, with checked
+    // arithmetic (a fault throws when faults are on).
+    FrequencySpan (*frame)(Real F, Real Q);
+};
+
+extern const std::array<ElementKindInfo, ElementKindCount> ElementKinds;
+
+// The row of kind 1..8; nullptr for codes outside.
+const ElementKindInfo* ElementKindAt(int kind) noexcept;
+
+// The kind names in code order (also the entry window's list).
+extern const std::array<std::u16string_view, ElementKindCount> ElementKindItems;
+// The name of kind 1..8; empty for codes outside.
+std::u16string_view ElementKindName(int kind);
+// The order of a kind (1 or 2); 0 for codes outside 1..8.
+int ElementKindOrder(int kind);
+bool ElementKindUsesQ(int kind);   // false outside 1..8
+bool ElementKindUsesFn(int kind);  // false outside 1..8
+// The kind a name gives (ASCII letter case ignored), 0 when it names none.
+int ElementKindOf(std::u16string_view text);
+
+// The section of a kind at f; 0 for a kind outside 1..8.
+std::complex<double> SectionResponse(int kind, const SectionValue& section, double f) noexcept;
+
+// 20 log10 |section|; ZeroPowerLevel where the section is exactly 0, NaN for a kind outside 1..8.
+double SectionLevel(int kind, const SectionValue& section, double f) noexcept;
+
+// The section's phase as a principal value in degrees, and its group delay in seconds. A kind
+// outside 1..8 gives 0 and 0; Fo = 0, or Q = 0 for a kind that uses Q, gives NaN. Where the
+// section is exactly 0 its phase is that of its other factors.
+PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) noexcept;
+
+// An angle in degrees as its principal value in (-180, 180]; NaN stays NaN.
+double PrincipalPhase(double degrees) noexcept;
+
+}  // namespace zemplo
