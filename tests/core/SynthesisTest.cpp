@@ -514,7 +514,12 @@ TEST_F(SynthesisTest, EveryTypeAndCharacteristicMeetsItsRequirementsWithTheSmall
                     break;
                 }
                 if (i > 0) {
-                    EXPECT_GE(s.q, c.sections[i - 1].q);
+                    // Ascending Q; Q within a relative 1e-9 is a tie, ordered by ascending fo.
+                    const SynthesisSection& before = c.sections[i - 1];
+                    if (std::abs(s.q - before.q) <= 1e-9 * before.q)
+                        EXPECT_GT(s.fo, before.fo);
+                    else
+                        EXPECT_GT(s.q, before.q);
                 }
                 if (i + 1 < c.sections.size()) {
                     EXPECT_NEAR(PeakLevel(FirstElementSlot + int(i)), 0.0, 1e-9);
@@ -531,6 +536,44 @@ TEST_F(SynthesisTest, EveryTypeAndCharacteristicMeetsItsRequirementsWithTheSmall
             }
         }
     }
+}
+
+// Where the exact order is a whole number, rounding may put the computed one a few ulps above
+// it: the order is still that number. Butterworth: n = log(eps_s^2 / eps_p^2) / (2 log Ws), so
+// As = 10 log10(1 + eps_p^2 Ws^(2n)) asks for exactly order n.
+TEST_F(SynthesisTest, AnOrderMetToRoundingIsMet)
+{
+    struct Row { double ap, ws; };
+    for (const Row& row : {Row{0.5, 2.0}, Row{1.0, 10.0}, Row{3.0102999566398120, 1.5}, Row{0.1, 3.0}}) {
+        for (int n = 1; n <= 12; ++n) {
+            const double as = 10.0 * std::log10(1.0 + Ripple(row.ap) * std::pow(row.ws, 2.0 * n));
+            SCOPED_TRACE(::testing::Message() << "Ap " << row.ap << " Ws " << row.ws << " n " << n << " As " << as);
+            const SynthesisResult result = Synthesize(Requirements(LowPass, Butterworth, row.ap, as, row.ws));
+            ASSERT_TRUE(result.cascade) << result.error;
+            EXPECT_EQ(result.cascade->order, n);
+        }
+    }
+}
+
+// Mirrored band-pass pole pairs share one Q in exact arithmetic; rounding must not order them.
+// Butterworth n = 4 at 1 kHz, 200 Hz wide: two Qs, each with a pole pair below and above the
+// centre, in ascending fo within each Q. Reference: the roots of s^2 - 0.2 p s + 1 for the
+// prototype poles p = r e^(j(pi/2 + (2k-1) pi/8)), r = (10^0.3 - 1)^(-1/8): Q 5.41275 at
+// 962.284 and 1039.195 Hz, Q 13.1136 at 911.760 and 1096.780 Hz.
+TEST_F(SynthesisTest, BandPassSectionsOfOneQAscendInFrequency)
+{
+    SynthesisRequirements r = Requirements(BandPass, Butterworth, 3, 20, 2);
+    r.frequency = 1e3;
+    r.bandwidth = 200;
+    const SynthesisCascade c = Designed(r);
+    ASSERT_EQ(c.sections.size(), 4u);
+    const double expectedFo[] = {962.2836495, 1039.1946288, 911.7598603, 1096.7800224};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(c.sections[i].fo, expectedFo[i], 1e-6) << "section " << i + 1;
+    EXPECT_NEAR(c.sections[0].q, c.sections[1].q, 1e-9 * c.sections[0].q);
+    EXPECT_NEAR(c.sections[2].q, c.sections[3].q, 1e-9 * c.sections[2].q);
+    EXPECT_NEAR(c.sections[0].q, 5.412747136, 1e-8);
+    EXPECT_NEAR(c.sections[2].q, 13.113632323, 1e-8);
 }
 
 TEST_F(SynthesisTest, RequirementsThatCannotBeMetSayWhy)

@@ -306,9 +306,25 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     const LowPassPrototype prototype = PrototypeOf(r, order);
     std::vector<Shape> shapes =
         Shapes(Transform(prototype, order, r.type, frequency, r.bandwidth), r.type, frequency);
-    std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
-        return a.q != b.q ? a.q < b.q : a.fo < b.fo;
+    // Ascending Q, ties by ascending fo. Mirrored band-pass pole pairs have one Q in exact
+    // arithmetic but differ by a few ulps, so each Q first takes the lowest Q of its run of Qs
+    // within a relative 1e-9: rounding does not decide the order.
+    std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.q < b.q; });
+    std::vector<double> tieQ(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const bool tie = i > 0 && shapes[i].q - tieQ[i - 1] <= 1e-9 * std::abs(tieQ[i - 1]);
+        tieQ[i] = tie ? tieQ[i - 1] : shapes[i].q;
+    }
+    std::vector<std::size_t> byQ(shapes.size());
+    for (std::size_t i = 0; i < byQ.size(); ++i)
+        byQ[i] = i;
+    std::stable_sort(byQ.begin(), byQ.end(), [&](std::size_t a, std::size_t b) {
+        return tieQ[a] != tieQ[b] ? tieQ[a] < tieQ[b] : shapes[a].fo < shapes[b].fo;
     });
+    std::vector<Shape> sorted;
+    for (const std::size_t i : byQ)
+        sorted.push_back(shapes[i]);
+    shapes = std::move(sorted);
 
     // Each section but the last peaks at 0 dB; the last makes the cascade's gain at the
     // prototype's 0 Hz point (0 Hz, infinity for a high-pass, the centre for a band-pass) the
