@@ -1,5 +1,5 @@
-// zemplo-calc design against the core's design run here: the same candidates, every number
-// of the JSON to the bit, and the errors with their exit status.
+// zemplo-calc design: literal candidates checked against the circuits' closed forms, every
+// number of the JSON to the bit of the core's, and the errors with their exit status.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -76,8 +76,6 @@ std::map<std::string, std::string> Tokens(const std::string& line)
     return tokens;
 }
 
-double Read(const std::string& text) { return ParseValue(std::u16string(text.begin(), text.end())); }
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -87,52 +85,45 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(CalcDesignTest, LinesAreTheCandidatesOfTheCore)
+// The text lines as literals. Their first candidates checked by hand against the circuits'
+// closed forms: 2nd LPF fo = 1/(2 pi sqrt(R1 R2 C1 C2)) = 999.020 Hz and
+// Q = sqrt(R1 R2 C1 C2)/(R1 C2 + R2 C2 + R1 C1) = 0.299992 for 15, 1k, 3.6u, 470n; 1st HPF
+// fa = 1/(2 pi (R1 || R2) C1) = 2499.66 Hz for 12k, 22k, 8.2n; the twin-T's
+// fn = 1/(2 pi R1 C1) = 1026.14 Hz for 33, 4.7u, its derived parts k R1, R1/(1 + 1/k), C1/k,
+// C1 (1 + 1/k) = 66, 22, 2.35u, 7.05u snapped to E12 as 68, 22, 2.2u, 6.8u.
+TEST(CalcDesignTest, LinesAreTheExpectedCandidates)
 {
-    for (const DesignCase& c : Cases()) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Outcome run = RunCalc(DesignArgs(c.args));
+    struct Row { QStringList args; std::string out; };
+    const Row rows[] = {
+        {{"2nd-lpf", "fo=1k", "Q=0.3"},
+         "R1=15.000 R2=1.000k C1=3.600u C2=470.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
+         "R1=47.000 R2=360.000 C1=10.000u C2=150.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
+         "R1=150.000 R2=10.000k C1=360.000n C2=47.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
+         "R1=470.000 R2=3.600k C1=1.000u C2=15.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
+         "R1=1.500k R2=100.000k C1=36.000n C2=4.700n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"},
+        {{"1st-hpf", "fa=2.5k", "R2=22k", "--series", "E12", "--top", "3"},
+         "R1=12.000k R2=22.000k C1=8.200n  fa=2.500k (-0.014%)\n"
+         "R1=1.200k R2=22.000k C1=56.000n  fa=2.498k (-0.098%)\n"
+         "R1=150.000k R2=22.000k C1=3.300n  fa=2.514k (+0.550%)\n"},
+        {{"2nd-bpf2", "fo=1.565k", "r1=1k", "R3=470k", "--top", "4", "--series", "e96"},
+         "R1=1.000k R2=6.040M R3=470.000k C1=4.870p C2=4.870u  fo=1.565k (-0.000%) Q=47.888u\n"
+         "R1=1.000k R2=6.040M R3=470.000k C1=48.700p C2=487.000n  fo=1.565k (-0.000%) Q=478.828u\n"
+         "R1=1.000k R2=6.040M R3=470.000k C1=487.000p C2=48.700n  fo=1.565k (-0.000%) Q=4.741m\n"
+         "R1=1.000k R2=6.040M R3=470.000k C1=4.870n C2=4.870n  fo=1.565k (-0.000%) Q=23.916m\n"},
+        {{"2nd-bef", "fn=1k", "k=2", "--series", "E12", "--top", "3"},
+         "R1=33.000 C1=4.700u k=2.000  R2=68.000 R3=22.000 C2=2.200u C3=6.800u  fn=1.026k (+2.614%) notch=1.051k depth=-29.41dB\n"
+         "R1=47.000 C1=3.300u k=2.000  R2=100.000 R3=33.000 C2=1.800u C3=4.700u  fn=1.026k (+2.614%) notch=963.455 depth=-30.02dB\n"
+         "R1=330.000 C1=470.000n k=2.000  R2=680.000 R3=220.000 C2=220.000n C3=680.000n  fn=1.026k (+2.614%) notch=1.051k depth=-29.41dB\n"},
+        {{"2次のHPF", "fo=50", "Q=0.2", "C1=100n", "--top", "2"},
+         "R1=11.000k R2=18.000k C1=100.000n C2=510.000n  fo=50.084 (+0.169%) Q=199.983m (-0.008%)\n"
+         "R1=18.000k R2=12.000k C1=100.000n C2=470.000n  fo=49.951 (-0.098%) Q=200.391m (+0.196%)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        const Outcome run = RunCalc(DesignArgs(row.args));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const DesignRequest request = c.Request();
-        const std::vector<DesignCandidate> expected = DesignCircuit(request);
-        const std::vector<std::string> lines = Lines(run.out);
-        ASSERT_EQ(lines.size(), expected.size()) << run.out;
-        const CircuitInfo& info = CircuitOf(c.circuit);
-        const std::string f = info.twinT ? "fn" : std::string(info.FrequencyLabel());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            SCOPED_TRACE(lines[i]);
-            const DesignCandidate& e = expected[i];
-            std::map<std::string, std::string> t = Tokens(lines[i]);
-            // Every part present, in engineering notation that reads back to its value.
-            for (int field = 0; field < FieldCount; ++field) {
-                const std::string label = Utf8(FieldLabel(static_cast<Field>(field)));
-                double value = e.values[field];
-                if (e.derived && label != "R1" && label != "C1" && label != "k") {
-                    const TwinTComponents& d = *e.derived;
-                    value = label == "R2" ? d.R2 : label == "R3" ? d.R3 : label == "C2" ? d.C2 : d.C3;
-                }
-                if (std::isnan(value)) {
-                    EXPECT_EQ(t.count(label), 0u) << label;
-                } else {
-                    EXPECT_EQ(Read(t[label]), value) << label;
-                }
-            }
-            EXPECT_NEAR(Read(t[f]), e.built.F, std::abs(e.built.F) * 1e-3);
-            EXPECT_NEAR(std::stod(t[f + "%"]), e.frequencyError * 100.0, 0.0005 + 1e-12);
-            if (info.twinT) {
-                EXPECT_NEAR(Read(t["notch"]), e.notch->f, e.notch->f * 1e-3);
-                const std::string depth = t["depth"];
-                ASSERT_GT(depth.size(), 2u);
-                EXPECT_EQ(depth.substr(depth.size() - 2), "dB");
-                EXPECT_NEAR(std::stod(depth.substr(0, depth.size() - 2)), e.notch->depthDb, 0.005 + 1e-9);
-            } else if (info.secondOrder) {
-                EXPECT_NEAR(Read(t["Q"]), e.built.Q, e.built.Q * 1e-3);
-                EXPECT_EQ(t.count("Q%"), std::isnan(c.q) ? 0u : 1u);
-                if (!std::isnan(c.q)) {
-                    EXPECT_NEAR(std::stod(t["Q%"]), e.qError * 100.0, 0.0005 + 1e-12);
-                }
-            }
-        }
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, "");
     }
 }
 
