@@ -76,8 +76,8 @@ const CircuitInfo& FindCircuit(const std::string& word)
 }
 
 // The targets a circuit takes: its frequency's name, and Q where it has one to aim at.
-std::string FrequencyName(const CircuitInfo& info) { return info.twinT ? "fn" : std::string(info.FrequencyLabel()); }
-bool TakesQ(const CircuitInfo& info) { return info.secondOrder && !info.twinT; }
+std::string FrequencyName(const CircuitInfo& info) { return std::string(info.DesignTargetLabel()); }
+bool TakesQ(const CircuitInfo& info) { return info.designsQ; }
 
 std::vector<Field> TypedFields(const CircuitInfo& info)
 {

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "PlotImage.h"
 
@@ -18,79 +20,79 @@ namespace zemplo::ui {
 namespace {
 
 // ---------------------------------------------------------------------------------------
-// Parts tables
+// Parts as the catalogue's networks give them; the drawing adds only their places
 // ---------------------------------------------------------------------------------------
 
 enum class Kind { Resistor, Capacitor };
 enum class Place { Series, Shunt };
 
+Kind KindOf(Field part) { return IsCapacitor(part) ? Kind::Capacitor : Kind::Resistor; }
+QString LabelOf(Field part) { return QString::fromStdU16String(std::u16string(FieldLabel(part))); }
+
 // One component of a ladder circuit. Columns divide the upper line evenly from the input
 // terminal (column 0) to the output terminal (the ladder's column count); a series part
 // sits on the upper line centred on its column, a shunt part hangs from the upper line to
-// the ground line at its column.
+// the ground line at its column. The parts take the columns in the network's order.
 struct Part {
     Kind kind;
     Place place;
     int column;
-    const char* label;
+    QString label;
 };
 
 struct Ladder {
-    int columns;
-    std::span<const Part> parts;
+    int columns = 0;
+    std::vector<Part> parts;
 };
 
-constexpr auto R = Kind::Resistor;
-constexpr auto C = Kind::Capacitor;
-constexpr auto Series = Place::Series;
-constexpr auto Shunt = Place::Shunt;
-
-constexpr Part LowPass1[] = {{R, Series, 1, "R1"}, {C, Shunt, 2, "C1"}, {R, Shunt, 3, "R2"}};
-constexpr Part HighPass1[] = {{C, Series, 1, "C1"}, {R, Shunt, 2, "R1"}, {R, Shunt, 3, "R2"}};
-constexpr Part LowPass2[] = {{R, Series, 1, "R1"}, {C, Shunt, 2, "C1"}, {R, Series, 3, "R2"},
-                             {C, Shunt, 4, "C2"}, {R, Shunt, 5, "R3"}};
-constexpr Part HighPass2[] = {{C, Series, 1, "C1"}, {R, Shunt, 2, "R1"}, {C, Series, 3, "C2"},
-                              {R, Shunt, 4, "R2"}, {R, Shunt, 5, "R3"}};
-constexpr Part BandPass[] = {{R, Series, 1, "R1"}, {C, Shunt, 2, "C1"}, {C, Series, 3, "C2"},
-                             {R, Shunt, 4, "R2"}, {R, Shunt, 5, "R3"}};
-constexpr Part BandPass2[] = {{R, Series, 1, "R1"}, {C, Series, 2, "C1"}, {R, Shunt, 3, "R2"},
-                              {C, Shunt, 4, "C2"}, {R, Shunt, 5, "R3"}};
-
-constexpr Ladder Ladders[] = {
-    {4, LowPass1}, {4, HighPass1}, {6, LowPass2}, {6, HighPass2}, {6, BandPass}, {6, BandPass2},
-};
-
-// The ladder drawing of a circuit; none for the twin-T, which is drawn on its own.
-const Ladder* LadderOf(Circuit circuit)
+Ladder LadderOf(const Topology& network)
 {
-    switch (circuit) {
-    case Circuit::LowPass1: return &Ladders[0];
-    case Circuit::HighPass1: return &Ladders[1];
-    case Circuit::LowPass2: return &Ladders[2];
-    case Circuit::HighPass2: return &Ladders[3];
-    case Circuit::BandPass2: return &Ladders[4];
-    case Circuit::BandPass2Alt: return &Ladders[5];
-    case Circuit::TwinTNotch: return nullptr;
+    Ladder ladder;
+    ladder.columns = network.branchCount + 1;
+    for (int i = 0; i < network.branchCount; ++i) {
+        const Branch& b = network.branches[i];
+        ladder.parts.push_back(
+            {KindOf(b.part), b.to == GroundNode ? Place::Shunt : Place::Series, i + 1, LabelOf(b.part)});
     }
-    return nullptr;
+    return ladder;
 }
 
-// The twin-T: two T sections in parallel between the input and output buses. The upper
-// section's shunt cannot reach the ground line without crossing the lower section, so it
-// ends in a ground symbol between the two.
+// The twin-T: two T sections in parallel between the input and output buses, one for each
+// inner node (its series parts from the input and to the output, its shunt to ground). The
+// upper section's shunt cannot reach the ground line without crossing the lower section, so
+// it ends in a ground symbol between the two.
 struct TeeSection {
     Kind seriesKind;
-    const char* left;
-    const char* right;
+    QString left;
+    QString right;
     Kind shuntKind;
-    const char* shunt;
+    QString shunt;
     bool shuntToGroundLine;
 };
 
-constexpr TeeSection TwinTee[] = {
-    {R, "R1", "R2", C, "C3", false},
-    {C, "C1", "C2", R, "R3", true},
-};
+std::vector<TeeSection> TeeSectionsOf(const Topology& network)
+{
+    std::vector<TeeSection> sections;
+    const int out = network.OutputNode();
+    for (int node = InputNode + 1; node < out; ++node) {
+        TeeSection t{};
+        for (int i = 0; i < network.branchCount; ++i) {
+            const Branch& b = network.branches[i];
+            if (b.from == InputNode && b.to == node) {
+                t.seriesKind = KindOf(b.part);
+                t.left = LabelOf(b.part);
+            } else if (b.from == node && b.to == out) {
+                t.right = LabelOf(b.part);
+            } else if (b.from == node && b.to == GroundNode) {
+                t.shuntKind = KindOf(b.part);
+                t.shunt = LabelOf(b.part);
+            }
+        }
+        t.shuntToGroundLine = node + 1 == out;  // the lowest section
+        sections.push_back(t);
+    }
+    return sections;
+}
 
 constexpr const char* TwinTeeRelations[] = {
     "R2 = k\u00B7R1",
@@ -315,7 +317,7 @@ void DrawLadder(Sketch& s, const Ladder& ladder)
     s.Wire(LadderInX, groundY, LadderOutX, groundY);
 
     for (const Part& part : ladder.parts) {
-        const QString label = QString::fromLatin1(part.label);
+        const QString& label = part.label;
         const int x = columnX(part.column);
         if (part.place == Place::Series) {
             DrawBody(s, part.kind, x, signalY, false);
@@ -333,8 +335,9 @@ void DrawLadder(Sketch& s, const Ladder& ladder)
     DrawPorts(s, LadderInX, LadderOutX, signalY, signalY, groundY);
 }
 
-void DrawTwinTee(Sketch& s)
+void DrawTwinTee(Sketch& s, const Topology& network)
 {
+    const std::vector<TeeSection> tees = TeeSectionsOf(network);
     const int middleX = (TeeLeftBusX + TeeRightBusX) / 2;
     const int portY = (TeeUpperY + TeeLowerY) / 2;
     const int sectionY[] = {TeeUpperY, TeeLowerY};
@@ -350,8 +353,8 @@ void DrawTwinTee(Sketch& s)
     s.Dot(TeeLeftBusX, portY);
     s.Dot(TeeRightBusX, portY);
 
-    for (int i = 0; i < 2; ++i) {
-        const TeeSection& t = TwinTee[i];
+    for (int i = 0; i < 2 && i < int(tees.size()); ++i) {
+        const TeeSection& t = tees[i];
         const int y = sectionY[i];
         const int leftX = TeeLeftBusX + TeeQuarter;
         const int rightX = TeeRightBusX - TeeQuarter;
@@ -361,8 +364,8 @@ void DrawTwinTee(Sketch& s)
         s.Wire(rightX + half, y, TeeRightBusX, y);
         DrawBody(s, t.seriesKind, leftX, y, false);
         DrawBody(s, t.seriesKind, rightX, y, false);
-        s.TextCentred(leftX, y - SeriesLabelRise, QString::fromLatin1(t.left));
-        s.TextCentred(rightX, y - SeriesLabelRise, QString::fromLatin1(t.right));
+        s.TextCentred(leftX, y - SeriesLabelRise, t.left);
+        s.TextCentred(rightX, y - SeriesLabelRise, t.right);
 
         const int shuntEnd = t.shuntToGroundLine ? TeeGroundY : upperShuntEnd;
         const int shuntY = (y + shuntEnd) / 2;
@@ -376,7 +379,7 @@ void DrawTwinTee(Sketch& s)
         else
             s.Ground(middleX, shuntEnd);
         s.TextRightOf(middleX + HalfWidthAcrossWire(t.shuntKind) + LabelGap, shuntY,
-                      QString::fromLatin1(t.shunt));
+                      t.shunt);
     }
     DrawPorts(s, TeeInX, TeeOutX, portY, portY, TeeGroundY);
 
@@ -496,10 +499,10 @@ void DrawCircuitDiagram(QPainter& painter, int circuitIndex)
     painter.save();
     Sketch s(painter);
     s.Background();
-    if (const Ladder* ladder = LadderOf(circuit->id))
-        DrawLadder(s, *ladder);
+    if (circuit->topology.IsLadder())
+        DrawLadder(s, LadderOf(circuit->topology));
     else
-        DrawTwinTee(s);
+        DrawTwinTee(s, circuit->topology);
     painter.restore();
 }
 

@@ -302,3 +302,54 @@ TEST_F(NetworkTest, PhaseIsThePrincipalValue)
 
 }  // namespace
 }  // namespace zemplo
+
+namespace zemplo {
+namespace {
+
+// The catalogue's networks: which are ladders, where each circuit's output is, which parts the
+// network reads and the design chooses, and the design's target.
+TEST(CircuitCatalogueTest, NetworksAndDesignColumnsAreTheCircuitsAsDrawn)
+{
+    using enum Field;
+    struct Row {
+        Circuit circuit;
+        bool ladder;
+        int nodes;
+        std::vector<Field> network, design;
+        std::string_view target;
+        bool q;
+    };
+    const Row rows[] = {
+        {Circuit::LowPass1, true, 3, {R1, R2, C1}, {R1, R2, C1}, "fa", false},
+        {Circuit::HighPass1, true, 3, {R1, R2, C1}, {R1, R2, C1}, "fa", false},
+        {Circuit::LowPass2, true, 4, {R1, R2, R3, C1, C2}, {R1, R2, R3, C1, C2}, "fo", true},
+        {Circuit::BandPass2Alt, true, 4, {R1, R2, R3, C1, C2}, {R1, R2, R3, C1, C2}, "fo", true},
+        {Circuit::TwinTNotch, false, 5, {R1, R2, R3, C1, C2, C3}, {R1, C1}, "fn", false},
+    };
+    for (const Row& row : rows) {
+        const CircuitInfo& info = CircuitOf(row.circuit);
+        SCOPED_TRACE(info.commandName);
+        EXPECT_EQ(info.topology.IsLadder(), row.ladder);
+        EXPECT_EQ(info.topology.nodeCount, row.nodes);
+        EXPECT_EQ(std::vector<Field>(NetworkParts(row.circuit).begin(), NetworkParts(row.circuit).end()), row.network);
+        EXPECT_EQ(std::vector<Field>(info.designParts.begin(), info.designParts.begin() + info.designPartCount), row.design);
+        EXPECT_EQ(info.DesignTargetLabel(), row.target);
+        EXPECT_EQ(info.designsQ, row.q);
+    }
+    // The twin-T's derivation fills only what is missing: R2 = k R1, R3 = R1/(1 + 1/k),
+    // C2 = C1/k, C3 = C1 (1 + 1/k) for R1 = 1k, C1 = 100n, k = 4; R2 kept as given.
+    CircuitValues v;
+    v.fill(std::numeric_limits<double>::quiet_NaN());
+    v[int(R1)] = 1e3;
+    v[int(C1)] = 100e-9;
+    v[int(K)] = 4.0;
+    v[int(R2)] = 5e3;
+    const CircuitValues parts = TwinTParts(v);
+    EXPECT_EQ(parts[int(R2)], 5e3);
+    EXPECT_DOUBLE_EQ(parts[int(R3)], 800.0);
+    EXPECT_DOUBLE_EQ(parts[int(C2)], 25e-9);
+    EXPECT_DOUBLE_EQ(parts[int(C3)], 125e-9);
+}
+
+}  // namespace
+}  // namespace zemplo

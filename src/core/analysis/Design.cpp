@@ -562,8 +562,7 @@ std::string Number(double value, int direction = 0)
 // The target's name: fa, fo, or fn of the twin-T.
 std::string_view FrequencyName(Circuit circuit)
 {
-    const CircuitInfo& info = CircuitOf(circuit);
-    return info.twinT ? "fn" : info.FrequencyLabel();
+    return CircuitOf(circuit).DesignTargetLabel();
 }
 
 bool AnyFixed(const CircuitValues& fixed)
@@ -578,7 +577,7 @@ CircuitValues CheckedParts(const DesignRequest& request)
     if (!Positive(request.frequency))
         throw DesignError("the target frequency must be a positive number");
     if (!std::isnan(request.q)) {
-        if (!info.secondOrder || info.twinT)
+        if (!info.designsQ)
             throw DesignError(std::string(info.commandName) + " takes no Q target");
         if (!Positive(request.q))
             throw DesignError("the target Q must be a positive number");
@@ -631,7 +630,7 @@ std::vector<Field> DesignFreeFields(Circuit circuit, const CircuitValues& fixed)
 QRange ReachableQ(Circuit circuit, const CircuitValues& fixed, ESeries series)
 {
     const CircuitInfo& info = CircuitOf(circuit);
-    if (!info.secondOrder || info.twinT)
+    if (!info.designsQ)
         return {NaN, NaN};
     return ExactQRange(PartSpace(circuit, fixed, DesignFreeFields(circuit, fixed), series));
 }

@@ -19,29 +19,6 @@ using Complex = std::complex<double>;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
-// The six ladders as drawn, from the input to the output: each part in series on the
-// upper line or as a shunt to ground.
-enum class Place { Series, Shunt };
-struct LadderPart {
-    Field part;
-    Place place;
-};
-
-using enum Field;
-using enum Place;
-
-constexpr LadderPart LowPass1[] = {{R1, Series}, {C1, Shunt}, {R2, Shunt}};
-constexpr LadderPart HighPass1[] = {{C1, Series}, {R1, Shunt}, {R2, Shunt}};
-constexpr LadderPart LowPass2[] = {{R1, Series}, {C1, Shunt}, {R2, Series}, {C2, Shunt}, {R3, Shunt}};
-constexpr LadderPart HighPass2[] = {{C1, Series}, {R1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt}};
-constexpr LadderPart BandPass2[] = {{R1, Series}, {C1, Shunt}, {C2, Series}, {R2, Shunt}, {R3, Shunt}};
-constexpr LadderPart BandPass2Alt[] = {{R1, Series}, {C1, Series}, {R2, Shunt}, {C2, Shunt}, {R3, Shunt}};
-
-// Indexed by Circuit: the six circuits before the twin-T.
-constexpr std::array<std::span<const LadderPart>, 6> Ladders = {
-    LowPass1, HighPass1, LowPass2, HighPass2, BandPass2, BandPass2Alt,
-};
-
 // H and H'(s)/H(s), the latter exact: every step below is differentiated alongside.
 struct Transfer {
     Complex h, logDerivative;
@@ -53,7 +30,7 @@ struct Transfer {
 // in s: nothing is subtracted and only part values divide, so a part much larger than the
 // others costs no precision (a nodal solve loses it to cancellation), and 0 Hz needs no
 // special case. H = W / V at the input. An absent optional load (NaN) is left out.
-Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues& parts, double Rs, Complex s)
+Transfer LadderTransfer(const Topology& ladder, const CircuitValues& parts, double Rs, Complex s)
 {
     Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
     auto series = [&](bool capacitor, double value) {
@@ -71,13 +48,14 @@ Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues&
             dv += value * di;
         }
     };
-    for (auto part = ladder.rbegin(); part != ladder.rend(); ++part) {
-        const double value = parts[static_cast<int>(part->part)];
+    for (int b = ladder.branchCount - 1; b >= 0; --b) {
+        const Branch& part = ladder.branches[b];
+        const double value = parts[static_cast<int>(part.part)];
         if (std::isnan(value))
             continue;  // only the optional load gets here as NaN
-        if (part->place == Series) {
-            series(IsCapacitor(part->part), value);
-        } else if (IsCapacitor(part->part)) {
+        if (part.to != GroundNode) {
+            series(IsCapacitor(part.part), value);
+        } else if (IsCapacitor(part.part)) {
             i += s * value * v;
             di += value * v + s * value * dv;
         } else {
@@ -90,19 +68,9 @@ Transfer LadderTransfer(std::span<const LadderPart> ladder, const CircuitValues&
     return {w / v, dw / w - dv / v};
 }
 
-// The twin-T by nodal analysis. Nodes: In (unknown only behind a source resistance), A
-// between R1 and R2, B between C1 and C2, Out. Ground and the source are 0 V and 1 V.
-enum Node { Ground, Source, In, A, B, Out, NodeCount };
-
-struct Branch {
-    Field part;
-    Node from, to;
-};
-
-constexpr Branch TwinT[] = {{R1, In, A}, {R2, A, Out}, {C3, A, Ground},
-                            {C1, In, B}, {C2, B, Out}, {R3, B, Ground}};
-
-constexpr int MaxUnknowns = 4;  // In, A, B, Out
+// Any other network by nodal analysis: every node but ground is unknown, the input only
+// behind a source resistance (else it is the source, 1 V). Unknowns in node order.
+constexpr int MaxUnknowns = 4;  // the twin-T's: the input, two inner nodes, the output
 
 // The nodal equations Y v = i and their derivatives with respect to s: a capacitor's
 // admittance sC has the derivative C, a resistor's none. Differentiating Y v = i gives
@@ -166,24 +134,25 @@ void Solve(const Factors& f, const Complex* b, Complex* x)
     }
 }
 
-Transfer TwinTTransfer(const CircuitValues& parts, double Rs, Complex s)
+Transfer NodalTransfer(const Topology& network, const CircuitValues& parts, double Rs, Complex s)
 {
-    // Unknown node numbers; -1 for known potentials.
-    int unknown[NodeCount];
+    // Unknown numbers by node; -1 for known potentials. One more node stands for the source.
+    const int source = network.nodeCount;
+    int unknown[MaxUnknowns + 2];
     for (int& u : unknown)
         u = -1;
     const bool sourceResistance = Rs != 0.0;
     NodalSystem system;
-    for (const Node node : {In, A, B, Out}) {
-        if (node != In || sourceResistance)
+    for (int node = InputNode; node < network.nodeCount; ++node) {
+        if (node != InputNode || sourceResistance)
             unknown[node] = system.n++;
     }
-    auto potential = [](Node node) { return node == Ground ? 0.0 : 1.0; };  // of known nodes
+    auto potential = [](int node) { return node == GroundNode ? 0.0 : 1.0; };  // of known nodes
 
-    auto stamp = [&](Node p, Node q, Complex admittance, double derivative) {
+    auto stamp = [&](int p, int q, Complex admittance, double derivative) {
         if (!sourceResistance) {
-            p = p == In ? Source : p;
-            q = q == In ? Source : q;
+            p = p == InputNode ? source : p;
+            q = q == InputNode ? source : q;
         }
         for (const auto& [here, there] : {std::pair{p, q}, std::pair{q, p}}) {
             const int row = unknown[here];
@@ -203,8 +172,9 @@ Transfer TwinTTransfer(const CircuitValues& parts, double Rs, Complex s)
     };
 
     if (sourceResistance)
-        stamp(Source, In, 1.0 / Rs, 0.0);
-    for (const Branch& branch : TwinT) {
+        stamp(source, InputNode, 1.0 / Rs, 0.0);
+    for (int b = 0; b < network.branchCount; ++b) {
+        const Branch& branch = network.branches[b];
         const double value = parts[static_cast<int>(branch.part)];
         if (IsCapacitor(branch.part))
             stamp(branch.from, branch.to, s * value, value);
@@ -221,34 +191,19 @@ Transfer TwinTTransfer(const CircuitValues& parts, double Rs, Complex s)
             rhs[r] -= system.dy[r][c] * v[c];
     }
     Solve(factors, rhs, dv);
-    const Complex h = v[unknown[Out]];
-    return {h, dv[unknown[Out]] / h};
+    const int out = unknown[network.OutputNode()];
+    const Complex h = v[out];
+    return {h, dv[out] / h};
 }
 
 }  // namespace
 
 std::span<const Field> NetworkParts(Circuit circuit)
 {
-    // The fields a circuit shows but k: the twin-T's derived fields are parts of its network.
-    struct Parts {
-        std::array<Field, FieldCount> fields;
-        std::size_t count;
-    };
-    static const std::array<Parts, CircuitCount> table = [] {
-        std::array<Parts, CircuitCount> parts{};
-        for (int c = 0; c < CircuitCount; ++c) {
-            const CircuitInfo& info = Circuits[c];
-            for (int i = 0; i < info.shownCount; ++i) {
-                if (info.shown[i].field != K)
-                    parts[c].fields[parts[c].count++] = info.shown[i].field;
-            }
-        }
-        return parts;
-    }();
-    const int index = static_cast<int>(circuit);
-    if (index < 0 || index >= CircuitCount)
+    const CircuitInfo* info = CircuitAt(static_cast<int>(circuit));
+    if (!info)
         return {};
-    return {table[index].fields.data(), table[index].count};
+    return {info->networkParts.data(), std::size_t(info->networkPartCount)};
 }
 
 std::optional<Field> OptionalLoad(Circuit circuit)
@@ -263,18 +218,7 @@ std::optional<Field> OptionalLoad(Circuit circuit)
 
 CircuitValues TwinTParts(const CircuitValues& values)
 {
-    CircuitValues parts = values;
-    const double r1 = values[int(R1)], c1 = values[int(C1)], k = values[int(K)];
-    auto derive = [&](Field field, double value) {
-        if (std::isnan(parts[int(field)]))
-            parts[int(field)] = value;
-    };
-    // The expressions of ComputeTwinTComponents, in its order, so the bits agree.
-    derive(R2, r1 * k);
-    derive(R3, r1 / ((1.0 / k) + 1.0));
-    derive(C2, c1 / k);
-    derive(C3, c1 * ((1.0 / k) + 1.0));
-    return parts;
+    return CircuitOf(Circuit::TwinTNotch).deriveParts(values);
 }
 
 NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f)
@@ -289,8 +233,9 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
             return {NaN, NaN, NaN};
     }
     const Complex s(0.0, TwoPi * f);
+    const Topology& network = Circuits[index].topology;
     const Transfer transfer =
-        circuit == Circuit::TwinTNotch ? TwinTTransfer(parts, Rs, s) : LadderTransfer(Ladders[index], parts, Rs, s);
+        network.IsLadder() ? LadderTransfer(network, parts, Rs, s) : NodalTransfer(network, parts, Rs, s);
 
     const Complex h = transfer.h;
     if (!std::isfinite(h.real()) || !std::isfinite(h.imag()))

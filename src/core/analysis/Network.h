@@ -25,7 +25,7 @@ struct NetworkPoint {
 NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f);
 
 // The twin-T's parts with R2 R3 C2 C3 derived from R1 C1 k where they are NaN, by the
-// formulas' own expressions (bit for bit those of ComputeTwinTComponents), without faults.
+// catalogue's one derivation (bit for bit that of ComputeTwinTComponents), without faults.
 CircuitValues TwinTParts(const CircuitValues& values);
 
 // The resistors and capacitors a circuit's network is built from, in field order
@@ -35,9 +35,5 @@ std::span<const Field> NetworkParts(Circuit circuit);
 // The load a circuit may leave out (NaN: absent): R2 of the first-order circuits, R3 of the
 // other ladders; the twin-T has none.
 std::optional<Field> OptionalLoad(Circuit circuit);
-
-// Whether a field is a resistor (R1 R2 R3) rather than a capacitor or k.
-constexpr bool IsResistor(Field field) { return field == Field::R1 || field == Field::R2 || field == Field::R3; }
-constexpr bool IsCapacitor(Field field) { return field == Field::C1 || field == Field::C2 || field == Field::C3; }
 
 }  // namespace zemplo

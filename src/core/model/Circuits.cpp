@@ -167,10 +167,48 @@ constexpr FieldEntry Derived(Field field) { return {field, FieldRole::Derived, u
 
 constexpr ResultEntry Res(ResultField field, std::string_view label) { return {field, label}; }
 
+// The networks as drawn. Ladders from the input (node 1) to the output; the twin-T's nodes:
+// 1 the input, 2 between R1 and R2, 3 between C1 and C2, 4 the output.
+constexpr Topology Network(int nodeCount, std::initializer_list<Branch> branches)
+{
+    Topology t;
+    t.nodeCount = nodeCount;
+    for (const Branch& b : branches)
+        t.branches[t.branchCount++] = b;
+    return t;
+}
+
+namespace networks {
+using enum Field;
+constexpr int Gnd = GroundNode;
+constexpr Topology LowPass1Network = Network(3, {{R1, 1, 2}, {C1, 2, Gnd}, {R2, 2, Gnd}});
+constexpr Topology HighPass1Network = Network(3, {{C1, 1, 2}, {R1, 2, Gnd}, {R2, 2, Gnd}});
+constexpr Topology LowPass2Network = Network(4, {{R1, 1, 2}, {C1, 2, Gnd}, {R2, 2, 3}, {C2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr Topology HighPass2Network = Network(4, {{C1, 1, 2}, {R1, 2, Gnd}, {C2, 2, 3}, {R2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr Topology BandPass2Network = Network(4, {{R1, 1, 2}, {C1, 2, Gnd}, {C2, 2, 3}, {R2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr Topology BandPass2AltNetwork = Network(4, {{R1, 1, 2}, {C1, 2, 3}, {R2, 3, Gnd}, {C2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr Topology TwinTNetwork =
+    Network(5, {{R1, 1, 2}, {R2, 2, 4}, {C3, 2, Gnd}, {C1, 1, 3}, {C2, 3, 4}, {R3, 3, Gnd}});
+static_assert(LowPass2Network.IsLadder() && BandPass2AltNetwork.IsLadder() && !TwinTNetwork.IsLadder());
+
+// R2 R3 C2 C3 from R1 C1 k where they are NaN, without faults.
+CircuitValues DeriveTwinTParts(const CircuitValues& values)
+{
+    CircuitValues parts = values;
+    const TwinTComponents derived = DeriveTwinT(Value(values, R1), Value(values, C1), Value(values, K));
+    for (const auto& [field, value] : {std::pair{R2, derived.R2}, {R3, derived.R3}, {C2, derived.C2}, {C3, derived.C3}}) {
+        if (std::isnan(parts[static_cast<int>(field)]))
+            parts[static_cast<int>(field)] = value;
+    }
+    return parts;
+}
+
+}  // namespace networks
+
 constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_view commandName,
                           std::u16string_view section, bool secondOrder, bool twinT,
                           std::initializer_list<FieldEntry> shown, int kind, int filterTypeCode,
-                          CircuitResult (*compute)(const CircuitValues&))
+                          CircuitResult (*compute)(const CircuitValues&), const Topology& topology)
 {
     using enum ResultField;
     CircuitInfo row{};
@@ -198,10 +236,19 @@ constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_
     row.filterTypeCode = filterTypeCode;
     row.totalOrder = secondOrder ? 2 : 1;
     row.compute = compute;
-    row.inputTextCount = 0;
+    row.topology = topology;
+    row.deriveParts = twinT ? networks::DeriveTwinTParts : nullptr;
+    row.designTarget = twinT ? Notch : Frequency;
+    row.designsQ = secondOrder && !twinT;
+    row.inputTextCount = row.networkPartCount = row.designPartCount = 0;
     for (int i = 0; i < row.shownCount; ++i) {
+        const Field field = row.shown[i].field;
         if (row.shown[i].role != FieldRole::Derived)
-            row.remembered[row.inputTextCount++] = row.shown[i].field;
+            row.remembered[row.inputTextCount++] = field;
+        if (field != Field::K)
+            row.networkParts[row.networkPartCount++] = field;
+        if (row.shown[i].role != FieldRole::Derived && field != Field::K)
+            row.designParts[row.designPartCount++] = field;
     }
     return row;
 }
@@ -212,25 +259,25 @@ constexpr std::array<CircuitInfo, CircuitCount> MakeCircuits()
     const FieldEntry firstOrder[] = {Req(R1, u"1k"), Load(R2), Req(C1, u"0.1u")};
     std::array<CircuitInfo, CircuitCount> rows{{
         Row(Circuit::LowPass1, u"1次のLPF", "1st-lpf", u"1st LPF", false, false,
-            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderLowPass, 1, ComputeLowPass1),
+            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderLowPass, 1, ComputeLowPass1, networks::LowPass1Network),
         Row(Circuit::HighPass1, u"1次のHPF", "1st-hpf", u"1st HPF", false, false,
-            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderHighPass, 2, ComputeHighPass1),
+            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderHighPass, 2, ComputeHighPass1, networks::HighPass1Network),
         Row(Circuit::LowPass2, u"2次のLPF", "2nd-lpf", u"2nd LPF", true, false,
             {Req(R1, u"1k"), Req(R2, u"1k"), Load(R3), Req(C1, u"0.1u"), Req(C2, u"0.1u")},
-            SecondOrderLowPass, 1, ComputeLowPass2),
+            SecondOrderLowPass, 1, ComputeLowPass2, networks::LowPass2Network),
         Row(Circuit::HighPass2, u"2次のHPF", "2nd-hpf", u"2nd HPF", true, false,
             {Req(R1, u"1k"), Req(R2, u"1k"), Load(R3), Req(C1, u"0.1u"), Req(C2, u"0.1u")},
-            SecondOrderHighPass, 2, ComputeHighPass2),
+            SecondOrderHighPass, 2, ComputeHighPass2, networks::HighPass2Network),
         Row(Circuit::BandPass2, u"2次のBPF", "2nd-bpf", u"2nd BPF", true, false,
             {Req(R1, u"1k"), Req(R2, u"100k"), Load(R3), Req(C1, u"0.0033u"), Req(C2, u"0.022u")},
-            SecondOrderBandPass, 3, ComputeBandPass2),
+            SecondOrderBandPass, 3, ComputeBandPass2, networks::BandPass2Network),
         Row(Circuit::BandPass2Alt, u"2次のBPF 2", "2nd-bpf2", u"2nd BPF2", true, false,
             {Req(R1, u"1k"), Req(R2, u"100k"), Load(R3), Req(C1, u"0.022u"), Req(C2, u"0.0047u")},
-            SecondOrderBandPass, 3, ComputeBandPass2Alt),
+            SecondOrderBandPass, 3, ComputeBandPass2Alt, networks::BandPass2AltNetwork),
         Row(Circuit::TwinTNotch, u"2次のBEF", "2nd-bef", u"2nd BEF", true, true,
             {Req(R1, u"1k"), Derived(R2), Derived(R3), Req(C1, u"100n"), Derived(C2), Derived(C3),
              Req(K, u"1.0")},
-            SecondOrderNotch, 4, ComputeTwinTNotch),
+            SecondOrderNotch, 4, ComputeTwinTNotch, networks::TwinTNetwork),
     }};
     int first = 0;
     for (CircuitInfo& row : rows) {
@@ -314,13 +361,7 @@ CircuitResult ComputeCircuit(Circuit circuit, const CircuitValues& values)
 
 TwinTComponents ComputeTwinTComponents(const CircuitValues& v)
 {
-    const Real R1 = Value(v, Field::R1), C1 = Value(v, Field::C1), k = Value(v, Field::K);
-    TwinTComponents parts{};
-    parts.R2 = R1 * k;
-    parts.R3 = R1 / ((1.0 / k) + 1.0);
-    parts.C2 = C1 / k;
-    parts.C3 = C1 * ((1.0 / k) + 1.0);
-    return parts;
+    return DeriveTwinT<Real>(Value(v, Field::R1), Value(v, Field::C1), Value(v, Field::K));
 }
 
 void WriteCircuitElement(Circuit circuit, const CircuitResult& result)

@@ -43,6 +43,42 @@ struct ResultEntry {
     std::string_view label;  // "H", "fa" or "fo", "Q", "fn", or the derived part's name
 };
 
+// Whether a field is a resistor (R1 R2 R3) rather than a capacitor or k.
+constexpr bool IsResistor(Field field) { return field == Field::R1 || field == Field::R2 || field == Field::R3; }
+constexpr bool IsCapacitor(Field field) { return field == Field::C1 || field == Field::C2 || field == Field::C3; }
+
+// A circuit's network as drawn: its parts as two-terminal branches between numbered nodes.
+// Node 0 is ground, node 1 the input and the last node the output. A ladder lists its parts
+// from the input: each either in series from the node reached so far to the next one, or a
+// shunt from it to ground; the analysis walks such a list back from the output, any other
+// network it solves node by node.
+inline constexpr int GroundNode = 0;
+inline constexpr int InputNode = 1;
+struct Branch {
+    Field part;
+    int from, to;
+};
+struct Topology {
+    int nodeCount = 0;    // ground, the input and output included
+    int branchCount = 0;  // the first branchCount of `branches`
+    std::array<Branch, 6> branches{};
+
+    constexpr int OutputNode() const { return nodeCount - 1; }
+    // Whether the branches form a ladder in the order listed (see above).
+    constexpr bool IsLadder() const
+    {
+        int node = InputNode;
+        for (int i = 0; i < branchCount; ++i) {
+            const Branch& b = branches[i];
+            if (b.from != node || (b.to != GroundNode && b.to != node + 1))
+                return false;
+            if (b.to != GroundNode)
+                ++node;
+        }
+        return node == OutputNode();
+    }
+};
+
 struct CircuitResult {
     double H = 0.0;   // gain (linear)
     double F = 0.0;   // fa or fo, Hz
@@ -67,16 +103,32 @@ struct CircuitInfo {
     // H, f, Q (and fn) from values that passed the check. Arithmetic faults (a zero
     // denominator, the square root of a negative number) throw under the fault mode.
     CircuitResult (*compute)(const CircuitValues& values);
+    Topology topology;
+    // Fills in the parts the user does not type (derived fields) where they are NaN, from the
+    // typed ones; nullptr where every part is typed.
+    CircuitValues (*deriveParts)(const CircuitValues& values);
+    // The design's target: the frequency result it aims at (Frequency, or the twin-T's Notch),
+    // and whether a Q target applies.
+    ResultField designTarget;
+    bool designsQ;
 
     // Derived from the rows above, never written by hand: the fields the user types (shown,
     // not derived), whose texts are remembered as InputTexts[firstInputText + i].
     int inputTextCount;
     std::array<Field, FieldCount> remembered;
     int firstInputText;
+    // The parts of the network (fields shown but k) and the parts the design chooses (typed
+    // fields but k), in field order of the panel.
+    int networkPartCount;
+    std::array<Field, FieldCount> networkParts;
+    int designPartCount;
+    std::array<Field, FieldCount> designParts;
 
     const FieldEntry* Entry(Field field) const;  // nullptr when the field is not shown
     bool Shows(Field field) const { return Entry(field) != nullptr; }
     std::string_view FrequencyLabel() const { return secondOrder ? "fo" : "fa"; }
+    // The label of the design target: "fa", "fo" or "fn".
+    std::string_view DesignTargetLabel() const { return designTarget == ResultField::Notch ? "fn" : FrequencyLabel(); }
 };
 
 extern const std::array<CircuitInfo, CircuitCount> Circuits;
@@ -100,10 +152,18 @@ bool CheckCircuitValues(Circuit circuit, const CircuitValues& values);
 // The circuit's formulas (its row's compute function).
 CircuitResult ComputeCircuit(Circuit circuit, const CircuitValues& values);
 
-// The twin-T's four derived components from R1, C1 and k: R2, R3, C2, C3.
+// The twin-T's four derived components from R1, C1 and k: R2, R3, C2, C3. The one derivation:
+// with Number = Real every operation is checked (faults throw when on), with double not; the
+// bits are the same.
 struct TwinTComponents {
     double R2, R3, C2, C3;
 };
+template <class Number>
+TwinTComponents DeriveTwinT(Number R1, Number C1, Number k)
+{
+    const Number R2 = R1 * k, R3 = R1 / ((1.0 / k) + 1.0), C2 = C1 / k, C3 = C1 * ((1.0 / k) + 1.0);
+    return {double(R2), double(R3), double(C2), double(C3)};
+}
 TwinTComponents ComputeTwinTComponents(const CircuitValues& values);
 
 // The calculated circuit as the one element of ElementTable, with the header it implies.

@@ -103,20 +103,15 @@ CircuitValues BuiltParts(Circuit circuit, const DesignCandidate& c)
 std::vector<Field> DesignParts(Circuit circuit)
 {
     const CircuitInfo& info = CircuitOf(circuit);
-    std::vector<Field> parts;
-    for (int i = 0; i < info.inputTextCount; ++i)
-        if (info.remembered[i] != Field::K)
-            parts.push_back(info.remembered[i]);
-    return parts;
+    return {info.designParts.begin(), info.designParts.begin() + info.designPartCount};
 }
 
 std::string TargetName(Circuit circuit)
 {
-    const CircuitInfo& info = CircuitOf(circuit);
-    return info.twinT ? "fn" : std::string(info.FrequencyLabel());
+    return std::string(CircuitOf(circuit).DesignTargetLabel());
 }
 
-bool TakesQTarget(Circuit circuit) { return CircuitOf(circuit).secondOrder && !CircuitOf(circuit).twinT; }
+bool TakesQTarget(Circuit circuit) { return CircuitOf(circuit).designsQ; }
 
 bool TakesK(Circuit circuit) { return CircuitOf(circuit).twinT; }
 
