@@ -45,14 +45,14 @@ struct Ladder {
     std::vector<Part> parts;
 };
 
-Ladder LadderOf(const Topology& network)
+Ladder LadderOf(const CircuitNetwork& network)
 {
     Ladder ladder;
     ladder.columns = network.branchCount + 1;
     for (int i = 0; i < network.branchCount; ++i) {
         const Branch& b = network.branches[i];
         ladder.parts.push_back(
-            {KindOf(b.part), b.to == GroundNode ? Place::Shunt : Place::Series, i + 1, LabelOf(b.part)});
+            {KindOf(b.part), b.to == NetworkGround ? Place::Shunt : Place::Series, i + 1, LabelOf(b.part)});
     }
     return ladder;
 }
@@ -70,20 +70,20 @@ struct TeeSection {
     bool shuntToGroundLine;
 };
 
-std::vector<TeeSection> TeeSectionsOf(const Topology& network)
+std::vector<TeeSection> TeeSectionsOf(const CircuitNetwork& network)
 {
     std::vector<TeeSection> sections;
     const int out = network.OutputNode();
-    for (int node = InputNode + 1; node < out; ++node) {
+    for (int node = NetworkInput + 1; node < out; ++node) {
         TeeSection t{};
         for (int i = 0; i < network.branchCount; ++i) {
             const Branch& b = network.branches[i];
-            if (b.from == InputNode && b.to == node) {
+            if (b.from == NetworkInput && b.to == node) {
                 t.seriesKind = KindOf(b.part);
                 t.left = LabelOf(b.part);
             } else if (b.from == node && b.to == out) {
                 t.right = LabelOf(b.part);
-            } else if (b.from == node && b.to == GroundNode) {
+            } else if (b.from == node && b.to == NetworkGround) {
                 t.shuntKind = KindOf(b.part);
                 t.shunt = LabelOf(b.part);
             }
@@ -335,7 +335,7 @@ void DrawLadder(Sketch& s, const Ladder& ladder)
     DrawPorts(s, LadderInX, LadderOutX, signalY, signalY, groundY);
 }
 
-void DrawTwinTee(Sketch& s, const Topology& network)
+void DrawTwinTee(Sketch& s, const CircuitNetwork& network)
 {
     const std::vector<TeeSection> tees = TeeSectionsOf(network);
     const int middleX = (TeeLeftBusX + TeeRightBusX) / 2;

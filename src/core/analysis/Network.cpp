@@ -30,7 +30,7 @@ struct Transfer {
 // in s: nothing is subtracted and only part values divide, so a part much larger than the
 // others costs no precision (a nodal solve loses it to cancellation), and 0 Hz needs no
 // special case. H = W / V at the input. An absent optional load (NaN) is left out.
-Transfer LadderTransfer(const Topology& ladder, const CircuitValues& parts, double Rs, Complex s)
+Transfer LadderTransfer(const CircuitNetwork& ladder, const CircuitValues& parts, double Rs, Complex s)
 {
     Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
     auto series = [&](bool capacitor, double value) {
@@ -53,7 +53,7 @@ Transfer LadderTransfer(const Topology& ladder, const CircuitValues& parts, doub
         const double value = parts[static_cast<int>(part.part)];
         if (std::isnan(value))
             continue;  // only the optional load gets here as NaN
-        if (part.to != GroundNode) {
+        if (part.to != NetworkGround) {
             series(IsCapacitor(part.part), value);
         } else if (IsCapacitor(part.part)) {
             i += s * value * v;
@@ -134,7 +134,7 @@ void Solve(const Factors& f, const Complex* b, Complex* x)
     }
 }
 
-Transfer NodalTransfer(const Topology& network, const CircuitValues& parts, double Rs, Complex s)
+Transfer NodalTransfer(const CircuitNetwork& network, const CircuitValues& parts, double Rs, Complex s)
 {
     // Unknown numbers by node; -1 for known potentials. One more node stands for the source.
     const int source = network.nodeCount;
@@ -143,16 +143,16 @@ Transfer NodalTransfer(const Topology& network, const CircuitValues& parts, doub
         u = -1;
     const bool sourceResistance = Rs != 0.0;
     NodalSystem system;
-    for (int node = InputNode; node < network.nodeCount; ++node) {
-        if (node != InputNode || sourceResistance)
+    for (int node = NetworkInput; node < network.nodeCount; ++node) {
+        if (node != NetworkInput || sourceResistance)
             unknown[node] = system.n++;
     }
-    auto potential = [](int node) { return node == GroundNode ? 0.0 : 1.0; };  // of known nodes
+    auto potential = [](int node) { return node == NetworkGround ? 0.0 : 1.0; };  // of known nodes
 
     auto stamp = [&](int p, int q, Complex admittance, double derivative) {
         if (!sourceResistance) {
-            p = p == InputNode ? source : p;
-            q = q == InputNode ? source : q;
+            p = p == NetworkInput ? source : p;
+            q = q == NetworkInput ? source : q;
         }
         for (const auto& [here, there] : {std::pair{p, q}, std::pair{q, p}}) {
             const int row = unknown[here];
@@ -172,7 +172,7 @@ Transfer NodalTransfer(const Topology& network, const CircuitValues& parts, doub
     };
 
     if (sourceResistance)
-        stamp(source, InputNode, 1.0 / Rs, 0.0);
+        stamp(source, NetworkInput, 1.0 / Rs, 0.0);
     for (int b = 0; b < network.branchCount; ++b) {
         const Branch& branch = network.branches[b];
         const double value = parts[static_cast<int>(branch.part)];
@@ -233,7 +233,7 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
             return {NaN, NaN, NaN};
     }
     const Complex s(0.0, TwoPi * f);
-    const Topology& network = Circuits[index].topology;
+    const CircuitNetwork& network = Circuits[index].topology;
     const Transfer transfer =
         network.IsLadder() ? LadderTransfer(network, parts, Rs, s) : NodalTransfer(network, parts, Rs, s);
 

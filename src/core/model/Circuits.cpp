@@ -169,9 +169,9 @@ constexpr ResultEntry Res(ResultField field, std::string_view label) { return {f
 
 // The networks as drawn. Ladders from the input (node 1) to the output; the twin-T's nodes:
 // 1 the input, 2 between R1 and R2, 3 between C1 and C2, 4 the output.
-constexpr Topology Network(int nodeCount, std::initializer_list<Branch> branches)
+constexpr CircuitNetwork Network(int nodeCount, std::initializer_list<Branch> branches)
 {
-    Topology t;
+    CircuitNetwork t;
     t.nodeCount = nodeCount;
     for (const Branch& b : branches)
         t.branches[t.branchCount++] = b;
@@ -180,14 +180,14 @@ constexpr Topology Network(int nodeCount, std::initializer_list<Branch> branches
 
 namespace networks {
 using enum Field;
-constexpr int Gnd = GroundNode;
-constexpr Topology LowPass1Network = Network(3, {{R1, 1, 2}, {C1, 2, Gnd}, {R2, 2, Gnd}});
-constexpr Topology HighPass1Network = Network(3, {{C1, 1, 2}, {R1, 2, Gnd}, {R2, 2, Gnd}});
-constexpr Topology LowPass2Network = Network(4, {{R1, 1, 2}, {C1, 2, Gnd}, {R2, 2, 3}, {C2, 3, Gnd}, {R3, 3, Gnd}});
-constexpr Topology HighPass2Network = Network(4, {{C1, 1, 2}, {R1, 2, Gnd}, {C2, 2, 3}, {R2, 3, Gnd}, {R3, 3, Gnd}});
-constexpr Topology BandPass2Network = Network(4, {{R1, 1, 2}, {C1, 2, Gnd}, {C2, 2, 3}, {R2, 3, Gnd}, {R3, 3, Gnd}});
-constexpr Topology BandPass2AltNetwork = Network(4, {{R1, 1, 2}, {C1, 2, 3}, {R2, 3, Gnd}, {C2, 3, Gnd}, {R3, 3, Gnd}});
-constexpr Topology TwinTNetwork =
+constexpr int Gnd = NetworkGround;
+constexpr CircuitNetwork LowPass1Network = Network(3, {{R1, 1, 2}, {C1, 2, Gnd}, {R2, 2, Gnd}});
+constexpr CircuitNetwork HighPass1Network = Network(3, {{C1, 1, 2}, {R1, 2, Gnd}, {R2, 2, Gnd}});
+constexpr CircuitNetwork LowPass2Network = Network(4, {{R1, 1, 2}, {C1, 2, Gnd}, {R2, 2, 3}, {C2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr CircuitNetwork HighPass2Network = Network(4, {{C1, 1, 2}, {R1, 2, Gnd}, {C2, 2, 3}, {R2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr CircuitNetwork BandPass2Network = Network(4, {{R1, 1, 2}, {C1, 2, Gnd}, {C2, 2, 3}, {R2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr CircuitNetwork BandPass2AltNetwork = Network(4, {{R1, 1, 2}, {C1, 2, 3}, {R2, 3, Gnd}, {C2, 3, Gnd}, {R3, 3, Gnd}});
+constexpr CircuitNetwork TwinTNetwork =
     Network(5, {{R1, 1, 2}, {R2, 2, 4}, {C3, 2, Gnd}, {C1, 1, 3}, {C2, 3, 4}, {R3, 3, Gnd}});
 static_assert(LowPass2Network.IsLadder() && BandPass2AltNetwork.IsLadder() && !TwinTNetwork.IsLadder());
 
@@ -208,7 +208,7 @@ CircuitValues DeriveTwinTParts(const CircuitValues& values)
 constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_view commandName,
                           std::u16string_view section, bool secondOrder, bool twinT,
                           std::initializer_list<FieldEntry> shown, int kind, int filterTypeCode,
-                          CircuitResult (*compute)(const CircuitValues&), const Topology& topology)
+                          CircuitResult (*compute)(const CircuitValues&), const CircuitNetwork& topology)
 {
     using enum ResultField;
     CircuitInfo row{};

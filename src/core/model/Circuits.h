@@ -52,13 +52,13 @@ constexpr bool IsCapacitor(Field field) { return field == Field::C1 || field == 
 // from the input: each either in series from the node reached so far to the next one, or a
 // shunt from it to ground; the analysis walks such a list back from the output, any other
 // network it solves node by node.
-inline constexpr int GroundNode = 0;
-inline constexpr int InputNode = 1;
+inline constexpr int NetworkGround = 0;
+inline constexpr int NetworkInput = 1;
 struct Branch {
     Field part;
     int from, to;
 };
-struct Topology {
+struct CircuitNetwork {
     int nodeCount = 0;    // ground, the input and output included
     int branchCount = 0;  // the first branchCount of `branches`
     std::array<Branch, 6> branches{};
@@ -67,12 +67,12 @@ struct Topology {
     // Whether the branches form a ladder in the order listed (see above).
     constexpr bool IsLadder() const
     {
-        int node = InputNode;
+        int node = NetworkInput;
         for (int i = 0; i < branchCount; ++i) {
             const Branch& b = branches[i];
-            if (b.from != node || (b.to != GroundNode && b.to != node + 1))
+            if (b.from != node || (b.to != NetworkGround && b.to != node + 1))
                 return false;
-            if (b.to != GroundNode)
+            if (b.to != NetworkGround)
                 ++node;
         }
         return node == OutputNode();
@@ -103,7 +103,7 @@ struct CircuitInfo {
     // H, f, Q (and fn) from values that passed the check. Arithmetic faults (a zero
     // denominator, the square root of a negative number) throw under the fault mode.
     CircuitResult (*compute)(const CircuitValues& values);
-    Topology topology;
+    CircuitNetwork topology;
     // Fills in the parts the user does not type (derived fields) where they are NaN, from the
     // typed ones; nullptr where every part is typed.
     CircuitValues (*deriveParts)(const CircuitValues& values);
