@@ -86,12 +86,16 @@ BuiltCircuit ReadBuiltCircuit(const CommandLine& line, const CircuitOutcome& out
             report(Problem(name, *text, "not a number"));
         else if (value == 0.0)
             report(Problem(name, *text, "must not be 0"));
+        else if (value < 0.0)
+            report(Problem(name, *text, "must not be negative"));
         built.parts[static_cast<int>(field)] = value;
     }
     if (line.sourceResistance && !line.sourceResistance->empty()) {
         built.Rs = ParseValue(ToUtf16(*line.sourceResistance));
         if (std::isnan(built.Rs))
             report(Problem(SourceResistanceName, *line.sourceResistance, "not a number"));
+        else if (built.Rs < 0.0)
+            report(Problem(SourceResistanceName, *line.sourceResistance, "must not be negative"));
     }
     if (!problems.empty())
         throw InputError(problems);

@@ -347,7 +347,7 @@ std::string Shortfall(const SynthesisCascade& cascade, const LowPassPrototype& p
             return std::pair{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
         return std::pair{std::min(first, second), std::max(first, second)};
     };
-    auto level = [](double attenuation) { return Number(-attenuation) + " dB"; };
+    auto level = [](double attenuation) { return FormatSignificant(-attenuation, 6) + " dB"; };
 
     const auto [edgeLow, edgeHigh] = at(1.0);
     if (std::isnan(edgeLow) || std::isnan(edgeHigh))
@@ -362,7 +362,7 @@ std::string Shortfall(const SynthesisCascade& cascade, const LowPassPrototype& p
         for (const double w : {pass, std::pow(10.0, 4.0 * i / points) * (stopEdge > 1.0 ? stopEdge : 2.0)}) {
             const auto [low, high] = at(w);
             if (std::isnan(low) || std::isnan(high))
-                return "it has no level at " + Number(w) + " times the passband edge";
+                return "it has no level at " + FormatSignificant(w, 6) + " times the passband edge";
             if (low < -MaximumTolerance)
                 return "it rises to " + level(low) + ", above its 0 dB maximum";
             if (w <= 1.0 && passbandHeld && high > r.ap + MaximumTolerance)
@@ -432,8 +432,8 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     if (!SoundPrototype(prototype, order))
         return Fail(SynthesisFailure::PrototypeDegenerate,
                     "the order " + std::to_string(order) + " " + ApproximationName(r.approximation) +
-                        " prototype degenerates for Ap = " + Number(r.ap) + " dB, As = " + Number(r.as) +
-                        " dB, Ws = " + Number(r.ws) + ": these values are beyond double precision");
+                        " prototype degenerates for Ap = " + FormatSignificant(r.ap, 6) + " dB, As = " + FormatSignificant(r.as, 6) +
+                        " dB, Ws = " + FormatSignificant(r.ws, 6) + ": these values are beyond double precision");
     std::vector<Shape> shapes =
         Shapes(Transform(prototype, order, r.type, frequency, r.bandwidth), r.type, frequency);
     // Ascending Q, ties by ascending fo. Mirrored band-pass pole pairs have one Q in exact
