@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "Notation.h"
 #include "Presentation.h"
+#include "Progress.h"
 #include "Reports.h"
 #include "Text.h"
 
@@ -296,6 +297,7 @@ void RunDesign(const std::vector<std::string>& args)
     const DesignRequest request = Request(line, info);
     std::vector<DesignCandidate> candidates;
     try {
+        const Progress progress("design search");
         candidates = DesignCircuit(request);
     } catch (const DesignError& e) {
         throw InputError(e.what());
