@@ -1,7 +1,7 @@
 // The design search against a brute force: a circuit, a target frequency (and Q), a series
 // and a top count from the fuzzer's bytes, parts fixed until every combination of the free
 // ones is few enough to try (at most 200000: E48 and up with two free parts at most, and a
-// top list of at most 20).
+// top list of at most 20; 8 for the twin-T, which measures each candidate's notch).
 //
 // Beyond "no crash, no undefined behaviour": the search either refuses with its error or
 // returns exactly as many candidates as the brute force ranks, with the same scores in the
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DesignRequest request;
     request.circuit = Circuit(in.ConsumeIntegralInRange(0, CircuitCount - 1));
     request.series = ESeries(in.ConsumeIntegralInRange(0, 6));
-    request.top = in.ConsumeIntegralInRange(1, ESeriesDecade(request.series).size() > 24 ? 20 : 60);
+    // The twin-T measures the notch of every candidate it returns: a short list.
+    const bool notches = CircuitOf(request.circuit).twinT;
+    request.top = in.ConsumeIntegralInRange(1, notches ? 8 : ESeriesDecade(request.series).size() > 24 ? 20 : 60);
     // Targets within the parts' reach most of the time: 10^-2 ... 10^8 Hz.
     request.frequency = in.ConsumeBool() ? ConsumeDouble(in) : std::pow(10.0, in.ConsumeFloatingPointInRange(-2.0, 8.0));
     const CircuitInfo& info = CircuitOf(request.circuit);
