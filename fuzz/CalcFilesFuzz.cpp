@@ -21,6 +21,7 @@
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "Frequencies.h"
 #include "Analysis.h"
@@ -176,7 +177,7 @@ void FrequencyFile(std::string_view content)
     for (double f : read.values) {
         FUZZ_CHECK(std::isfinite(f));
         // Written with 17 digits, every frequency reads back to its bits.
-        const std::string text = cli::Number17(f);
+        const std::string text = FormatRoundTrip(f);
         double back = 0.0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
         FUZZ_CHECK(ec == std::errc() && end == text.data() + text.size() && SameBits(back, f));
