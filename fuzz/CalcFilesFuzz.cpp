@@ -1,7 +1,8 @@
 // zemplo-calc's readers: the element file of --elements, the frequency file of --freqs, the
 // texts of --sweep FMIN FMAX N, the command line itself, and the words of synth and design
 // run through to their output (discarded). The first byte picks the reader ('e', 'f', 's',
-// 'a', 'y' for synth, 'd' for design; any other byte one of them), the rest is its input: a
+// 'a', 'y' for synth, 'd' for design, 'c' for a circuit run through; any other byte one of
+// them), the rest is its input: a
 // file, or texts separated by line breaks (sweep) or NULs (arguments).
 //
 // Beyond "no crash, no undefined behaviour": a reader accepts or throws its own error, what
@@ -20,8 +21,11 @@
 #include "ElementFile.h"
 #include "ElementTable.h"
 #include "Exit.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "Frequencies.h"
+#include "Analysis.h"
+#include "CircuitRun.h"
 #include "FuzzSupport.h"
 #include "Reports.h"
 #include "SynthCommand.h"
@@ -173,13 +177,26 @@ void FrequencyFile(std::string_view content)
     for (double f : read.values) {
         FUZZ_CHECK(std::isfinite(f));
         // Written with 17 digits, every frequency reads back to its bits.
-        const std::string text = cli::Number17(f);
+        const std::string text = FormatRoundTrip(f);
         double back = 0.0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
         FUZZ_CHECK(ec == std::errc() && end == text.data() + text.size() && SameBits(back, f));
     }
     ElementTable = {};
     FUZZ_CHECK(cli::WriteLevelTable(Discard(), read.values));
+
+    // Streamed, the file gives the same frequencies in the same order, in chunks.
+    cli::FrequencyStream stream(InputPath().string());
+    FUZZ_CHECK(stream.Count() == read.values.size());
+    std::vector<double> streamed;
+    for (;;) {
+        const std::vector<double>& chunk = stream.Next();
+        if (chunk.empty())
+            break;
+        FUZZ_CHECK(chunk.size() <= cli::FrequencyStream::ChunkSize);
+        streamed.insert(streamed.end(), chunk.begin(), chunk.end());
+    }
+    FUZZ_CHECK(SameNumbers(streamed, read.values));
 }
 
 std::vector<std::string> Split(std::string_view text, char separator)
@@ -222,6 +239,54 @@ void Arguments(std::string_view content)
         FUZZ_CHECK(line.mode != cli::Mode::Elements || line.elementsPath.has_value());
     } catch (const cli::UsageError&) {
     }
+}
+
+// Circuit mode run through as zemplo-calc runs it, the circuit as drawn and the tolerance
+// envelope computed, not only parsed. Pictures and tolerance runs of more than 1000 samples
+// are left out (the one is a renderer's, the other the user's to ask for).
+void CircuitMode(std::string_view content)
+{
+    std::vector<std::string> args = Split(content, '\0');
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--freqs" && i + 1 < args.size()) {
+            WriteBytes(InputPath(), "0\n100\n1k\n# a comment\n10k;x\n1e308\n-5\n");
+            args[++i] = InputPath().string();
+        } else if (args[i] == "--samples" && i + 1 < args.size()) {
+            int samples = 0;
+            std::from_chars(args[i + 1].data(), args[i + 1].data() + args[i + 1].size(), samples);
+            if (samples > 1000)
+                return;
+        } else if (args[i] == "--plot" || args[i] == "--svg" || args[i] == "--elements") {
+            return;
+        }
+    }
+    SetArithmeticFaults(true);
+    try {
+        const cli::CommandLine line = cli::ParseCommandLine(args);
+        if (line.mode != cli::Mode::Circuit)
+            throw cli::UsageError("not circuit mode");
+        const cli::CircuitOutcome outcome = cli::CalculateCircuit(cli::FormulaLine(line), [] {});
+        std::vector<double> frequencies = line.sweep ? cli::ColumnFrequencies(outcome.mapping) : std::vector<double>{};
+        if (line.freqsPath)
+            frequencies = cli::ReadFrequencyFile(*line.freqsPath);
+        const std::optional<cli::CircuitAnalysis> analysis =
+            cli::PrepareCircuitAnalysis(line, outcome, frequencies.size());
+        if (analysis) {
+            const cli::LevelTable table = cli::AnalyseCircuitAt(*analysis, frequencies);
+            FUZZ_CHECK(table.f.size() == frequencies.size() && table.level.size() == frequencies.size());
+            FUZZ_CHECK(table.levelMin.size() == (analysis->tolerance ? frequencies.size() : 0));
+            for (std::size_t k = 0; k < table.levelMin.size(); ++k) {
+                // The envelope holds the nominal level wherever both are numbers.
+                if (!std::isnan(table.level[k]) && !std::isnan(table.levelMin[k]))
+                    FUZZ_CHECK(table.levelMin[k] <= table.level[k] && table.level[k] <= table.levelMax[k]);
+            }
+            FUZZ_CHECK(cli::WriteTable(Discard(), table));
+        }
+    } catch (const cli::UsageError&) {
+    } catch (const InputError&) {
+    } catch (const ArithmeticFault&) {
+    }
+    SetArithmeticFaults(false);
 }
 
 // synth and design as zemplo-calc runs them, standard output discarded. A --freqs file is
@@ -272,7 +337,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view content(reinterpret_cast<const char*>(data) + 1, size - 1);
-    constexpr std::string_view readers = "efsayd";
+    constexpr std::string_view readers = "efsaydc";
     const char reader = readers.find(char(data[0])) != std::string_view::npos ? char(data[0]) : readers[data[0] % readers.size()];
     switch (reader) {
     case 'e': ElementFile(content); break;
@@ -280,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 's': Sweep(content); break;
     case 'a': Arguments(content); break;
     case 'y': Subcommand(content, zemplo::cli::RunSynth); break;
+    case 'c': CircuitMode(content); break;
     default: Subcommand(content, zemplo::cli::RunDesign); break;
     }
     return 0;

@@ -86,12 +86,16 @@ BuiltCircuit ReadBuiltCircuit(const CommandLine& line, const CircuitOutcome& out
             report(Problem(name, *text, "not a number"));
         else if (value == 0.0)
             report(Problem(name, *text, "must not be 0"));
+        else if (value < 0.0)
+            report(Problem(name, *text, "must not be negative"));
         built.parts[static_cast<int>(field)] = value;
     }
     if (line.sourceResistance && !line.sourceResistance->empty()) {
         built.Rs = ParseValue(ToUtf16(*line.sourceResistance));
         if (std::isnan(built.Rs))
             report(Problem(SourceResistanceName, *line.sourceResistance, "not a number"));
+        else if (built.Rs < 0.0)
+            report(Problem(SourceResistanceName, *line.sourceResistance, "must not be negative"));
     }
     if (!problems.empty())
         throw InputError(problems);
@@ -160,40 +164,84 @@ std::uint64_t ReadSeed(const std::string& text)
     return seed;
 }
 
-std::optional<LevelTable> AnalyseCircuit(const CommandLine& line, const CircuitOutcome& outcome,
-                                         const std::vector<double>& frequencies)
+std::optional<CircuitAnalysis> PrepareCircuitAnalysis(const CommandLine& line, const CircuitOutcome& outcome,
+                                                      std::uint64_t points)
 {
     if (!line.phase && !line.network && !line.tolerance)
         return std::nullopt;
+    CircuitAnalysis analysis;
+    analysis.circuit = Circuits[line.circuit].id;
+    analysis.network = line.network || line.tolerance;
+    analysis.phase = line.phase;
+    if (!analysis.network)
+        return analysis;
+    const BuiltCircuit built = ReadBuiltCircuit(line, outcome);
+    analysis.parts = built.parts;
+    analysis.Rs = built.Rs;
+    if (line.tolerance) {
+        const ToleranceOption tolerance = ReadTolerance(*line.tolerance);
+        analysis.tolerance = true;
+        analysis.resistorTolerance = tolerance.resistor;
+        analysis.capacitorTolerance = tolerance.capacitor;
+        analysis.samples = line.samples ? ReadSamples(*line.samples) : DefaultToleranceSamples;
+        analysis.seed = line.seed ? ReadSeed(*line.seed) : DefaultToleranceSeed;
+        const std::uint64_t each = ToleranceEvaluations(analysis);
+        if (points > MaxToleranceEvaluations / each)
+            throw InputError("--tolerance with " + std::to_string(analysis.samples) + " samples and " +
+                             std::to_string(each - 1 - std::uint64_t(analysis.samples)) + " corners at " +
+                             std::to_string(points) + " frequencies evaluates the network " +
+                             (points <= UINT64_MAX / each ? std::to_string(each * points) : "over 2^64") +
+                             " times, more than the " +
+                             std::to_string(MaxToleranceEvaluations) + " allowed: give fewer --samples or frequencies");
+    }
+    return analysis;
+}
+
+std::uint64_t ToleranceEvaluations(const CircuitAnalysis& analysis)
+{
+    if (!analysis.tolerance)
+        return 1;
+    int varying = 0;
+    for (const Field part : NetworkParts(analysis.circuit)) {
+        const double tolerance = IsResistor(part) ? analysis.resistorTolerance : analysis.capacitorTolerance;
+        if (!std::isnan(analysis.parts[static_cast<int>(part)]) && tolerance > 0.0)
+            ++varying;
+    }
+    return 1 + (std::uint64_t{1} << varying) + std::uint64_t(analysis.samples);
+}
+
+LevelTable AnalyseCircuitAt(const CircuitAnalysis& analysis, const std::vector<double>& frequencies)
+{
+    if (!analysis.network)
+        return AnalyseElements(frequencies, false);
     LevelTable table;
     table.f = frequencies;
-    if (line.network || line.tolerance) {
-        // Every option is read before the work starts.
-        const BuiltCircuit built = ReadBuiltCircuit(line, outcome);
-        const std::optional<ToleranceOption> tolerance =
-            line.tolerance ? std::optional(ReadTolerance(*line.tolerance)) : std::nullopt;
-        const int samples = line.samples ? ReadSamples(*line.samples) : DefaultToleranceSamples;
-        const std::uint64_t seed = line.seed ? ReadSeed(*line.seed) : DefaultToleranceSeed;
-
-        const Circuit circuit = Circuits[line.circuit].id;
-        for (const double f : frequencies) {
-            const NetworkPoint point = NetworkResponse(circuit, built.parts, built.Rs, f);
-            table.level.push_back(point.levelDb);
-            if (line.phase) {
-                table.phase.push_back(point.phaseDeg);
-                table.delay.push_back(point.delayS);
-            }
+    for (const double f : frequencies) {
+        const NetworkPoint point = NetworkResponse(analysis.circuit, analysis.parts, analysis.Rs, f);
+        table.level.push_back(point.levelDb);
+        if (analysis.phase) {
+            table.phase.push_back(point.phaseDeg);
+            table.delay.push_back(point.delayS);
         }
-        if (tolerance) {
-            LevelEnvelope envelope = ToleranceEnvelope(circuit, built.parts, built.Rs,
-                                                       {tolerance->resistor, tolerance->capacitor},
-                                                       frequencies, samples, seed);
-            table.levelMin = std::move(envelope.minDb);
-            table.levelMax = std::move(envelope.maxDb);
-        }
-    } else {
-        table = AnalyseElements(frequencies, false);
     }
+    if (analysis.tolerance) {
+        LevelEnvelope envelope =
+            ToleranceEnvelope(analysis.circuit, analysis.parts, analysis.Rs,
+                              {analysis.resistorTolerance, analysis.capacitorTolerance}, frequencies,
+                              analysis.samples, analysis.seed);
+        table.levelMin = std::move(envelope.minDb);
+        table.levelMax = std::move(envelope.maxDb);
+    }
+    return table;
+}
+
+std::optional<LevelTable> AnalyseCircuit(const CommandLine& line, const CircuitOutcome& outcome,
+                                         const std::vector<double>& frequencies)
+{
+    const std::optional<CircuitAnalysis> analysis = PrepareCircuitAnalysis(line, outcome, frequencies.size());
+    if (!analysis)
+        return std::nullopt;
+    LevelTable table = AnalyseCircuitAt(*analysis, frequencies);
     if (line.phase && line.sweep)
         UnwrapPhase(table.phase);
     return table;
@@ -215,15 +263,18 @@ LevelTable AnalyseElements(const std::vector<double>& frequencies, bool unwrap)
     return table;
 }
 
-bool WriteTable(std::FILE* out, const LevelTable& table)
+bool WriteTable(std::FILE* out, const LevelTable& table, bool header)
 {
     const bool phase = !table.phase.empty(), envelope = !table.levelMin.empty();
-    std::string text = "f_Hz,level_dB";
-    if (phase)
-        text += ",phase_deg,delay_s";
-    if (envelope)
-        text += ",level_min_dB,level_max_dB";
-    text += '\n';
+    std::string text;
+    if (header) {
+        text = "f_Hz,level_dB";
+        if (phase)
+            text += ",phase_deg,delay_s";
+        if (envelope)
+            text += ",level_min_dB,level_max_dB";
+        text += '\n';
+    }
     for (std::size_t k = 0; k < table.f.size(); ++k) {
         text += FormatRoundTrip(table.f[k]) + ',' + FormatRoundTrip(table.level[k]);
         if (phase)

@@ -36,6 +36,34 @@ struct LevelTable {
     std::vector<double> levelMin, levelMax;  // empty without --tolerance
 };
 
+// The options of this file as read and checked, ready for the frequencies.
+struct CircuitAnalysis {
+    Circuit circuit{};
+    bool network = false, phase = false, tolerance = false;
+    CircuitValues parts{};  // as drawn (with --network)
+    double Rs = 0.0;
+    double resistorTolerance = 0.0, capacitorTolerance = 0.0;
+    int samples = 0;
+    std::uint64_t seed = 0;
+};
+
+// Reads every option of this file before the work starts (nullopt when the line asks for
+// no more than the level). A value that does not read, or a tolerance run of more than
+// MaxToleranceEvaluations at `points` frequencies, throws InputError.
+std::optional<CircuitAnalysis> PrepareCircuitAnalysis(const CommandLine& line, const CircuitOutcome& outcome,
+                                                      std::uint64_t points);
+
+// The table at `frequencies`: the phase as its principal value.
+LevelTable AnalyseCircuitAt(const CircuitAnalysis& analysis, const std::vector<double>& frequencies);
+
+// How often a tolerance run evaluates the network at one frequency: the nominal parts,
+// every corner of the box and the samples.
+std::uint64_t ToleranceEvaluations(const CircuitAnalysis& analysis);
+
+// The most network evaluations a tolerance run may take, (samples + corners + 1) times the
+// frequencies: some tens of seconds of work.
+inline constexpr std::uint64_t MaxToleranceEvaluations = 100000000;
+
 // The circuit's table when the line asks for more than the level (nullopt otherwise):
 // from the formulas' element or, with --network, from the circuit as drawn; the phase
 // unwrapped along a sweep, the principal value at the frequencies of a file. A value of
@@ -47,8 +75,9 @@ std::optional<LevelTable> AnalyseCircuit(const CommandLine& line, const CircuitO
 LevelTable AnalyseElements(const std::vector<double>& frequencies, bool unwrap);
 
 // CSV with a header naming its columns: f_Hz,level_dB[,phase_deg,delay_s][,level_min_dB,
-// level_max_dB]. Returns false when `out` could not be written.
-bool WriteTable(std::FILE* out, const LevelTable& table);
+// level_max_dB] (without it for the chunks after the first). Returns false when `out` could
+// not be written.
+bool WriteTable(std::FILE* out, const LevelTable& table, bool header = true);
 
 // --tolerance R=P%,C=P% read: relative tolerances (0.01 for 1 %).
 struct ToleranceOption {

@@ -16,6 +16,8 @@
 #include "FpFault.h"
 #include "Frequencies.h"
 #include "PlotFiles.h"
+#include "Progress.h"
+#include "Phase.h"
 #include "Presentation.h"
 #include "Reports.h"
 #include "StepResponse.h"
@@ -60,7 +62,9 @@ std::string HelpText()
     "                 adds level_min_dB and level_max_dB over every corner of the\n"
     "                 tolerance box and N random values in it (default 1000, 0: corners\n"
     "                 only) from seed S (default 1); every resistor and capacitor varies,\n"
-    "                 loads too, Rs not. Implies --network\n" +
+    "                 loads too, Rs not. Implies --network. The network is evaluated\n"
+    "                 (N + corners + 1) times at each frequency, at most 100000000\n"
+    "                 times in all\n" +
     std::string(StepHelpText) +
     "\n"
     "Exit status: 0 done, 2 invalid input, 3 arithmetic fault, 64 wrong usage,\n"
@@ -93,17 +97,39 @@ void WriteOut(std::string_view text)
         throw OutputError("cannot write standard output");
 }
 
-void WriteLevels(const std::vector<double>& frequencies)
+void WriteLevels(const std::vector<double>& frequencies, bool header = true)
 {
     PrepareDerivedTables();
-    if (!WriteLevelTable(stdout, frequencies))
+    if (!WriteLevelTable(stdout, frequencies, header))
         throw OutputError("cannot write standard output");
 }
 
-void WriteAnalysis(const LevelTable& table)
+void WriteAnalysis(const LevelTable& table, bool header = true)
 {
-    if (!WriteTable(stdout, table))
+    if (!WriteTable(stdout, table, header))
         throw OutputError("cannot write standard output");
+}
+
+// The table of a circuit's analysis along a sweep, a chunk of frequencies at a time so that
+// a long tolerance run shows how far it is (the envelope of each frequency is its own).
+LevelTable AnalyseSweep(const CircuitAnalysis& analysis, const std::vector<double>& frequencies)
+{
+    Progress progress("tolerance envelope");
+    LevelTable whole;
+    constexpr std::size_t Chunk = 4;
+    for (std::size_t start = 0; start < frequencies.size(); start += Chunk) {
+        const std::vector<double> part(frequencies.begin() + std::ptrdiff_t(start),
+                                       frequencies.begin() + std::ptrdiff_t(std::min(start + Chunk, frequencies.size())));
+        const LevelTable table = AnalyseCircuitAt(analysis, part);
+        for (auto [to, from] : {std::pair{&whole.f, &table.f}, {&whole.level, &table.level}, {&whole.phase, &table.phase},
+                                {&whole.delay, &table.delay}, {&whole.levelMin, &table.levelMin},
+                                {&whole.levelMax, &table.levelMax}})
+            to->insert(to->end(), from->begin(), from->end());
+        progress.Set(double(start + part.size()) / double(frequencies.size()));
+    }
+    if (analysis.phase)
+        UnwrapPhase(whole.phase);
+    return whole;
 }
 
 void RunCircuit(const CommandLine& line)
@@ -122,22 +148,33 @@ void RunCircuit(const CommandLine& line)
     if (outcome.plotFault && plotOutput)
         throw ArithmeticFault(*outcome.plotFault);
 
-    // Everything that can fail is read or drawn before standard output gets a byte.
+    // Everything that can fail is read or drawn before standard output gets a byte: the
+    // frequency file is checked whole before its levels are streamed.
+    std::optional<FrequencyStream> stream;
     std::vector<double> frequencies;
     if (line.freqsPath)
-        frequencies = ReadFrequencyFile(*line.freqsPath);
+        stream.emplace(*line.freqsPath);
     else if (line.sweep)
         frequencies = ColumnFrequencies(outcome.mapping);
-    const std::optional<LevelTable> analysis = AnalyseCircuit(line, outcome, frequencies);
+    const std::optional<CircuitAnalysis> analysis =
+        PrepareCircuitAnalysis(line, outcome, stream ? stream->Count() : frequencies.size());
 
     WritePlotFiles(line.plotPath, line.svgPath, outcome.PlotTexts());
 
-    if (analysis)
-        WriteAnalysis(*analysis);
-    else if (line.freqsPath || line.sweep)
+    if (stream) {
+        WriteStream(*stream, [&](const std::vector<double>& chunk, bool header) {
+            if (analysis)
+                WriteAnalysis(AnalyseCircuitAt(*analysis, chunk), header);
+            else
+                WriteLevels(chunk, header);
+        });
+    } else if (analysis) {
+        WriteAnalysis(AnalyseSweep(*analysis, frequencies));
+    } else if (line.sweep) {
         WriteLevels(frequencies);
-    else
+    } else {
         WriteOut(line.json ? ResultJson(outcome) : ResultLines(outcome));
+    }
     // The results are out; the plot's fault is still the run's outcome.
     if (outcome.plotFault)
         throw ArithmeticFault(*outcome.plotFault);
@@ -151,10 +188,19 @@ void RunElements(const CommandLine& line)
         WriteStepResponse(line.step, line.json);
         return;
     }
-    const std::vector<double> frequencies =
-        line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweepRange, line.linear);
+    if (line.freqsPath) {
+        FrequencyStream stream(*line.freqsPath);
+        WriteStream(stream, [&](const std::vector<double>& chunk, bool header) {
+            if (line.phase)
+                WriteAnalysis(AnalyseElements(chunk, false), header);
+            else
+                WriteLevels(chunk, header);
+        });
+        return;
+    }
+    const std::vector<double> frequencies = SweepFrequencies(*line.sweepRange, line.linear);
     if (line.phase)
-        WriteAnalysis(AnalyseElements(frequencies, line.sweepRange.has_value()));
+        WriteAnalysis(AnalyseElements(frequencies, true));
     else
         WriteLevels(frequencies);
 }

@@ -17,6 +17,9 @@ namespace zemplo::cli {
 // a Ctrl-Z or CR in piped input is read as it is.
 std::vector<std::string> PrepareConsole(int argc, char** argv);
 
+// Whether standard error is a terminal (a person watching) rather than a file or a pipe.
+bool StandardErrorIsTerminal();
+
 // The render function of the module at `path`; nullptr with the reason in `error`.
 ZemploRenderFunction LoadRenderModule(const std::filesystem::path& path, std::string& error);
 

@@ -2,6 +2,7 @@
 #include "CliPlatform.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace zemplo::cli {
 
@@ -9,6 +10,8 @@ std::vector<std::string> PrepareConsole(int argc, char** argv)
 {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 ZemploRenderFunction LoadRenderModule(const std::filesystem::path& path, std::string& error)
 {

@@ -13,6 +13,8 @@
 
 namespace zemplo::cli {
 
+bool StandardErrorIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
+
 std::vector<std::string> PrepareConsole(int, char**)
 {
     // The C runtime's text mode would turn "\n" into "\r\n" on output and end input at a

@@ -24,6 +24,15 @@ bool TakesValue(std::string_view option)
 
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
 
+// A word that starts like a number ("1", "-5", ".5", "1M"; "1st-lpf" too).
+bool StartsWithDigit(std::string_view arg)
+{
+    std::size_t i = arg.size() > 1 && (arg[0] == '-' || arg[0] == '+') ? 1 : 0;
+    if (i < arg.size() && arg[i] == '.')
+        ++i;
+    return i < arg.size() && arg[i] >= '0' && arg[i] <= '9' && arg.find('=') == std::string_view::npos;
+}
+
 // The command names and the window's item texts, whatever the case of their letters.
 int FindCircuit(std::string_view name)
 {
@@ -137,6 +146,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 SetOnce(line.elementsPath, arg, file);
         } else if (arg == "--sweep") {
             if (!elements) {
+                // FMIN FMAX N belong to --elements and synth: a circuit sweeps its automatic range.
+                if (i + 1 < args.size() && StartsWithDigit(args[i + 1]) && FindCircuit(args[i + 1]) < 0)
+                    throw UsageError("--sweep takes no bounds in circuit mode (" + Quoted(args[i + 1]) +
+                                     "): it sweeps the automatic range");
                 line.sweep = true;
                 continue;
             }

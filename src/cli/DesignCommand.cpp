@@ -11,6 +11,7 @@
 #include "Format.h"
 #include "Notation.h"
 #include "Presentation.h"
+#include "Progress.h"
 #include "Reports.h"
 #include "Text.h"
 
@@ -162,6 +163,16 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
 
 // ---- Output ---------------------------------------------------------------------------------
 
+// A value as the result field shows it; beyond the prefixes p ... T, where the field would
+// show "0.000p" or asterisks, with its exponent ("9.947e-14").
+std::string CandidateValueText(double value)
+{
+    const double magnitude = std::abs(value);
+    if (std::isfinite(value) && value != 0.0 && (magnitude < 1e-12 || magnitude >= 999.9995e12))
+        return FormatSignificant(value, 4);
+    return BareResultText(value);
+}
+
 // {"A": 1, "B": 2} from names and values.
 std::string JsonMembers(const std::vector<std::pair<std::string, double>>& members)
 {
@@ -197,20 +208,20 @@ std::string CandidateLine(const CircuitInfo& info, const DesignRequest& request,
             line.append(line.empty() || line.back() == ' ' ? "" : " ")
                 .append(name)
                 .append("=")
-                .append(BareResultText(value));
+                .append(CandidateValueText(value));
     };
     add(PartValues(info, c));
     if (c.derived) {
         line += "  ";
         add(DerivedValues(c));
     }
-    line.append("  ").append(FrequencyName(info)).append("=").append(BareResultText(c.built.F));
+    line.append("  ").append(FrequencyName(info)).append("=").append(CandidateValueText(c.built.F));
     line.append(" (").append(FormatSignedPercent(c.frequencyError, 3)).append(")");
     if (info.twinT && c.notch) {
-        line.append(" notch=").append(BareResultText(c.notch->f));
+        line.append(" notch=").append(CandidateValueText(c.notch->f));
         line.append(" depth=").append(FormatDecimals(c.notch->depthDb, 2)).append("dB");
     } else if (info.secondOrder) {
-        line.append(" Q=").append(BareResultText(c.built.Q));
+        line.append(" Q=").append(CandidateValueText(c.built.Q));
         if (!std::isnan(request.q))
             line.append(" (").append(FormatSignedPercent(c.qError, 3)).append(")");
     }
@@ -286,6 +297,7 @@ void RunDesign(const std::vector<std::string>& args)
     const DesignRequest request = Request(line, info);
     std::vector<DesignCandidate> candidates;
     try {
+        const Progress progress("design search");
         candidates = DesignCircuit(request);
     } catch (const DesignError& e) {
         throw InputError(e.what());

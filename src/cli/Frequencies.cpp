@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "Exit.h"
@@ -9,6 +10,7 @@
 #include "Plot.h"
 #include "PlotMath.h"
 #include "Presentation.h"
+#include "Progress.h"
 #include "Text.h"
 #include "TextFile.h"
 #include "TextLines.h"
@@ -39,6 +41,21 @@ double ReadBound(const std::string& text, const char* name)
     return value;
 }
 
+// The frequency a line gives; nullopt for a line that holds none (a header, a comment).
+std::optional<double> FrequencyOfLine(const TextLines& file, const std::string& line)
+{
+    // As in the element file: a UTF-16 file (a NUL after every digit) must not read "100" as 1.
+    if (const std::string control = ControlCharacterIn(line); !control.empty())
+        file.Fail("control character " + control + " (a frequency file is plain text)");
+    const std::string_view column = std::string_view(line).substr(0, line.find_first_of(",;\t"));
+    if (!StartsWithNumber(column))
+        return std::nullopt;
+    const double f = ParseValue(ToUtf16(column));
+    if (std::isnan(f))
+        file.Fail(Quoted(column) + " is not a frequency");
+    return f;
+}
+
 }  // namespace
 
 std::vector<double> ReadFrequencyFile(const std::string& path)
@@ -47,20 +64,72 @@ std::vector<double> ReadFrequencyFile(const std::string& path)
     std::vector<double> frequencies;
     std::string line;
     while (file.Next(line)) {
-        // As in the element file: a UTF-16 file (a NUL after every digit) must not read "100" as 1.
-        if (const std::string control = ControlCharacterIn(line); !control.empty())
-            file.Fail("control character " + control + " (a frequency file is plain text)");
-        const std::string_view column = std::string_view(line).substr(0, line.find_first_of(",;\t"));
-        if (!StartsWithNumber(column))
-            continue;
-        const double f = ParseValue(ToUtf16(column));
-        if (std::isnan(f))
-            file.Fail(Quoted(column) + " is not a frequency");
-        frequencies.push_back(f);
+        if (const std::optional<double> f = FrequencyOfLine(file, line))
+            frequencies.push_back(*f);
     }
     if (frequencies.empty())
         file.FailFile("no frequency");
     return frequencies;
+}
+
+FrequencyStream::FrequencyStream(const std::string& path) : path_(path)
+{
+    TextLines file(path);
+    if (path == "-") {
+        copy_ = std::tmpfile();
+        if (!copy_)
+            file.FailFile("no temporary file to hold it");
+    }
+    std::string line;
+    while (file.Next(line)) {
+        if (!FrequencyOfLine(file, line))
+            continue;
+        ++count_;
+        // Only the lines with a frequency are kept: the second pass finds them alike.
+        if (copy_ && (std::fwrite(line.data(), 1, line.size(), copy_) != line.size() || std::fputc('\n', copy_) == EOF))
+            file.FailFile("its temporary copy cannot be written");
+    }
+    if (count_ == 0)
+        file.FailFile("no frequency");
+    if (copy_) {
+        std::rewind(copy_);
+        lines_ = std::make_unique<TextLines>(copy_, "standard input");
+    } else {
+        lines_ = std::make_unique<TextLines>(path_);
+    }
+}
+
+FrequencyStream::~FrequencyStream()
+{
+    lines_.reset();
+    if (copy_)
+        std::fclose(copy_);
+}
+
+const std::vector<double>& FrequencyStream::Next()
+{
+    chunk_.clear();
+    std::string line;
+    while (chunk_.size() < ChunkSize && lines_->Next(line)) {
+        if (const std::optional<double> f = FrequencyOfLine(*lines_, line))
+            chunk_.push_back(*f);
+    }
+    return chunk_;
+}
+
+void WriteStream(FrequencyStream& stream,
+                 const std::function<void(const std::vector<double>& chunk, bool header)>& write)
+{
+    Progress progress("levels");
+    std::uint64_t done = 0;
+    for (bool header = true;; header = false) {
+        const std::vector<double>& chunk = stream.Next();
+        if (chunk.empty())
+            break;
+        write(chunk, header);
+        done += chunk.size();
+        progress.Set(double(done) / double(stream.Count()));
+    }
 }
 
 std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)

@@ -368,18 +368,27 @@ void RunRealize(const std::vector<std::string>& args)
     }
     if (line.sweep || line.freqsPath) {
         LoadElementTable(elements);
+        const auto write = [&](const std::vector<double>& frequencies, bool header) {
+            std::string text = header ? "f_Hz,level_dB,ideal_level_dB\n" : "";
+            for (double f : frequencies) {
+                const auto h = BuiltResponse(realization, f, model);
+                text += FormatRoundTrip(f) + "," + (h ? FormatRoundTrip(20.0 * std::log10(std::abs(*h))) : "nan") +
+                        "," + FormatRoundTrip(TotalLevel(f)) + "\n";
+            }
+            WriteOut(text);
+        };
+        if (line.freqsPath) {
+            // Checked whole, then streamed: memory does not grow with the file.
+            FrequencyStream stream(*line.freqsPath);
+            PrepareDerivedTables();
+            WriteStream(stream, write);
+            return;
+        }
         SetArithmeticFaults(true);
-        const std::vector<double> frequencies =
-            line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweep, line.linear);
+        const std::vector<double> frequencies = SweepFrequencies(*line.sweep, line.linear);
         SetArithmeticFaults(false);
         PrepareDerivedTables();
-        std::string text = "f_Hz,level_dB,ideal_level_dB\n";
-        for (double f : frequencies) {
-            const auto h = BuiltResponse(realization, f, model);
-            text += FormatRoundTrip(f) + "," + (h ? FormatRoundTrip(20.0 * std::log10(std::abs(*h))) : "nan") +
-                    "," + FormatRoundTrip(TotalLevel(f)) + "\n";
-        }
-        WriteOut(text);
+        write(frequencies, true);
         return;
     }
     std::string text;

@@ -105,9 +105,10 @@ std::string ResultJson(const CircuitOutcome& outcome)
     return JsonObject(members, 0) + "\n";
 }
 
-bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies)
+bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies, bool header)
 {
-    std::fputs("f_Hz,level_dB\n", out);
+    if (header)
+        std::fputs("f_Hz,level_dB\n", out);
     std::string line;
     for (const double f : frequencies) {
         line = FormatRoundTrip(f);

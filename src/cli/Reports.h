@@ -21,8 +21,9 @@ std::string ResultLines(const CircuitOutcome& outcome);
 // and text), the element written into the table, and the automatic range.
 std::string ResultJson(const CircuitOutcome& outcome);
 
-// CSV "f_Hz,level_dB": the element table's total level at each frequency. The derived
-// tables must be prepared. Returns false when `out` could not be written.
-bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies);
+// CSV "f_Hz,level_dB" (the header only when asked: the chunks after the first go without):
+// the element table's total level at each frequency. The derived tables must be prepared.
+// Returns false when `out` could not be written.
+bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies, bool header = true);
 
 }  // namespace zemplo::cli

@@ -242,12 +242,19 @@ void RunSynth(const std::vector<std::string>& args)
     // The element mode's level table, from the table the cascade fills.
     WriteCascade(cascade, ElementTable);
     SetArithmeticFaults(true);
-    const std::vector<double> frequencies =
-        line.freqsPath ? ReadFrequencyFile(*line.freqsPath) : SweepFrequencies(*line.sweep, line.linear);
-    const bool written = line.phase ? WriteTable(stdout, AnalyseElements(frequencies, line.sweep.has_value()))
-                                    : (PrepareDerivedTables(), WriteLevelTable(stdout, frequencies));
-    if (!written)
-        throw OutputError("cannot write standard output");
+    const auto write = [&](const std::vector<double>& frequencies, bool header) {
+        const bool written = line.phase
+                                 ? WriteTable(stdout, AnalyseElements(frequencies, line.sweep.has_value()), header)
+                                 : (PrepareDerivedTables(), WriteLevelTable(stdout, frequencies, header));
+        if (!written)
+            throw OutputError("cannot write standard output");
+    };
+    if (line.freqsPath) {
+        FrequencyStream stream(*line.freqsPath);
+        WriteStream(stream, write);
+    } else {
+        write(SweepFrequencies(*line.sweep, line.linear), true);
+    }
 }
 
 }  // namespace zemplo::cli

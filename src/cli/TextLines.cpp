@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "Exit.h"
 #include "Platform.h"
@@ -22,6 +23,11 @@ TextLines::TextLines(const std::string& path) : buffer_(std::size_t{1} << 16)
     if (!file_)
         FailFile(std::string("cannot open: ") + std::strerror(errno));
     ownsFile_ = true;
+}
+
+TextLines::TextLines(std::FILE* file, std::string name)
+    : file_(file), name_(std::move(name)), buffer_(std::size_t{1} << 16)
+{
 }
 
 TextLines::~TextLines()

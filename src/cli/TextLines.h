@@ -16,6 +16,8 @@ class TextLines {
 public:
     // "-" is standard input. A file that cannot be opened throws InputError naming it.
     explicit TextLines(const std::string& path);
+    // An open file, read from where it stands and not closed; `name` as messages name it.
+    TextLines(std::FILE* file, std::string name);
     ~TextLines();
     TextLines(const TextLines&) = delete;
     TextLines& operator=(const TextLines&) = delete;

@@ -252,6 +252,42 @@ TEST_F(CalcLevelsTest, ACascadeSweepsAsTheCoreEvaluatesIt)
     ExpectLevels(RunCalc({"--elements", path, "--sweep", "-1k", "20k", "101", "--lin"}), frequencies);
 }
 
+// A frequency file longer than the chunks it is streamed in gives the rows of its parts run
+// alone, in file order and under one header, from a file and from standard input alike; a
+// bad line at its very end still fails before a row is written.
+TEST_F(CalcLevelsTest, LongFrequencyFilesStreamInFileOrder)
+{
+    const std::vector<std::string> bef{"2nd-bef", "R1=1k", "C1=100n", "k=2", "--phase", "--tolerance", "R=1%,C=2%",
+                                       "--samples", "3", "--freqs"};
+    std::string whole, expected;
+    for (int part = 0; part < 3; ++part) {
+        std::string content;
+        for (int i = 0; i < 3500; ++i)
+            content += std::to_string(part * 3500 + i + 1) + "0\n";
+        whole += content;
+        std::vector<std::string> args = bef;
+        args.push_back(files.Write("part" + std::to_string(part) + ".txt", content));
+        const Outcome run = RunCalc(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        expected += part == 0 ? run.out : run.out.substr(run.out.find('\n') + 1);
+    }
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 10501);
+    for (const bool standardInput : {false, true}) {
+        SCOPED_TRACE(standardInput ? "standard input" : "file");
+        std::vector<std::string> args = bef;
+        args.push_back(standardInput ? "-" : files.Write("whole.txt", whole));
+        const Outcome run = RunCalc(args, standardInput ? whole : std::string());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out == expected) << "the rows differ from those of the parts";
+
+        args.back() = standardInput ? "-" : files.Write("bad.txt", whole + "1e999\n");
+        const Outcome bad = RunCalc(args, standardInput ? whole + "1e999\n" : std::string());
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_TRUE(bad.out.empty()) << bad.out.size() << " bytes written before the bad line";
+        EXPECT_NE(bad.err.find("line 10501: \"1e999\" is not a frequency"), std::string::npos) << bad.err;
+    }
+}
+
 // Whatever is wrong ends with its exit status and a message in UTF-8 on standard error,
 // nothing on standard output, never a crash.
 TEST(CalcTextTest, FailuresEndWithStatusAndMessage)

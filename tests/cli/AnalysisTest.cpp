@@ -318,6 +318,24 @@ TEST(CalcAnalysisFailuresTest, ValuesThatDoNotReadAreInvalidInput)
     }
 }
 
+TEST(CalcAnalysisFailuresTest, ToleranceWorkIsBounded)
+{
+    // The twin-T's sweep has 428 columns; three resistors vary, so 8 corners, and with the
+    // nominal parts each frequency takes 1000009 evaluations: 428003852 in all.
+    ExpectFailure(RunCalc({"2nd-bef", "R1=1k", "C1=1n", "k=2", "--tolerance", "R=1%", "--samples", "1000000", "--sweep"}),
+                  2,
+                  {"--tolerance with 1000000 samples and 8 corners at 428 frequencies evaluates the network "
+                   "428003852 times, more than the 100000000 allowed"});
+    // 100 frequencies of a first-order low-pass, R1 and C1 varying: 1000005 each.
+    QByteArray hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred += QByteArray::number(i) + "k\n";
+    ExpectFailure(RunCalc({"1st-lpf", "R1=1k", "C1=1u", "--tolerance", "R=1%,C=1%", "--samples", "1000000", "--freqs",
+                           "-"},
+                          hundred),
+                  2, {"1000000 samples and 4 corners at 100 frequencies evaluates the network 100000500 times"});
+}
+
 TEST(CalcAnalysisFailuresTest, UnwritableTableExits73)
 {
     QProcess full;

@@ -255,6 +255,15 @@ TEST(CalcDesignTest, ErrorsExitWithTheirReason)
     }
 }
 
+TEST(CalcDesignTest, ValuesBeyondTheFieldsRangeKeepTheirDigits)
+{
+    // The field would show R1 as asterisks and fa as 0.099p. fa = 1/(2 pi 1e18 1.6u) =
+    // 9.9472e-14 Hz, 0.528 % below the target.
+    const Outcome run = RunCalc({"design", "1st-lpf", "fa=1e-13", "R1=1e18", "--top", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "R1=1e+18 C1=1.600u  fa=9.947e-14 (-0.528%)\n");
+}
+
 TEST(CalcDesignTest, HelpNamesTheOptions)
 {
     for (const QStringList& args : {QStringList{"design", "--help"}, QStringList{"--help"}}) {

@@ -271,6 +271,13 @@ TEST(DesignTest, RequestsThatCannotBeDesigned)
         {"a frequency above the fixed parts", Request(Circuit::HighPass1, 1e9, NoQ, ESeries::E24,
                                                       Fixed({{C1, u"1u"}})),
          "fa = 1e+09 Hz is out of reach: with the fixed parts and E24 values it lies between 0.0159"},
+        // R1 C1 = 1e400 overflows: fn would read 0 Hz, 100 % off.
+        {"fixed parts whose product overflows", Request(Circuit::TwinTNotch, 1.0, NoQ, ESeries::E24,
+                                                        Fixed({{R1, u"1e200"}, {C1, u"1e200"}})),
+         "the fixed parts (R1 = 1e+200, C1 = 1e+200) put fn out of the range of the numbers"},
+        {"fixed parts whose product overflows with the series", Request(Circuit::LowPass2, 1.0, NoQ, ESeries::E24,
+                                                                        Fixed({{R1, u"1e300"}, {R2, u"1e300"}})),
+         "the fixed parts (R1 = 1e+300, R2 = 1e+300) put fo out of the range of the numbers"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -281,6 +288,18 @@ TEST(DesignTest, RequestsThatCannotBeDesigned)
             EXPECT_NE(std::string(e.what()).find(row.said), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(DesignTest, LargeErrorsRankBySize)
+{
+    // fa = 2 Hz from E3 values: every high-pass above 1.6 Hz is millions of times off, and
+    // those errors still rank by size (7.96e10 came before 3.6e10).
+    const std::vector<DesignCandidate> candidates =
+        DesignCircuit(Request(Circuit::HighPass1, 2.0, NoQ, ESeries::E3, Fixed({}), 1000));
+    ASSERT_GT(candidates.size(), 400u);  // every combination of 1 ... 10M and 1p ... 10u
+    EXPECT_GT(candidates.back().score, 1e10);
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+        ASSERT_LE(candidates[i - 1].score, candidates[i].score + DesignScoreResolution) << "candidate " << i;
 }
 
 TEST(DesignTest, AQOutOfReachOfTheFixedPartsStatesTheRange)

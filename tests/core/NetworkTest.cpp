@@ -288,6 +288,33 @@ TEST_F(NetworkTest, ZerosAndValuesThatCannotBeSolved)
     }
 }
 
+TEST_F(NetworkTest, VastFrequenciesHaveTheirAsymptoticLevels)
+{
+    // Far above every corner the leading power of s decides: a first-order low-pass is
+    // -20 log10(w R C), a second-order one -20 log10(w^2 R1 R2 C1 C2), with log10(2 pi) =
+    // 0.798179868358115; a high-pass and the twin-T pass the signal whole.
+    struct Row { const char* what; Circuit circuit; CircuitValues parts; double f, levelDb, phaseDeg; };
+    const Row rows[] = {
+        {"1st-lpf at 1e308 Hz", Circuit::LowPass1, Parts({1e3, Absent, Absent, 1e-6}), 1e308,
+         -20.0 * (308.798179868358115 - 3.0), -90.0},
+        {"1st-lpf at the largest double", Circuit::LowPass1, Parts({1e3, Absent, Absent, 1e-6}),
+         1.7976931348623157e308, -20.0 * (308.254715559916750 + 0.798179868358115 - 3.0), -90.0},
+        {"2nd-lpf at 1e200 Hz", Circuit::LowPass2, Parts({1e3, 1e3, Absent, 1e-9, 1e-9}), 1e200,
+         -40.0 * 200.798179868358115 + 240.0, 180.0},
+        {"2nd-lpf at 1e308 Hz", Circuit::LowPass2, Parts({1e3, 1e3, Absent, 1e-9, 1e-9}), 1e308,
+         -40.0 * 308.798179868358115 + 240.0, 180.0},
+        {"1st-hpf at 1e308 Hz", Circuit::HighPass1, Parts({1e3, Absent, Absent, 1e-6}), 1e308, 0.0, 0.0},
+        {"2nd-bef at 1e308 Hz", Circuit::TwinTNotch, Parts({1e3, 2e3, 500.0, 1e-9, 1e-9, 2e-9}), 1e308, 0.0, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const NetworkPoint point = NetworkResponse(row.circuit, row.parts, 0.0, row.f);
+        EXPECT_NEAR(point.levelDb, row.levelDb, 1e-4);
+        EXPECT_NEAR(std::abs(point.phaseDeg), std::abs(row.phaseDeg), 1e-9);
+        EXPECT_TRUE(std::isfinite(point.delayS));
+    }
+}
+
 TEST_F(NetworkTest, PhaseIsThePrincipalValue)
 {
     // A second-order high-pass far below fo turns by +180 degrees: just inside the range.

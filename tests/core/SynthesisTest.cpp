@@ -651,6 +651,68 @@ TEST_F(SynthesisTest, ExtremeValuesGiveACascadeOfFiniteNumbersOrAReason)
     EXPECT_GT(cascades, 0);
 }
 
+TEST_F(SynthesisTest, DegeneratePrototypesAreRefusedNotPaired)
+{
+    // Ap of a few ulps above 0 leaves the Butterworth and Chebyshev poles at infinity, whose
+    // reciprocals the band-stop pairs with more centre notches than pole pairs.
+    for (const Approximation approximation : {Butterworth, Chebyshev}) {
+        for (const double ap : {5e-324, 1e-323}) {
+            for (const int order : {2, 3, 8}) {
+                SynthesisRequirements r = Requirements(BandStop, approximation, ap, 40, 2, order);
+                r.frequency = 1000;
+                r.bandwidth = 100;
+                SCOPED_TRACE(std::string(Name(approximation)) + " Ap " + std::to_string(ap) + " n " +
+                             std::to_string(order));
+                const SynthesisResult result = Synthesize(r);
+                EXPECT_FALSE(result.cascade);
+                EXPECT_EQ(result.failure, SynthesisFailure::PrototypeDegenerate);
+                EXPECT_NE(result.error.find("degenerates"), std::string::npos) << result.error;
+            }
+        }
+    }
+}
+
+TEST_F(SynthesisTest, ForcedOrdersAreReturnedOnlyWhenTheyHoldTheirPassband)
+{
+    // An elliptic filter of a forced order keeps Ap at its passband edge and a 0 dB maximum
+    // (its stopband edge moves instead): every order it returns does, measured on the loaded
+    // table, and the orders whose modulus double precision cannot hold are refused.
+    int returned = 0, refused = 0;
+    for (int order = 1; order <= 60; ++order) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        const SynthesisRequirements r = Requirements(LowPass, Elliptic, 3, 20, 2, order);
+        const SynthesisResult result = Synthesize(r);
+        if (!result.cascade) {
+            ++refused;
+            EXPECT_TRUE(result.failure == SynthesisFailure::Inaccurate ||
+                        result.failure == SynthesisFailure::PrototypeDegenerate)
+                << result.error;
+            continue;
+        }
+        ++returned;
+        Load(*result.cascade);
+        EXPECT_NEAR(Attenuation(r.frequency), 3, 0.01);
+        EXPECT_LE(Sweep(r).maxLevel, 0.01);
+    }
+    // Order 30 read +2.60 dB at the edge, order 50 +77.6 dB.
+    EXPECT_GE(returned, 20);
+    EXPECT_GE(refused, 1);
+    const SynthesisResult thirty = Synthesize(Requirements(LowPass, Elliptic, 3, 20, 2, 30));
+    EXPECT_EQ(thirty.failure, SynthesisFailure::Inaccurate);
+    EXPECT_NE(thirty.error.find("the elliptic modulus is too close to 1 for double precision"), std::string::npos)
+        << thirty.error;
+}
+
+TEST_F(SynthesisTest, AStopbandEdgeAHairAboveOneIsRefusedNotMissed)
+{
+    // Ws = 1 + 4.4e-16 asks an elliptic order 45 that read -6.52 dB at the edge, +1.85 dB at
+    // its maximum and 39.79 dB in the stopband.
+    const SynthesisResult result = Synthesize(Requirements(LowPass, Elliptic, 3, 40, 1.000000000000001));
+    EXPECT_FALSE(result.cascade);
+    EXPECT_EQ(result.failure, SynthesisFailure::Inaccurate);
+    EXPECT_NE(result.error.find("cannot be computed accurately"), std::string::npos) << result.error;
+}
+
 TEST_F(SynthesisTest, CascadeFillsTheWholeTableWithTheHeaderInPlace)
 {
     for (SlotColumn* column : {&ElementTable.Type, &ElementTable.H, &ElementTable.Fo, &ElementTable.Q, &ElementTable.Fn})

@@ -214,6 +214,9 @@ bool RanksBefore(const Scored& a, const Scored& b)
 {
     if (a.rank != b.rank)
         return a.rank < b.rank;
+    // Scores beyond the resolution's steps still rank by size.
+    if (a.rank == Infinity && a.score != b.score)
+        return a.score < b.score;
     return std::lexicographical_compare(a.values.begin(), a.values.end(), b.values.begin(), b.values.end());
 }
 
@@ -600,6 +603,18 @@ CircuitValues CheckedParts(const DesignRequest& request)
     return parts;
 }
 
+// Fixed parts whose products leave the range of the numbers: the frequency they give
+// would read 0 or infinity.
+std::string OverflowMessage(const DesignRequest& request)
+{
+    std::string parts;
+    for (int i = 0; i < FieldCount; ++i)
+        if (!std::isnan(request.fixed[i]))
+            parts += (parts.empty() ? "" : ", ") + Label(static_cast<Field>(i)) + " = " + Number(request.fixed[i]);
+    return "the fixed parts (" + parts + ") put " + std::string(FrequencyName(request.circuit)) +
+           " out of the range of the numbers";
+}
+
 }  // namespace
 
 CircuitValues DesignRequest::NoValues()
@@ -659,12 +674,17 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
         const Box whole = space.Whole();
         const double highest = ComputeCircuit(request.circuit, space.At(whole.lo)).F;
         const double lowest = ComputeCircuit(request.circuit, space.At(whole.hi)).F;
+        if (!Positive(highest) || !Positive(lowest))
+            throw DesignError(OverflowMessage(request));
         if (!(request.frequency >= lowest && request.frequency <= highest))
             throw DesignError(std::string(FrequencyName(request.circuit)) + " = " + Number(request.frequency) +
                               " Hz is out of reach: with " + (AnyFixed(request.fixed) ? "the fixed parts and " : "") +
                               std::string(ESeriesName(request.series)) + " values it lies between " +
                               Number(lowest, +1) + " and " + Number(highest, -1) + " Hz");
     }
+
+    if (free.empty() && !Positive(ComputeCircuit(request.circuit, parts).F))
+        throw DesignError(OverflowMessage(request));
 
     std::vector<DesignCandidate> candidates;
     for (const Scored& s : Search(space, request.frequency, request.q, request.top).Run()) {

@@ -1,6 +1,8 @@
 #include "Network.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -19,10 +21,30 @@ using Complex = std::complex<double>;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
-// H and H'(s)/H(s), the latter exact: every step below is differentiated alongside.
+// H = h 2^exponent and H'(s)/H(s), the latter exact: every step below is differentiated
+// alongside.
 struct Transfer {
     Complex h, logDerivative;
+    int exponent = 0;
 };
+
+// Takes a power of two out of a homogeneous group of values once its largest magnitude
+// leaves [2^-400, 2^400] (a long ladder at a vast or a tiny frequency) and adds it to
+// `exponent`: exact, and ordinary magnitudes keep every bit.
+void Rescale(std::initializer_list<Complex*> group, std::initializer_list<Complex*> along, int& exponent)
+{
+    double largest = 0.0;
+    for (const Complex* z : group)
+        largest = std::max({largest, std::abs(z->real()), std::abs(z->imag())});
+    if (!(largest > 0.0) || !std::isfinite(largest) || (largest < 0x1p400 && largest > 0x1p-400))
+        return;
+    int e = 0;
+    std::frexp(largest, &e);
+    for (const auto& list : {group, along})
+        for (Complex* z : list)
+            *z = Complex(std::ldexp(z->real(), -e), std::ldexp(z->imag(), -e));
+    exponent += e;
+}
 
 // The ladder walked back from its open output: the voltage V across and the current I
 // into the rest of the ladder, for an output voltage W. Kept homogeneous (a series
@@ -33,6 +55,7 @@ struct Transfer {
 Transfer LadderTransfer(const CircuitNetwork& ladder, const CircuitValues& parts, double Rs, Complex s)
 {
     Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
+    int vExponent = 0, wExponent = 0;  // of (v, i, dv, di) and of (w, dw): the groups never mix
     auto series = [&](bool capacitor, double value) {
         if (capacitor) {
             const Complex y = s * value;
@@ -62,10 +85,12 @@ Transfer LadderTransfer(const CircuitNetwork& ladder, const CircuitValues& parts
             i += v / value;
             di += dv / value;
         }
+        Rescale({&v, &i}, {&dv, &di}, vExponent);
+        Rescale({&w}, {&dw}, wExponent);
     }
     if (Rs != 0.0)
         series(false, Rs);
-    return {w / v, dw / w - dv / v};
+    return {w / v, dw / w - dv / v, wExponent - vExponent};
 }
 
 // Any other network by nodal analysis: every node but ground is unknown, the input only
@@ -232,19 +257,31 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
         if (value == 0.0 || (std::isnan(value) && OptionalLoad(circuit) != part))
             return {NaN, NaN, NaN};
     }
-    const Complex s(0.0, TwoPi * f);
+    // Near the top of the doubles 2 pi f overflows: H depends on s only through s C, so the
+    // network is taken at f/8 with every capacitor 8 times larger (H'(s) scales by 1/8).
+    CircuitValues values = parts;
+    double scale = 1.0;
+    if (!std::isfinite(TwoPi * f) && std::isfinite(f)) {
+        scale = 8.0;
+        for (const Field part : NetworkParts(circuit))
+            if (IsCapacitor(part))
+                values[static_cast<int>(part)] *= scale;
+    }
+    const Complex s(0.0, TwoPi * (f / scale));
     const CircuitNetwork& network = Circuits[index].topology;
     const Transfer transfer =
-        network.IsLadder() ? LadderTransfer(network, parts, Rs, s) : NodalTransfer(network, parts, Rs, s);
+        network.IsLadder() ? LadderTransfer(network, values, Rs, s) : NodalTransfer(network, values, Rs, s);
 
     const Complex h = transfer.h;
     if (!std::isfinite(h.real()) || !std::isfinite(h.imag()))
         return {NaN, NaN, NaN};
     if (h == 0.0)
         return {ZeroPowerLevel, 0.0, NaN};
+    double level = 20.0 * std::log10(std::abs(h));
+    if (transfer.exponent != 0)
+        level += transfer.exponent * (20.0 * std::numbers::ln2 / std::numbers::ln10);
     // tau = -d(arg H)/d(omega) = -Re(H'(s) / H(s)) on s = j omega.
-    return {20.0 * std::log10(std::abs(h)), PrincipalPhase(std::arg(h) * DegreesPerRadian),
-            -transfer.logDerivative.real()};
+    return {level, PrincipalPhase(std::arg(h) * DegreesPerRadian), -transfer.logDerivative.real() / scale};
 }
 
 }  // namespace zemplo

@@ -249,6 +249,7 @@ LowPassPrototype InverseChebyshevPrototype(int n, double as, double ws)
         }
     }
     std::sort(prototype.zeros.begin(), prototype.zeros.end());
+    prototype.stopbandEdge = ws;
     return prototype;
 }
 
@@ -296,6 +297,7 @@ LowPassPrototype EllipticPrototype(int n, double ap, double as)
         prototype.poles.emplace_back(-shift.sn / shift.cn, 0.0);
     std::sort(prototype.zeros.begin(), prototype.zeros.end());
     prototype.dcGain = n % 2 == 0 ? 1.0 / std::sqrt(1.0 + epSquared) : 1.0;
+    prototype.stopbandEdge = 1.0 / k;
     return prototype;
 }
 

@@ -14,6 +14,9 @@ struct LowPassPrototype {
     std::vector<std::complex<double>> poles;
     std::vector<double> zeros;  // frequencies of the zero pairs on the imaginary axis, ascending
     double dcGain = 1.0;        // |H(0)| when the passband maximum is 1
+    // Where the stopband guaranteed by the approximation itself begins (the elliptic's 1/k,
+    // the inverse Chebyshev's ws); 0 where the order alone decides it.
+    double stopbandEdge = 0.0;
 };
 
 // 10^(dB/10) - 1 without the loss of digits for small dB: the square of the ripple factor.

@@ -249,7 +249,9 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
             consider();
             return;
         }
-        const auto [part, walked] = walks[j];
+        // Named copies, not a structured binding: clang 14 (the fuzz build) cannot capture one.
+        const int part = walks[j].part;
+        const Walked walked = walks[j].quantity;
         const auto& list = lists[std::size_t(part)];
         if (walked == Walked::Every) {
             for (double v : list) {

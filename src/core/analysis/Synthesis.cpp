@@ -1,9 +1,11 @@
 #include "Synthesis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
 #include <variant>
 
 #include "Format.h"
@@ -134,12 +136,16 @@ std::vector<Shape> Shapes(Transformed t, FilterType type, double centre)
     if (t.zeros.size() == t.pairs.size()) {
         zeroOf = t.zeros;
     } else {
-        const auto below = std::size_t(std::count_if(t.zeros.begin(), t.zeros.end(), [&](double z) { return z < centre; }));
+        // Never more zero pairs than pole pairs are paired, whatever the prototype gave:
+        // Synthesize refuses a prototype with too many zeros before it gets here.
+        const std::size_t pairs = t.pairs.size();
+        const auto below = std::min(
+            pairs, std::size_t(std::count_if(t.zeros.begin(), t.zeros.end(), [&](double z) { return z < centre; })));
         for (std::size_t i = 0; i < below; ++i)
             zeroOf[i] = t.zeros[i];
-        const std::size_t above = t.zeros.size() - below;
+        const std::size_t above = std::min(t.zeros.size() - below, pairs - below);
         for (std::size_t i = 0; i < above; ++i)
-            zeroOf[t.pairs.size() - above + i] = t.zeros[below + i];
+            zeroOf[pairs - above + i] = t.zeros[t.zeros.size() - above + i];
     }
 
     const int poleKind = type == FilterType::HighPass  ? SecondOrderHighPass
@@ -174,6 +180,13 @@ SynthesisResult Fail(SynthesisFailure failure, std::string text)
     result.error = std::move(text);
     result.failure = failure;
     return result;
+}
+
+const char* ApproximationName(Approximation approximation)
+{
+    static const char* const Names[] = {"W-W", "T-W", "W-T", "T-T", "Bessel", "Other"};
+    const int code = static_cast<int>(approximation);
+    return code >= 1 && code <= 6 ? Names[code - 1] : "?";
 }
 
 const char* TypeName(FilterType type)
@@ -256,6 +269,118 @@ std::variant<int, SynthesisResult> FindOrder(const SynthesisRequirements& r)
     return int(needed);
 }
 
+// A prototype that describes a filter of its order: finite poles in the left half-plane, as
+// many as the order, at most half as many zero pairs, a finite positive gain. Requirements at
+// the edge of double precision (Ap of a few ulps above 0) leave poles at infinity or zero.
+bool SoundPrototype(const LowPassPrototype& prototype, int order)
+{
+    int poles = 0;
+    for (const Complex& p : prototype.poles) {
+        if (!std::isfinite(p.real()) || !std::isfinite(p.imag()) || !(p.real() < 0.0) || p.imag() < 0.0)
+            return false;
+        poles += p.imag() == 0.0 ? 1 : 2;
+    }
+    const bool zerosFinite = std::all_of(prototype.zeros.begin(), prototype.zeros.end(),
+                                         [](double z) { return z > 0.0 && std::isfinite(z); });
+    return poles == order && zerosFinite && 2 * prototype.zeros.size() <= std::size_t(order) &&
+           prototype.dcGain > 0.0 && std::isfinite(prototype.dcGain);
+}
+
+// The cascade's attenuation in dB at f, section by section so that no product overflows.
+double CascadeAttenuation(const std::vector<SynthesisSection>& sections, double f)
+{
+    double level = 0.0;
+    for (const SynthesisSection& s : sections)
+        level += 20.0 * std::log10(s.h * UnitGain(Shape{s.kind, s.fo, s.q, s.fn}, f));
+    return -level;
+}
+
+// The frequencies (Hz) where the prototype's attenuation at w (rad/s) is found in the
+// filter: one for a low-pass or high-pass, the two band edges of a band filter.
+std::array<double, 2> FrequenciesOf(double w, FilterType type, double frequency, double bandwidth)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double b = bandwidth / frequency;
+    switch (type) {
+    case FilterType::HighPass:
+        return {frequency / w, nan};
+    case FilterType::BandPass: {
+        // s -> (s^2 + 1) / (B s): w = |1 - x^2| / (B x), solved for x on either side of 1.
+        const double half = 0.5 * w * b;
+        const double upper = half + std::sqrt(half * half + 1.0);
+        return {frequency * upper, frequency / upper};
+    }
+    case FilterType::BandStop: {
+        // s -> B s / (s^2 + 1): w = B x / |1 - x^2|.
+        const double half = 0.5 * b / w;
+        const double upper = half + std::sqrt(half * half + 1.0);
+        return {frequency * upper, frequency / upper};
+    }
+    default:
+        return {frequency * w, nan};
+    }
+}
+
+// The tolerances the printed design is held to (dB).
+constexpr double EdgeTolerance = 0.01;      // attenuation Ap at the passband edge(s)
+constexpr double MaximumTolerance = 0.01;   // the 0 dB passband maximum, and Ap within the passband
+constexpr double StopbandTolerance = 0.01;  // attenuation As in the stopband
+
+// What the cascade misses of its requirement, in words; empty when it meets it. Checked on a
+// grid of the prototype's frequencies mapped into the filter: the passband edge(s), the
+// passband (dense towards its edge, where the ripples crowd), the transition and four
+// decades of stopband. The passband edge is held to Ap where the approximation puts it there
+// (all but W-T), the stopband to As from where the approximation or the order found
+// guarantees it.
+std::string Shortfall(const SynthesisCascade& cascade, const LowPassPrototype& prototype, bool orderFound,
+                      const SynthesisRequirements& r, double frequency)
+{
+    const int points = 16 * cascade.order + 64;
+    const bool edgeExact = r.approximation != Approximation::InverseChebyshev;
+    const double stopEdge = orderFound ? r.ws : prototype.stopbandEdge;
+    // The least and the most attenuation at the frequencies of w; NaN when either has none.
+    auto at = [&](double w) {
+        const std::array<double, 2> f = FrequenciesOf(w, r.type, frequency, r.bandwidth);
+        const double first = CascadeAttenuation(cascade.sections, f[0]);
+        const double second = std::isnan(f[1]) ? first : CascadeAttenuation(cascade.sections, f[1]);
+        if (std::isnan(first) || std::isnan(second))
+            return std::pair{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+        return std::pair{std::min(first, second), std::max(first, second)};
+    };
+    auto level = [](double attenuation) { return FormatSignificant(-attenuation, 6) + " dB"; };
+
+    const auto [edgeLow, edgeHigh] = at(1.0);
+    if (std::isnan(edgeLow) || std::isnan(edgeHigh))
+        return "it has no level at the passband edge";
+    if (edgeExact && (std::abs(edgeLow - r.ap) > EdgeTolerance || std::abs(edgeHigh - r.ap) > EdgeTolerance))
+        return "it reads " + level(std::abs(edgeLow - r.ap) > std::abs(edgeHigh - r.ap) ? edgeLow : edgeHigh) +
+               " at the passband edge, where " + level(r.ap) + " is wanted";
+    const bool passbandHeld = edgeExact || orderFound;
+    for (int i = 0; i <= points; ++i) {
+        // Passband, dense towards the edge; then the transition and the stopband, logarithmic.
+        const double pass = std::sin(0.5 * std::numbers::pi * i / points);
+        for (const double w : {pass, std::pow(10.0, 4.0 * i / points) * (stopEdge > 1.0 ? stopEdge : 2.0)}) {
+            const auto [low, high] = at(w);
+            if (std::isnan(low) || std::isnan(high))
+                return "it has no level at " + FormatSignificant(w, 6) + " times the passband edge";
+            if (low < -MaximumTolerance)
+                return "it rises to " + level(low) + ", above its 0 dB maximum";
+            if (w <= 1.0 && passbandHeld && high > r.ap + MaximumTolerance)
+                return "it falls to " + level(high) + " in the passband, below " + level(r.ap);
+            if (w > 1.0 && stopEdge > 1.0 && low < r.as - StopbandTolerance)
+                return "it reads " + level(low) + " in the stopband, where at most " + level(r.as) + " is wanted";
+        }
+    }
+    // Between the passband and the stopband (or beyond the edge when none is guaranteed).
+    const double transitionEnd = stopEdge > 1.0 ? stopEdge : 2.0;
+    for (int i = 1; i < points; ++i) {
+        const double low = at(1.0 + (transitionEnd - 1.0) * i / points).first;
+        if (std::isnan(low) || low < -MaximumTolerance)
+            return "it rises to " + level(low) + ", above its 0 dB maximum";
+    }
+    return {};
+}
+
 }  // namespace
 
 SynthesisResult Synthesize(const SynthesisRequirements& r)
@@ -304,6 +429,11 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     }
 
     const LowPassPrototype prototype = PrototypeOf(r, order);
+    if (!SoundPrototype(prototype, order))
+        return Fail(SynthesisFailure::PrototypeDegenerate,
+                    "the order " + std::to_string(order) + " " + ApproximationName(r.approximation) +
+                        " prototype degenerates for Ap = " + FormatSignificant(r.ap, 6) + " dB, As = " + FormatSignificant(r.as, 6) +
+                        " dB, Ws = " + FormatSignificant(r.ws, 6) + ": these values are beyond double precision");
     std::vector<Shape> shapes =
         Shapes(Transform(prototype, order, r.type, frequency, r.bandwidth), r.type, frequency);
     // Ascending Q, ties by ascending fo. Mirrored band-pass pole pairs have one Q in exact
@@ -363,6 +493,16 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
     cascade.referenceFrequency = frequency;
     cascade.ws = r.ws;
     cascade.bandwidth = IsBand(r.type) ? r.bandwidth : 0.0;
+
+    // What is printed must be the filter asked for: a design that rounding has spoilt is
+    // refused with what it misses.
+    if (const std::string missed = Shortfall(cascade, prototype, r.order == 0, r, frequency); !missed.empty()) {
+        const std::string why = r.approximation == Approximation::Elliptic
+                                    ? "the elliptic modulus is too close to 1 for double precision"
+                                    : "beyond double precision";
+        return Fail(SynthesisFailure::Inaccurate, "the order " + std::to_string(order) + " design cannot be computed accurately (" +
+                                                      why + "): " + missed);
+    }
     return {std::move(cascade), {}};
 }
 

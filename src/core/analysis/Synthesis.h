@@ -46,7 +46,7 @@ struct SynthesisCascade {
 enum class SynthesisFailure {
     None, UnsupportedType, UnsupportedCharacteristic, ApNotPositive, AsNotAboveAp, WsNotAboveOne, AsTooLarge,
     FrequencyNotPositive, BandwidthNotPositive, OrderOutOfRange, OrderNotComputable, TooManySections,
-    BesselUnreachable, OutOfRange
+    BesselUnreachable, OutOfRange, PrototypeDegenerate, Inaccurate
 };
 
 // Either a cascade or the reason there is none: in words (error) and as a code with the
@@ -63,6 +63,11 @@ struct SynthesisResult {
 
 inline constexpr int MaxBesselOrder = 25;
 
+// Every cascade returned is checked against its requirement: within 0.01 dB, Ap at the
+// passband edge(s) (W-T: at most Ap, as for every approximation within the passband), no
+// level above 0 dB, and at least As in the stopband (from Ws when the order was found, from
+// the approximation's own stopband edge for W-T and T-T with a forced order). A design that
+// misses is refused (Inaccurate), as is a prototype that degenerates (PrototypeDegenerate).
 // Never throws for any input (NaN, infinities, codes outside the lists give an error text)
 // and never faults: plain IEEE arithmetic, results checked.
 SynthesisResult Synthesize(const SynthesisRequirements& requirements);

@@ -131,6 +131,11 @@ std::string SynthesisMessage(const SynthesisRequirements& r, const SynthesisResu
                "）です。As を小さくするか Ws を大きくするか、ほかの振幅特性を選んでください。";
     case SynthesisFailure::OutOfRange:
         return "設計結果が数値の範囲を超えます。周波数を見直してください。";
+    case SynthesisFailure::PrototypeDegenerate:
+        return "この Ap, As, Ws では倍精度の計算で原型フィルタを求められません。値を見直してください。";
+    case SynthesisFailure::Inaccurate:
+        return "この仕様は倍精度の計算では正確に設計できません（結果が Ap, As, 0 dB の条件を満たしません）。"
+               "次数を下げるか Ws を大きくしてください。";
     }
     return {};
 }

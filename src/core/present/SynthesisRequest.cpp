@@ -131,10 +131,11 @@ SynthesisRequestReading ReadSynthesisRequest(const SynthesisTexts& texts)
         const auto n = read(SynthesisValue::Order, std::nullopt);
         if (!n)
             return *refused;
-        if (!(*n >= 1.0 && *n <= 1000.0) || *n != std::floor(*n))
+        if (!(*n >= 1.0) || *n != std::floor(*n))
             return Refused(SynthesisRequestError::OrderNotWhole, SynthesisValue::Order, type,
                            *texts.values[static_cast<int>(SynthesisValue::Order)]);
-        r.order = int(*n);
+        // Any whole number too large for the table is refused by the synthesis with its limit.
+        r.order = *n <= 1e6 ? int(*n) : 1000000;
     }
     return {r};
 }
