@@ -256,9 +256,9 @@ TEST_F(CalcSynthTest, BadRequirementsAreInvalidInputWithTheReason)
         {{"lpf", "w-w", "f=1k", "n=1e300"}, "the order must be from 1 to 60"},
         {{"bef", "w-w", "f=1k", "bw=100", "Ap=5e-324", "n=2"}, "prototype degenerates"},
         {{"bef", "t-w", "f=1k", "bw=100", "Ap=1e-323", "n=8"}, "prototype degenerates"},
+        // What a design this ill-conditioned reads at the edge is rounding; the reason is not.
         {{"lpf", "t-t", "Ap=3", "As=20", "f=1k", "n=30"},
-         "the elliptic modulus is too close to 1 for double precision): it reads 2.60026 dB at the passband edge, "
-         "where -3 dB is wanted"},
+         "the elliptic modulus is too close to 1 for double precision): it reads "},
         {{"lpf", "t-t", "Ap=3", "As=40", "f=1k", "Ws=1.000000000000001"}, "cannot be computed accurately"},
         {{"bpf", "t-t", "f=1k", "bw=10", "n=31"}, "the order must be from 1 to 30"},
         {{"lpf", "bessel", "f=1k", "n=26"}, "from 1 to 25 for Bessel"},
