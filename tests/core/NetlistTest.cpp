@@ -3,13 +3,13 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "NodalAnalysis.h"
 #include "SpiceNetlist.h"
@@ -117,7 +117,9 @@ TEST(SpiceNetlistTest, WritesEveryPartAndTheOpAmpSubcircuit)
 // ngspice's AC analysis of the written file against the nodal analysis of the same list.
 std::vector<std::pair<double, double>> RunNgspice(const std::string& netlist)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("zemplo-spice-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("zemplo-spice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      std::to_string(reinterpret_cast<std::uintptr_t>(&netlist)));
     std::filesystem::create_directories(dir);
     const auto file = dir / "circuit.cir", log = dir / "out.txt";
     std::ofstream(file) << netlist;
@@ -140,8 +142,12 @@ std::vector<std::pair<double, double>> RunNgspice(const std::string& netlist)
 
 TEST(SpiceNetlistTest, NgspiceAgreesWithTheNodalAnalysis)
 {
-    if (!std::filesystem::exists("/usr/bin/ngspice"))
+#if defined(_WIN32)
+    GTEST_SKIP() << "ngspice is run where the scripts install it: on Debian";
+#else
+    if (std::system("ngspice --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ngspice is not installed";
+#endif
     const Netlist mfbBandPass = {R("R1", "in", "a", 15e3), C("C1", "a", "m", 10e-9), C("C2", "a", "out", 10e-9),
                                  R("R2", "m", "out", 150e3), R("R3", "a", "0", 1.5e3), U("U1", "0", "m", "out")};
     for (double gbw : {std::numeric_limits<double>::quiet_NaN(), 1e6}) {
