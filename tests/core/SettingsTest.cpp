@@ -456,7 +456,7 @@ TEST_F(SettingsFileTest, ASmallFileSystemFillsUpWithoutHarm)
     SaveSettingsFile(file, settings);
     const std::string after = Bytes(file);
     const std::size_t entries = std::distance(fs::directory_iterator(small), fs::directory_iterator());
-    std::system(("umount '" + small.string() + "'").c_str());
+    [[maybe_unused]] const int unmounted = std::system(("umount '" + small.string() + "'").c_str());
     EXPECT_EQ(after, before);
     EXPECT_EQ(entries, 1u);
 #endif

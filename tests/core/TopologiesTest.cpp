@@ -47,12 +47,15 @@ TEST(TopologiesTest, ClosedFormsMatchTheAnalysedNetlist)
             ASSERT_TRUE(built);
             EXPECT_NEAR(built->values.fo / ideal->fo, 1.0, tolerance);
             EXPECT_NEAR(built->values.h / ideal->h, 1.0, tolerance);
-            if (ElementKindOrder(row.kind) == 2)
+            if (ElementKindOrder(row.kind) == 2) {
                 EXPECT_NEAR(built->values.q / ideal->q, 1.0, tolerance);
-            if (row.kind == SecondOrderNotch)
+            }
+            if (row.kind == SecondOrderNotch) {
                 EXPECT_NEAR(built->values.fn / ideal->fn, 1.0, tolerance);
-            if (row.kind == SecondOrderAllPass)
+            }
+            if (row.kind == SecondOrderAllPass) {
                 EXPECT_NEAR(built->values.qz / ideal->qz, 1.0, tolerance);
+            }
             EXPECT_EQ(built->inverting, t.inverting);
         }
     }

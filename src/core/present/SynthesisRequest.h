@@ -35,7 +35,7 @@ struct SynthesisRequestReading {
     SynthesisRequestError error = SynthesisRequestError::None;
     SynthesisValue value = SynthesisValue::Ap;
     FilterType type = FilterType::LowPass;  // which names the frequency and bandwidth take
-    std::u16string text;                    // what was typed for the value, type or characteristic
+    std::u16string text{};                  // what was typed for the value, type or characteristic
 };
 SynthesisRequestReading ReadSynthesisRequest(const SynthesisTexts& texts);
 
