@@ -307,8 +307,8 @@ TEST(CalcTextTest, FailuresEndWithStatusAndMessage)
         {{"1st-lpf", "R1=1k", "R2=-1k", "C1=0.1u"}, 3, {ArithmeticFault(FaultKind::DivisionByZero).what()}},
         {{"--elements", overflowing, "--sweep", "1", "10", "5"}, 3, {ArithmeticFault(FaultKind::Overflow).what()}},
 #if defined(ZEMPLO_WITHOUT_RENDERER)
-        // Pictures need Qt, which this build leaves out.
-        {{"2nd-bef", "R1=1k", "C1=100n", "k=2", "--plot", files.Path("p.png")}, 70, {"pictures need the Qt build"}},
+        // Pictures need Qt, which this build leaves out: the renderer's own status.
+        {{"2nd-bef", "R1=1k", "C1=100n", "k=2", "--plot", files.Path("p.png")}, 69, {"pictures need the Qt build"}},
 #else
         {{"2nd-bef", "R1=1k", "C1=100n", "k=2", "--svg", files.Path("no folder/p.svg")}, 73, {"cannot write"}},
 #endif
