@@ -260,6 +260,8 @@ TEST_F(CalcSynthTest, BadRequirementsAreInvalidInputWithTheReason)
         {{"lpf", "t-t", "Ap=3", "As=20", "f=1k", "n=30"},
          "the elliptic modulus is too close to 1 for double precision): it reads "},
         {{"lpf", "t-t", "Ap=3", "As=40", "f=1k", "Ws=1.000000000000001"}, "cannot be computed accurately"},
+        // Section gains whose squares the element table cannot hold.
+        {{"hpf", "t-t", "Ap=100", "As=1000", "Ws=1000", "f=1", "n=52"}, "out of the range of the numbers"},
         {{"bpf", "t-t", "f=1k", "bw=10", "n=31"}, "the order must be from 1 to 30"},
         {{"lpf", "bessel", "f=1k", "n=26"}, "from 1 to 25 for Bessel"},
         {{"lpf", "w-w", "f=1k", "Ap=0.1", "As=80", "Ws=1.2"}, "need 31 sections (order 61); the table holds 30"},

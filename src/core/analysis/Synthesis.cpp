@@ -473,7 +473,9 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
         } else {
             section.h = prototype.dcGain / (gainAtReference * UnitGain(s, reference));
         }
-        if (!Finite(section))
+        // The element table squares each gain: a gain whose square leaves the doubles would
+        // show as an infinite level.
+        if (!Finite(section) || !std::isfinite(section.h * section.h) || section.h * section.h == 0.0)
             return Fail(SynthesisFailure::OutOfRange,
                         "the design is out of the range of the numbers (frequency " +
                             FormatSignificant(frequency, 6) + " Hz)");
