@@ -16,7 +16,7 @@ void RunDesign(benchmark::State& state, Circuit circuit, double fo, double q, ES
     request.circuit = circuit;
     request.frequency = fo;
     request.q = q;
-    request.series = series;
+    request.SetSeries(series);
     request.fixed = fixed;
     for (auto _ : state)
         benchmark::DoNotOptimize(DesignCircuit(request));

@@ -34,7 +34,8 @@ struct DesignCase {
         r.q = q;
         for (const auto& [field, value] : fixed)
             r.fixed[static_cast<int>(field)] = value;
-        r.series = series;
+        if (args.contains("--series"))
+            r.SetSeries(series);
         r.top = top;
         return r;
     }
@@ -87,36 +88,43 @@ std::vector<std::string> Lines(const std::string& text)
 
 // The text lines as literals. Their first candidates checked by hand against the circuits'
 // closed forms: 2nd LPF fo = 1/(2 pi sqrt(R1 R2 C1 C2)) = 999.020 Hz and
-// Q = sqrt(R1 R2 C1 C2)/(R1 C2 + R2 C2 + R1 C1) = 0.299992 for 15, 1k, 3.6u, 470n; 1st HPF
-// fa = 1/(2 pi (R1 || R2) C1) = 2499.66 Hz for 12k, 22k, 8.2n; the twin-T's
-// fn = 1/(2 pi R1 C1) = 1026.14 Hz for 33, 4.7u, its derived parts k R1, R1/(1 + 1/k), C1/k,
-// C1 (1 + 1/k) = 66, 22, 2.35u, 7.05u snapped to E12 as 68, 22, 2.2u, 6.8u.
+// Q = sqrt(R1 R2 C1 C2)/(R1 C2 + R2 C2 + R1 C1) = 0.299992 for 4.7k, 36k, 100n, 1.5n, which
+// stands for 470, 3.6k, 1u, 15n and 47k, 360k, 10n, 150p too (k = 2 and -2 leave the
+// windows); 1st HPF fa = 1/(2 pi (R1 || R2) C1) = 2499.66 Hz for 12k, 22k, 8.2n (a fixed
+// load: no copies); the twin-T's derived parts k R1, R1/(1 + 1/k), C1/k, C1 (1 + 1/k) =
+// 20k, 6.67k, 7.5n, 22.5n snapped to E12 as 22k, 6.8k, 8.2n, 22n for 10k, 15n; the second
+// band-pass's H = 1/(C2/C1 + R1/R2' + 1) = 0.996510 with R2' = 1M || 470k.
 TEST(CalcDesignTest, LinesAreTheExpectedCandidates)
 {
     struct Row { QStringList args; std::string out; };
     const Row rows[] = {
         {{"2nd-lpf", "fo=1k", "Q=0.3"},
-         "R1=15.000 R2=1.000k C1=3.600u C2=470.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
-         "R1=47.000 R2=360.000 C1=10.000u C2=150.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
-         "R1=150.000 R2=10.000k C1=360.000n C2=47.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
-         "R1=470.000 R2=3.600k C1=1.000u C2=15.000n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"
-         "R1=1.500k R2=100.000k C1=36.000n C2=4.700n  fo=999.020 (-0.098%) Q=299.992m (-0.003%)\n"},
+         "R1=4.700k R2=36.000k C1=100.000n C2=1.500n  fo=999.020 (-0.098%) Q=299.992m (-0.003%) copies=3\n"
+         "R1=2.000k R2=120.000k C1=27.000n C2=3.900n  fo=1.001k (+0.115%) Q=300.060m (+0.020%) copies=2\n"
+         "R1=3.900k R2=30.000k C1=120.000n C2=1.800n  fo=1.001k (+0.115%) Q=300.502m (+0.167%) copies=3\n"
+         "R1=1.500k R2=16.000k C1=39.000n C2=27.000n  fo=1.001k (+0.115%) Q=299.382m (-0.206%) copies=3\n"
+         "R1=3.900k R2=5.100k C1=27.000n C2=47.000n  fo=1.002k (+0.178%) Q=300.724m (+0.241%) copies=4\n"},
         {{"1st-hpf", "fa=2.5k", "R2=22k", "--series", "E12", "--top", "3"},
          "R1=12.000k R2=22.000k C1=8.200n  fa=2.500k (-0.014%)\n"
          "R1=1.200k R2=22.000k C1=56.000n  fa=2.498k (-0.098%)\n"
          "R1=150.000k R2=22.000k C1=3.300n  fa=2.514k (+0.550%)\n"},
         {{"2nd-bpf2", "fo=1.565k", "r1=1k", "R3=470k", "--top", "4", "--series", "e96"},
-         "R1=1.000k R2=6.040M R3=470.000k C1=4.870p C2=4.870u  fo=1.565k (-0.000%) Q=47.888u\n"
-         "R1=1.000k R2=6.040M R3=470.000k C1=48.700p C2=487.000n  fo=1.565k (-0.000%) Q=478.828u\n"
-         "R1=1.000k R2=6.040M R3=470.000k C1=487.000p C2=48.700n  fo=1.565k (-0.000%) Q=4.741m\n"
-         "R1=1.000k R2=6.040M R3=470.000k C1=4.870n C2=4.870n  fo=1.565k (-0.000%) Q=23.916m\n"},
+         "H target=996.872m (the highest the windows reach)\n"
+         "R1=1.000k R2=1.000M R3=470.000k C1=294.000n C2=110.000p  fo=1.565k (+0.010%) Q=1.078m H=996.510m (-0.036%)\n"
+         "R1=1.000k R2=1.000M R3=470.000k C1=274.000n C2=118.000p  fo=1.565k (+0.023%) Q=1.156m H=996.454m (-0.042%)\n"
+         "R1=1.000k R2=931.000k R3=470.000k C1=301.000n C2=110.000p  fo=1.565k (+0.005%) Q=1.078m H=996.445m (-0.043%)\n"
+         "R1=1.000k R2=1.000M R3=470.000k C1=261.000n C2=124.000p  fo=1.565k (-0.027%) Q=1.215m H=996.410m (-0.046%)\n"},
         {{"2nd-bef", "fn=1k", "k=2", "--series", "E12", "--top", "3"},
-         "R1=33.000 C1=4.700u k=2.000  R2=68.000 R3=22.000 C2=2.200u C3=6.800u  fn=1.026k (+2.614%) notch=1.051k depth=-29.41dB\n"
-         "R1=47.000 C1=3.300u k=2.000  R2=100.000 R3=33.000 C2=1.800u C3=4.700u  fn=1.026k (+2.614%) notch=963.455 depth=-30.02dB\n"
-         "R1=330.000 C1=470.000n k=2.000  R2=680.000 R3=220.000 C2=220.000n C3=680.000n  fn=1.026k (+2.614%) notch=1.051k depth=-29.41dB\n"},
+         "R1=10.000k C1=15.000n k=2.000  R2=22.000k R3=6.800k C2=8.200n C3=22.000n  notch=982.640 (-1.736%) depth=-37.29dB fn=1.061k copies=5\n"
+         "R1=5.600k C1=27.000n k=2.000  R2=12.000k R3=3.900k C2=15.000n C3=39.000n  notch=976.564 (-2.344%) depth=-32.91dB fn=1.053k copies=4\n"
+         "R1=6.800k C1=22.000n k=2.000  R2=15.000k R3=4.700k C2=12.000n C3=33.000n  notch=975.729 (-2.427%) depth=-35.19dB fn=1.064k copies=4\n"},
         {{"2次のHPF", "fo=50", "Q=0.2", "C1=100n", "--top", "2"},
-         "R1=11.000k R2=18.000k C1=100.000n C2=510.000n  fo=50.084 (+0.169%) Q=199.983m (-0.008%)\n"
-         "R1=18.000k R2=12.000k C1=100.000n C2=470.000n  fo=49.951 (-0.098%) Q=200.391m (+0.196%)\n"},
+         "R1=18.000k R2=12.000k C1=100.000n C2=470.000n  fo=49.951 (-0.098%) Q=200.391m (+0.196%)\n"
+         "R1=150.000k R2=560.000k C1=100.000n C2=1.200n  fo=50.129 (+0.258%) Q=200.284m (+0.142%)\n"},
+        {{"2nd-bpf2", "fo=1k", "Q=0.3", "H=0.4", "--r-series", "E24", "--c-series", "E12", "--r-range", "1k,100k",
+          "--c-range", "1n,1u", "--top", "1"},
+         "H target=400.000m\n"
+         "R1=10.000k R2=12.000k C1=18.000n C2=12.000n  fo=988.559 (-1.144%) Q=298.142m (-0.619%) H=400.000m (+0.000%) copies=2\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args.join(' ').toStdString());
@@ -163,7 +171,15 @@ TEST(CalcDesignTest, JsonHasEveryNumberOfTheCore)
         std::vector<std::pair<std::string, double>> target{{f, c.frequency}};
         if (!std::isnan(c.q))
             target.emplace_back("Q", c.q);
+        if (info.designsGain)
+            target.emplace_back("H", GainTarget(request));
         ExpectMembers(root["target"].toObject(), target);
+        for (const auto& [name, window] : {std::pair{"resistors", request.resistors}, {"capacitors", request.capacitors}}) {
+            const QJsonObject w = root[name].toObject();
+            EXPECT_EQ(w["series"].toString().toStdString(), ESeriesName(window.series));
+            EXPECT_EQ(Number(w["min"]), window.min);
+            EXPECT_EQ(Number(w["max"]), window.max);
+        }
 
         const QJsonArray candidates = root["candidates"].toArray();
         ASSERT_EQ(candidates.size(), qsizetype(expected.size()));
@@ -185,9 +201,14 @@ TEST(CalcDesignTest, JsonHasEveryNumberOfTheCore)
                 built.emplace_back("Q", e.built.Q);
             if (!std::isnan(c.q))
                 errors.emplace_back("Q", e.qError);
+            if (info.designsGain) {
+                built.emplace_back("H", e.built.H);
+                errors.emplace_back("H", e.gainError);
+            }
             ExpectMembers(got["built"].toObject(), built);
             ExpectMembers(got["error"].toObject(), errors);
             EXPECT_EQ(Number(got["score"]), e.score);
+            EXPECT_EQ(Number(got["copies"]), e.copies);
             EXPECT_EQ(got.contains("derived"), info.twinT);
             EXPECT_EQ(got.contains("notch"), info.twinT);
             if (info.twinT) {
@@ -221,11 +242,21 @@ TEST(CalcDesignTest, ErrorsExitWithTheirReason)
         {{"2nd-lpf", "fo=0"}, 2, "fo = \"0\" must be a positive number"},
         {{"2nd-lpf", "fo=-1k", "Q=0.3"}, 2, "must be a positive number"},
         {{"2nd-lpf", "fo=1k", "Q=-0.3"}, 2, "Q = \"-0.3\" must be a positive number"},
-        {{"2nd-lpf", "fo=1k", "Q=0.7"}, 2, "out of reach of a passive 2nd-lpf: with E24 values its Q lies between"},
-        {{"2nd-hpf", "fo=1k", "Q=0.4", "R1=1k", "R2=1k", "C1=100n"}, 2, "with the fixed parts and E24 values"},
+        {{"2nd-lpf", "fo=1k", "Q=0.7"}, 2,
+         "out of reach of a passive 2nd-lpf: with E24 resistors in 100 … 1M and E12 capacitors in 100p … 10u its Q "
+         "lies between"},
+        {{"2nd-hpf", "fo=1k", "Q=0.4", "R1=1k", "R2=1k", "C1=100n"}, 2,
+         "with the fixed parts and E12 capacitors in 100p … 10u"},
+        {{"2nd-bpf", "fo=1k", "H=0"}, 2, "H = \"0\" must be a positive number"},
+        {{"1st-lpf", "fa=1k", "--r-range", "1k"}, 2, "--r-range \"1k\" is not MIN,MAX with 0 < MIN <= MAX"},
+        {{"1st-lpf", "fa=1k", "--c-range", "1u,1n"}, 2, "--c-range \"1u,1n\" is not MIN,MAX"},
+        {{"1st-lpf", "fa=1k", "--c-range", "5.7n,6.7n"}, 2, "--c-range \"5.7n,6.7n\" holds no E12 value"},
+        {{"1st-lpf", "fa=1k", "--r-series", "E7"}, 2, "--r-series \"E7\" is not one of"},
+        {{"2nd-lpf", "fo=1k", "H=0.5"}, 64, "2nd-lpf takes no gain target"},
+        {{"2nd-lpf", "fo=1k", "--c-range"}, 64, "--c-range needs MIN,MAX"},
         {{"1st-lpf", "fa=1k", "R1=0"}, 2, "R1 = \"0\" must be a positive number"},
         {{"1st-lpf", "fa=1k", "R2=x"}, 2, "R2 = \"x\" is not a number"},
-        {{"1st-lpf", "fa=1k", "--series", "E25"}, 2, "series \"E25\" is not one of E3 E6 E12 E24 E48 E96 E192"},
+        {{"1st-lpf", "fa=1k", "--series", "E25"}, 2, "--series \"E25\" is not one of E3 E6 E12 E24 E48 E96 E192"},
         {{"1st-lpf", "fa=1k", "--top", "0"}, 2, "--top \"0\" must be a whole number from 1 to 1000"},
         {{"1st-lpf", "fa=1k", "--top", "5x"}, 2, "whole number"},
         {{}, 64, "no circuit given"},
@@ -257,11 +288,11 @@ TEST(CalcDesignTest, ErrorsExitWithTheirReason)
 
 TEST(CalcDesignTest, ValuesBeyondTheFieldsRangeKeepTheirDigits)
 {
-    // The field would show R1 as asterisks and fa as 0.099p. fa = 1/(2 pi 1e18 1.6u) =
-    // 9.9472e-14 Hz, 0.528 % below the target.
+    // The field would show R1 as asterisks and fa as 0.106p. fa = 1/(2 pi 1e18 1.5u) =
+    // 1.0610e-13 Hz, 6.103 % above the target (E12's 1.8u is 11.6 % below).
     const Outcome run = RunCalc({"design", "1st-lpf", "fa=1e-13", "R1=1e18", "--top", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "R1=1e+18 C1=1.600u  fa=9.947e-14 (-0.528%)\n");
+    EXPECT_EQ(run.out, "R1=1e+18 C1=1.500u  fa=1.061e-13 (+6.103%)\n");
 }
 
 TEST(CalcDesignTest, HelpNamesTheOptions)
@@ -269,7 +300,7 @@ TEST(CalcDesignTest, HelpNamesTheOptions)
     for (const QStringList& args : {QStringList{"design", "--help"}, QStringList{"--help"}}) {
         const Outcome run = RunCalc(args);
         EXPECT_EQ(run.exitCode, 0);
-        for (const char* words : {"zemplo-calc design CIRCUIT TARGET=VALUE", "--series E24", "--top 5"})
+        for (const char* words : {"zemplo-calc design CIRCUIT TARGET=VALUE", "--r-series E24", "--c-range 100p,10u", "--top 5"})
             EXPECT_NE(run.out.find(words), std::string::npos) << words;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <limits>
 #include <string>
 #include <vector>
@@ -33,19 +34,36 @@ DesignRequest Request(Circuit circuit, double frequency, double q, ESeries serie
     request.circuit = circuit;
     request.frequency = frequency;
     request.q = q;
-    request.series = series;
+    request.SetSeries(series);
     request.fixed = fixed;
     request.top = top;
     return request;
 }
 
-// The score as the brute force computes it, from the circuit's formulas.
-double ScoreOf(const DesignRequest& r, const CircuitValues& values)
+// The twin-T's six parts as built: R2 ... C3 derived and snapped to the series.
+CircuitValues TwinTAsBuilt(const DesignRequest& r, const CircuitValues& values)
+{
+    const TwinTComponents exact = ComputeTwinTComponents(values);
+    CircuitValues parts = values;
+    parts[At(Field::R2)] = NearestESeriesValue(r.resistors.series, exact.R2);
+    parts[At(Field::R3)] = NearestESeriesValue(r.resistors.series, exact.R3);
+    parts[At(Field::C2)] = NearestESeriesValue(r.capacitors.series, exact.C2);
+    parts[At(Field::C3)] = NearestESeriesValue(r.capacitors.series, exact.C3);
+    return parts;
+}
+
+// The score as the brute force computes it: from the circuit's formulas, the twin-T's from
+// its notch as built.
+double ScoreOf(const DesignRequest& r, const CircuitValues& values, double gain)
 {
     const CircuitResult built = ComputeCircuit(r.circuit, values);
+    if (r.circuit == Circuit::TwinTNotch)
+        return std::abs(MeasureNotch(TwinTAsBuilt(r, values), built.F, r.frequency).f / r.frequency - 1.0);
     double score = std::abs(built.F / r.frequency - 1.0);
     if (!std::isnan(r.q))
         score = std::max(score, std::abs(built.Q / r.q - 1.0));
+    if (!std::isnan(gain))
+        score = std::max(score, std::abs(built.H / gain - 1.0));
     return score;
 }
 
@@ -62,7 +80,7 @@ void ForEachChoice(const DesignRequest& r, const std::vector<Field>& free,
             return;
         }
         const bool capacitor = free[d] == Field::C1 || free[d] == Field::C2;
-        for (const double v : ESeriesValues(r.series, capacitor ? PartKind::Capacitor : PartKind::Resistor)) {
+        for (const double v : ESeriesValues(capacitor ? r.capacitors : r.resistors)) {
             values[At(free[d])] = v;
             choose(d + 1);
         }
@@ -73,32 +91,79 @@ void ForEachChoice(const DesignRequest& r, const std::vector<Field>& free,
 struct Choice {
     double score;
     CircuitValues values;
+    double distance;
+    int copies;
 };
 
-// The brute force's top: every combination scored, the best `top` by score (steps of the
-// resolution tie), then by the values in field order.
+bool IsCapacitor(int field) { return field == At(Field::C1) || field == At(Field::C2) || field == At(Field::C3); }
+
+// How far the resistors' geometric mean lies from the middle of their window (natural log):
+// R1 and R2 of the second-order ladders, R1 of the others (the loads are no level).
+double Distance(const DesignRequest& r, const CircuitValues& v)
+{
+    const bool ladder = r.circuit != Circuit::LowPass1 && r.circuit != Circuit::HighPass1 &&
+                        r.circuit != Circuit::TwinTNotch;
+    const double level = ladder ? (std::log(v[At(Field::R1)]) + std::log(v[At(Field::R2)])) / 2.0
+                                : std::log(v[At(Field::R1)]);
+    return std::abs(level - 0.5 * (std::log(r.resistors.min) + std::log(r.resistors.max)));
+}
+
+// The brute force's top: every combination scored; decade copies (every resistor 10^k and
+// every capacitor 10^-k times another's, no part fixed) grouped, each group standing as its
+// member nearest the middle of the resistor window (on a tie the smaller resistors); the
+// best `top` by score (steps of the resolution tie), then the deeper notch, the distance
+// from the middle, the values in field order.
 std::vector<Choice> BruteForce(const DesignRequest& r, const std::vector<Field>& free)
 {
-    std::vector<double> scores;
-    ForEachChoice(r, free, [&](const CircuitValues& v) { scores.push_back(ScoreOf(r, v)); });
-    const std::size_t n = std::min<std::size_t>(r.top, scores.size());
-    std::nth_element(scores.begin(), scores.begin() + (n - 1), scores.end());
-    const double worstPlaced = scores[n - 1];
-
-    std::vector<Choice> near;
+    bool scalable = true;
+    for (int i = 0; i < FieldCount; ++i)
+        if (i != At(Field::K) && !std::isnan(r.fixed[i]))
+            scalable = false;
+    // A group's key: the values with the first resistor's decade taken out.
+    const auto key = [&](const CircuitValues& v) {
+        std::vector<long long> k;
+        const double shift = scalable ? std::floor(std::log10(v[At(free.front())]) + 1e-9) : 0.0;
+        for (const Field f : free)
+            k.push_back(std::llround(1e6 * (std::log10(v[At(f)]) + (IsCapacitor(At(f)) ? shift : -shift))));
+        return k;
+    };
+    std::map<std::vector<long long>, Choice> groups;
+    const double gain = GainTarget(r);
     ForEachChoice(r, free, [&](const CircuitValues& v) {
-        const double score = ScoreOf(r, v);
-        if (score <= worstPlaced + 1e-9)
-            near.push_back({score, v});
+        const Choice c{ScoreOf(r, v, gain), v, Distance(r, v), 1};
+        auto [at, fresh] = groups.try_emplace(key(v), c);
+        if (fresh)
+            return;
+        Choice& g = at->second;
+        const int copies = g.copies + 1;
+        if (c.distance < g.distance - 1e-9 ||
+            (std::abs(c.distance - g.distance) <= 1e-9 &&
+             std::lexicographical_compare(c.values.begin(), c.values.end(), g.values.begin(), g.values.end())))
+            g = c;
+        g.copies = copies;
     });
+    std::vector<Choice> all;
+    for (const auto& [k, c] : groups)
+        all.push_back(c);
     const auto rank = [](double score) { return std::nearbyint(score / 1e-12); };
-    std::sort(near.begin(), near.end(), [&](const Choice& a, const Choice& b) {
+    const auto depth = [&](const Choice& c) {
+        return r.circuit == Circuit::TwinTNotch
+                   ? NetworkResponse(Circuit::TwinTNotch, TwinTAsBuilt(r, c.values), 0.0, r.frequency).levelDb
+                   : 0.0;
+    };
+    std::sort(all.begin(), all.end(), [&](const Choice& a, const Choice& b) {
         if (rank(a.score) != rank(b.score))
             return rank(a.score) < rank(b.score);
-        return a.values < b.values;
+        if (depth(a) != depth(b))
+            return depth(a) < depth(b);
+        if (std::abs(a.distance - b.distance) > 1e-9)
+            return a.distance < b.distance;
+        // Element by element: an absent load (NaN) compares equal and the next decides (the
+        // arrays' own operator stops at it).
+        return std::lexicographical_compare(a.values.begin(), a.values.end(), b.values.begin(), b.values.end());
     });
-    near.resize(n);
-    return near;
+    all.resize(std::min<std::size_t>(r.top, all.size()));
+    return all;
 }
 
 // Equal values, NaN (absent) matching NaN.
@@ -122,6 +187,11 @@ std::string Describe(const CircuitValues& values)
 TEST(DesignTest, SameAsEveryCombinationTried)
 {
     using enum Field;
+    DesignRequest gainGiven = Request(Circuit::BandPass2, 1500.0, 0.2, ESeries::E6, Fixed({}));
+    gainGiven.gain = 0.5;
+    DesignRequest narrow = Request(Circuit::LowPass2, 1000.0, 0.3, ESeries::E24, Fixed({}));
+    narrow.resistors = {ESeries::E48, 1e3, 2e4};
+    narrow.capacitors = {ESeries::E6, 1e-9, 1e-6};
     const struct {
         const char* what;
         DesignRequest request;
@@ -132,20 +202,25 @@ TEST(DesignTest, SameAsEveryCombinationTried)
          Request(Circuit::HighPass1, 2500.0, NoQ, ESeries::E24, Fixed({{R2, u"22k"}, {C1, u"10n"}})), {R1}},
         {"low-pass with fo and Q, four free", Request(Circuit::LowPass2, 1000.0, 0.3, ESeries::E6, Fixed({})),
          {R1, R2, C1, C2}},
+        {"low-pass in narrow windows of two series", narrow, {R1, R2, C1, C2}},
         {"loaded low-pass, four free without Q (capacitor pairs)",
          Request(Circuit::LowPass2, 777.0, NoQ, ESeries::E6, Fixed({{R3, u"47k"}})), {R1, R2, C1, C2}},
         {"loaded low-pass with Q, four free",
          Request(Circuit::LowPass2, 300.0, 0.2, ESeries::E3, Fixed({{R3, u"10k"}})), {R1, R2, C1, C2}},
         {"high-pass without Q, four free (capacitor pairs)",
          Request(Circuit::HighPass2, 4321.0, NoQ, ESeries::E3, Fixed({})), {R1, R2, C1, C2}},
-        {"band-pass with Q, three free", Request(Circuit::BandPass2, 1500.0, 0.1, ESeries::E12, Fixed({{R1, u"1k"}})),
-         {R2, C1, C2}},
+        {"band-pass with Q and the highest gain, three free",
+         Request(Circuit::BandPass2, 1500.0, 0.1, ESeries::E12, Fixed({{R1, u"1k"}})), {R2, C1, C2}},
+        {"band-pass with Q and a gain given, four free", gainGiven, {R1, R2, C1, C2}},
+        {"band-pass without Q: the highest gain", Request(Circuit::BandPass2, 800.0, NoQ, ESeries::E3, Fixed({})),
+         {R1, R2, C1, C2}},
         {"loaded second band-pass with Q, two free",
          Request(Circuit::BandPass2Alt, 1565.0, 0.05, ESeries::E24, Fixed({{R1, u"1k"}, {R3, u"470k"}, {C2, u"4.7n"}})),
          {R2, C1}},
         {"second band-pass with Q, four free", Request(Circuit::BandPass2Alt, 2000.0, 0.4, ESeries::E3, Fixed({})),
          {R1, R2, C1, C2}},
-        {"twin-T, k fixed", Request(Circuit::TwinTNotch, 50.0, NoQ, ESeries::E24, Fixed({{K, u"2"}}), 7), {R1, C1}},
+        {"twin-T as built, k fixed", Request(Circuit::TwinTNotch, 50.0, NoQ, ESeries::E12, Fixed({{K, u"2"}}), 7),
+         {R1, C1}},
         {"more asked for than there are", Request(Circuit::LowPass1, 100.0, NoQ, ESeries::E3, Fixed({{C1, u"1u"}}), 30),
          {R1}},
     };
@@ -155,11 +230,21 @@ TEST(DesignTest, SameAsEveryCombinationTried)
         const std::vector<DesignCandidate> found = DesignCircuit(row.request);
         const std::vector<Choice> expected = BruteForce(row.request, row.free);
         ASSERT_EQ(found.size(), expected.size());
+        const bool twinT = row.request.circuit == Circuit::TwinTNotch;
         for (std::size_t i = 0; i < found.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "candidate " << i << Describe(found[i].values));
             const DesignCandidate& c = found[i];
+            EXPECT_EQ(c.copies, expected[i].copies);
+            if (twinT) {
+                // The search measures the notch once per pair of mantissas, the brute force at
+                // each choice: the two agree to the search's closing-in, far below any step
+                // between candidates.
+                EXPECT_NEAR(c.score, expected[i].score, 1e-9);
+                EXPECT_TRUE(Same(c.values, expected[i].values)) << "expected" << Describe(expected[i].values);
+                continue;
+            }
             EXPECT_TRUE(Same(c.values, expected[i].values)) << "expected" << Describe(expected[i].values);
-            EXPECT_EQ(c.score, ScoreOf(row.request, c.values));
+            EXPECT_EQ(c.score, ScoreOf(row.request, c.values, GainTarget(row.request)));
             const CircuitResult built = ComputeCircuit(row.request.circuit, c.values);
             EXPECT_EQ(c.built.F, built.F);
             EXPECT_EQ(c.built.Q, built.Q);
@@ -168,37 +253,97 @@ TEST(DesignTest, SameAsEveryCombinationTried)
                 EXPECT_TRUE(std::isnan(c.qError));
             else
                 EXPECT_EQ(c.qError, built.Q / row.request.q - 1.0);
+            const double gain = GainTarget(row.request);
+            EXPECT_EQ(std::isnan(gain), !CircuitOf(row.request.circuit).designsGain);
+            if (!std::isnan(gain))
+                EXPECT_EQ(c.gainError, built.H / gain - 1.0);
         }
     }
 }
 
-TEST(DesignTest, TiesGoToTheSmallerValuesInFieldOrder)
+TEST(DesignTest, TiesGoToTheWindowsMiddleThenToTheSmallerValues)
 {
-    // Halfway between the frequencies of 1 kΩ and 1.1 kΩ on 100 nF both are equally far off.
+    // Halfway between the frequencies of 1 kΩ and 1.1 kΩ on 100 nF both are equally far off;
+    // 1.1k lies nearer the middle of 100 … 1M, 10k.
     const double f1 = 1.0 / ((1000.0 * TwoPi) * 100e-9), f2 = 1.0 / ((1100.0 * TwoPi) * 100e-9);
     const DesignRequest halfway =
         Request(Circuit::LowPass1, (f1 + f2) / 2.0, NoQ, ESeries::E24, Fixed({{Field::C1, u"100n"}}), 2);
     const std::vector<DesignCandidate> both = DesignCircuit(halfway);
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both[0].values[At(Field::R1)], 1000.0);
-    EXPECT_EQ(both[1].values[At(Field::R1)], 1100.0);
+    EXPECT_EQ(both[0].values[At(Field::R1)], 1100.0);
+    EXPECT_EQ(both[1].values[At(Field::R1)], 1000.0);
     EXPECT_NEAR(both[0].score, both[1].score, 1e-15);
 
     // With C1 and C2 fixed the high-pass's fo depends on R1 R2 alone: every pair of the same
-    // product ties (160 and 1.6M, 1.6k and 160k, 16k and 16k: five of them with the swaps),
-    // in ascending R1; the sixth is worse.
+    // product ties (1.6k and 160k, 16k and 16k, 160k and 1.6k; 160 and 1.6M leave the
+    // window), all at the same level, so in ascending R1; the fourth is worse.
     const DesignRequest swapped =
-        Request(Circuit::HighPass2, 1000.0, NoQ, ESeries::E24, Fixed({{Field::C1, u"10n"}, {Field::C2, u"10n"}}), 6);
+        Request(Circuit::HighPass2, 1000.0, NoQ, ESeries::E24, Fixed({{Field::C1, u"10n"}, {Field::C2, u"10n"}}), 4);
     const std::vector<DesignCandidate> pairs = DesignCircuit(swapped);
-    ASSERT_EQ(pairs.size(), 6u);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(pairs[i].score, pairs[0].score);
-        EXPECT_EQ(pairs[i].values[At(Field::R1)], pairs[4 - i].values[At(Field::R2)]);
-        if (i > 0) {
-            EXPECT_LT(pairs[i - 1].values[At(Field::R1)], pairs[i].values[At(Field::R1)]);
-        }
+    ASSERT_EQ(pairs.size(), 4u);
+    const double r1s[] = {1.6e3, 16e3, 160e3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(pairs[i].score, pairs[0].score, 1e-15);
+        EXPECT_EQ(pairs[i].values[At(Field::R1)], r1s[i]);
+        EXPECT_EQ(pairs[i].values[At(Field::R1)], pairs[2 - i].values[At(Field::R2)]);
+        EXPECT_EQ(pairs[i].copies, 1);  // fixed capacitors: no decade copies
     }
-    EXPECT_GT(pairs[5].score, pairs[0].score + 1e-6);
+    EXPECT_GT(pairs[3].score, pairs[0].score + 1e-6);
+}
+
+TEST(DesignTest, DecadeCopiesAreOneCandidateNearestTheMiddle)
+{
+    // fa = 1 kHz from E12: 4.7 x 3.3 is the nearest product to 1/(2π 1000) in either order.
+    // Each order stands for four copies within 100 … 1M and 100p … 10u (470/330n, 4.7k/33n,
+    // 47k/3.3n, 470k/330p), and is listed as the copy nearest 10k.
+    const std::vector<DesignCandidate> best =
+        DesignCircuit(Request(Circuit::LowPass1, 1000.0, NoQ, ESeries::E12, Fixed({}), 3));
+    ASSERT_EQ(best.size(), 3u);
+    EXPECT_TRUE(Same(best[0].values, Fixed({{Field::R1, u"4.7k"}, {Field::C1, u"33n"}})));
+    EXPECT_TRUE(Same(best[1].values, Fixed({{Field::R1, u"3.3k"}, {Field::C1, u"47n"}})));
+    EXPECT_EQ(best[0].copies, 4);
+    EXPECT_EQ(best[1].copies, 4);
+    EXPECT_NEAR(best[0].frequencyError, 1.0 / (TwoPi * 4.7e3 * 33e-9) / 1000.0 - 1.0, 1e-15);
+    EXPECT_GT(best[2].score, best[0].score + 1e-6);
+
+    // A resistor window under a decade wide holds one copy of each.
+    DesignRequest narrow = Request(Circuit::LowPass1, 1000.0, NoQ, ESeries::E12, Fixed({}), 1);
+    narrow.resistors.min = 3e3;
+    narrow.resistors.max = 20e3;
+    const DesignCandidate one = DesignCircuit(narrow).at(0);
+    EXPECT_TRUE(Same(one.values, Fixed({{Field::R1, u"4.7k"}, {Field::C1, u"33n"}})));
+    EXPECT_EQ(one.copies, 1);
+}
+
+TEST(DesignTest, TheBandPassGainIsATarget)
+{
+    // The second band-pass has H = 1/(a + b + 1) and Q = sqrt(a b) H (a = C2/C1, b = R1/R2):
+    // at a Q its highest gain is 1 - 2Q, at a = b.
+    DesignRequest second = Request(Circuit::BandPass2Alt, 1000.0, 0.3, ESeries::E24, Fixed({}), 2);
+    second.capacitors.series = ESeries::E12;
+    EXPECT_NEAR(HighestGain(second), 0.4, 1e-12);
+    // a + b = 3/2 makes H = 0.4 exactly: 10k/12k with 12n/18n, and the same swapped (12k/18k
+    // with 10n/12n), whose resistors lie farther from 10k. fo = 988.6 Hz, Q = 0.298.
+    const std::vector<DesignCandidate> best = DesignCircuit(second);
+    ASSERT_EQ(best.size(), 2u);
+    EXPECT_TRUE(Same(best[0].values, Fixed({{Field::R1, u"10k"}, {Field::R2, u"12k"}, {Field::C1, u"18n"}, {Field::C2, u"12n"}})));
+    EXPECT_TRUE(Same(best[1].values, Fixed({{Field::R1, u"12k"}, {Field::R2, u"18k"}, {Field::C1, u"12n"}, {Field::C2, u"10n"}})));
+    EXPECT_NEAR(best[0].built.H, 0.4, 1e-15);
+    EXPECT_NEAR(best[0].gainError, 0.0, 1e-15);
+    EXPECT_NEAR(best[0].score, 1.0 - best[0].built.F / 1000.0, 1e-15);  // fo is the worst of the three
+
+    // The first band-pass comes nearest H = 1 at small R1/R2 and large C2/C1: at Q = 0.3
+    // within the windows' ratios (1e-4 … 1e4 and 1e-5 … 1e5) it reaches 0.8998988.
+    const DesignRequest first = Request(Circuit::BandPass2, 1000.0, 0.3, ESeries::E24, Fixed({}));
+    EXPECT_NEAR(HighestGain(first), 0.8998988, 1e-6);
+    // Without Q: the corner of the ratios, b = 1e-4 and a = 1e5.
+    const DesignRequest noQ = Request(Circuit::BandPass2, 1000.0, NoQ, ESeries::E24, Fixed({}));
+    EXPECT_NEAR(HighestGain(noQ), 1.0 / (1e-4 * (1e-5 + 1.0) + 1.0), 1e-15);
+    // A gain given is the target as it stands; circuits with a fixed gain take none.
+    DesignRequest given = first;
+    given.gain = 0.5;
+    EXPECT_EQ(GainTarget(given), 0.5);
+    EXPECT_TRUE(std::isnan(GainTarget(Request(Circuit::LowPass2, 1000.0, 0.3, ESeries::E24, Fixed({})))));
 }
 
 TEST(DesignTest, EveryPartFixedGivesTheOneCandidate)
@@ -210,7 +355,7 @@ TEST(DesignTest, EveryPartFixedGivesTheOneCandidate)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].values[At(Field::R1)], 1234.0);  // as given, not snapped
     EXPECT_TRUE(std::isnan(one[0].values[At(Field::R3)]));  // the load stays absent
-    EXPECT_EQ(one[0].score, ScoreOf(request, one[0].values));
+    EXPECT_EQ(one[0].score, ScoreOf(request, one[0].values, NoQ));
     EXPECT_GT(one[0].qError, -1.0);  // a Q of 0.7 is out of any passive reach, yet nothing is searched
 }
 
@@ -237,11 +382,24 @@ TEST(DesignTest, ReachableQIsTheRangeOverEveryCombination)
             lowest = std::min(lowest, q);
             highest = std::max(highest, q);
         });
-        const QRange range = ReachableQ(row.circuit, row.fixed, ESeries::E3);
+        const QRange range = ReachableQ(row.circuit, row.fixed, r.resistors, r.capacitors);
         EXPECT_DOUBLE_EQ(range.min, lowest);
         EXPECT_DOUBLE_EQ(range.max, highest);
         EXPECT_LT(range.max, 0.5);  // no passive RC ladder reaches 1/2
     }
+}
+
+DesignRequest WithGain(DesignRequest r, double gain)
+{
+    r.gain = gain;
+    return r;
+}
+
+DesignRequest WithWindow(DesignRequest r, double cMin, double cMax)
+{
+    r.capacitors.min = cMin;
+    r.capacitors.max = cMax;
+    return r;
 }
 
 TEST(DesignTest, RequestsThatCannotBeDesigned)
@@ -267,10 +425,19 @@ TEST(DesignTest, RequestsThatCannotBeDesigned)
         {"Q beyond any passive ladder", Request(Circuit::LowPass2, 1.0, 0.5, ESeries::E24, Fixed({})), "out of reach"},
         // Far beyond what any series values build: stated at once, not searched for seconds.
         {"a frequency below every part", Request(Circuit::LowPass2, 12e-9, NoQ, ESeries::E192, Fixed({})),
-         "fo = 1.2e-08 Hz is out of reach: with E192 values it lies between 0.00159"},
+         "fo = 1.2e-08 Hz is out of reach: with E192 resistors in 100 … 1M and E192 capacitors in 100p … 10u it "
+         "lies between 0.0159155 and"},
         {"a frequency above the fixed parts", Request(Circuit::HighPass1, 1e9, NoQ, ESeries::E24,
                                                       Fixed({{C1, u"1u"}})),
-         "fa = 1e+09 Hz is out of reach: with the fixed parts and E24 values it lies between 0.0159"},
+         "fa = 1e+09 Hz is out of reach: with the fixed parts and E24 resistors in 100 … 1M it lies between 0.159155"},
+        {"a gain where the circuit has a fixed one", WithGain(Request(Circuit::LowPass2, 1.0, NoQ, ESeries::E24, Fixed({})), 0.5),
+         "2nd-lpf takes no gain target"},
+        {"a negative gain", WithGain(Request(Circuit::BandPass2, 1.0, NoQ, ESeries::E24, Fixed({})), -0.5),
+         "the target gain must be"},
+        {"a window without a series value", WithWindow(Request(Circuit::LowPass1, 1.0, NoQ, ESeries::E12, Fixed({})), 5.7e-9, 6.7e-9),
+         "the capacitor window 5.7e-09 … 6.7e-09 holds no E12 value"},
+        {"a window upside down", WithWindow(Request(Circuit::LowPass1, 1.0, NoQ, ESeries::E12, Fixed({})), 1e-6, 1e-9),
+         "the capacitor window"},
         // R1 C1 = 1e400 overflows: fn would read 0 Hz, 100 % off.
         {"fixed parts whose product overflows", Request(Circuit::TwinTNotch, 1.0, NoQ, ESeries::E24,
                                                         Fixed({{R1, u"1e200"}, {C1, u"1e200"}})),
@@ -294,9 +461,11 @@ TEST(DesignTest, LargeErrorsRankBySize)
 {
     // fa = 2 Hz from E3 values: every high-pass above 1.6 Hz is millions of times off, and
     // those errors still rank by size (7.96e10 came before 3.6e10).
-    const std::vector<DesignCandidate> candidates =
-        DesignCircuit(Request(Circuit::HighPass1, 2.0, NoQ, ESeries::E3, Fixed({}), 1000));
-    ASSERT_GT(candidates.size(), 400u);  // every combination of 1 ... 10M and 1p ... 10u
+    DesignRequest wide = Request(Circuit::HighPass1, 2.0, NoQ, ESeries::E3, Fixed({}), 1000);
+    wide.resistors = {ESeries::E3, 1.0, 10e6};
+    wide.capacitors = {ESeries::E3, 1e-12, 10e-6};
+    const std::vector<DesignCandidate> candidates = DesignCircuit(wide);
+    ASSERT_GT(candidates.size(), 40u);  // every ratio of 1 ... 10M and 1p ... 10u
     EXPECT_GT(candidates.back().score, 1e10);
     for (std::size_t i = 1; i < candidates.size(); ++i)
         ASSERT_LE(candidates[i - 1].score, candidates[i].score + DesignScoreResolution) << "candidate " << i;
@@ -317,7 +486,9 @@ TEST(DesignTest, AQOutOfReachOfTheFixedPartsStatesTheRange)
         EXPECT_GT(e.minQ, 0.0);
         const std::string said = e.what();
         EXPECT_NE(said.find("2nd-hpf"), std::string::npos) << said;
-        EXPECT_NE(said.find("with the fixed parts and E24 values its Q lies between"), std::string::npos) << said;
+        EXPECT_NE(said.find("with the fixed parts and E24 capacitors in 100p … 10u its Q lies between"),
+                  std::string::npos)
+            << said;
     }
     // Within the range the design goes on, however poor the best can be.
     const DesignRequest within = Request(Circuit::HighPass2, 1000.0, 0.35, ESeries::E24, request.fixed);
@@ -335,10 +506,10 @@ TEST(DesignTest, TwinTSnapsItsDerivedPartsToTheSeries)
         EXPECT_EQ(c.values[At(Field::K)], 2.0);
         ASSERT_TRUE(c.derived.has_value());
         const TwinTComponents exact = ComputeTwinTComponents(c.values);
-        EXPECT_EQ(c.derived->R2, SnapToESeries(ESeries::E12, PartKind::Resistor, exact.R2));
-        EXPECT_EQ(c.derived->R3, SnapToESeries(ESeries::E12, PartKind::Resistor, exact.R3));
-        EXPECT_EQ(c.derived->C2, SnapToESeries(ESeries::E12, PartKind::Capacitor, exact.C2));
-        EXPECT_EQ(c.derived->C3, SnapToESeries(ESeries::E12, PartKind::Capacitor, exact.C3));
+        EXPECT_EQ(c.derived->R2, NearestESeriesValue(ESeries::E12, exact.R2));
+        EXPECT_EQ(c.derived->R3, NearestESeriesValue(ESeries::E12, exact.R3));
+        EXPECT_EQ(c.derived->C2, NearestESeriesValue(ESeries::E12, exact.C2));
+        EXPECT_EQ(c.derived->C3, NearestESeriesValue(ESeries::E12, exact.C3));
         EXPECT_EQ(c.built.Fn, c.built.F);
     }
     // k defaults to 1.

@@ -650,7 +650,7 @@ TEST_F(ToolWindowsTest, ADesignAppliedWritesTheMainWindowsValuesAndComputes)
     FormDesign->TableCandidates->setCurrentCell(1, 0);
     const DesignCandidate chosen = candidates[1];
     EXPECT_EQ(FormDesign->PlotView->Curves().built,
-              CandidateCurves(DesignRequest{Circuit::LowPass2, 1000, 0.4, chosen.values}, chosen, {}, 241).built);
+              CandidateCurves(DesignRequest{Circuit::LowPass2, 1000, 0.4, std::numeric_limits<double>::quiet_NaN(), chosen.values}, chosen, {}, 241).built);
     QTest::mouseClick(FormDesign->ButtonApply, Qt::LeftButton);
     EXPECT_TRUE(dialogs.dialogs().empty());
     EXPECT_EQ(MainText(Field::R1), QStringLiteral("2.2k"));  // fixed: as typed
@@ -680,10 +680,10 @@ TEST_F(ToolWindowsTest, ATwinTIsDesignedWithItsKAndItsNotch)
     ASSERT_FALSE(FormDesign->Candidates().empty());
     const DesignCandidate best = FormDesign->Candidates()[0];
     ASSERT_TRUE(best.notch);
-    EXPECT_EQ(FormDesign->TableCandidates->horizontalHeaderItem(10)->text(), QString::fromUtf8("深さ"));
+    EXPECT_EQ(FormDesign->TableCandidates->horizontalHeaderItem(8)->text(), QString::fromUtf8("深さ"));
     FormDesign->ButtonApply->click();
-    EXPECT_EQ(MainText(Field::R1), QStringLiteral("470"));
-    EXPECT_EQ(MainText(Field::C1), QStringLiteral("6.8u"));
+    EXPECT_EQ(MainText(Field::R1), QString::fromStdString(PartText(best.values[int(Field::R1)])));
+    EXPECT_EQ(MainText(Field::C1), QString::fromStdString(PartText(best.values[int(Field::C1)])));
     EXPECT_EQ(MainText(Field::K), QStringLiteral("2"));
     EXPECT_EQ(main->LabeledEditFn->text(), QString::fromStdString(ResultText(best.built.Fn)));
 }
