@@ -141,33 +141,71 @@ struct Screen {
     std::vector<std::vector<Candidate>> minimum, maximum;
     std::vector<char> everyVariant;            // the screen gave up here
 
+    std::vector<double> square, error;  // of the variant at hand, per frequency
+
+    // Two passes: |H|^2 and its margin at every frequency without a branch, then the rare
+    // variant that may be an extreme (or that the screen cannot judge) the slow way.
+    // Two passes: |H|^2 and its margin at every frequency without a branch, then the rare
+    // variant that may be an extreme (or that the screen cannot judge) the slow way.
     template <bool Nodal>
     void Include(const SquaredMagnitude& m, const CircuitValues& parts)
     {
-        for (std::size_t k = 0; k < x.size(); ++k) {
-            if (everyVariant[k])
-                continue;
+        const std::size_t count = x.size();
+        double *g = square.data(), *e = error.data();
+        for (std::size_t k = 0; k < count; ++k) {
             const double xk = x[k];
-            const double numerator = m.Numerator(xk), inverse = 1.0 / m.Denominator(xk);
-            const double g = numerator * inverse;
-            double error = ErrorMargin * g;
+            const double inverse = 1.0 / m.Denominator(xk);
+            g[k] = m.Numerator(xk) * inverse;
             if constexpr (Nodal) {
                 const double a = std::abs(m.even[0]) + std::abs(m.even[1]) * xk;
                 const double b = std::abs(m.odd[0]) + std::abs(m.odd[1]) * xk;
-                error = (ErrorMargin * spread[k]) * ((a * a + xk * (b * b)) * inverse + g);
+                e[k] = (ErrorMargin * spread[k]) * ((a * a + xk * (b * b)) * inverse + g[k]);
+            } else {
+                e[k] = ErrorMargin * g[k];
             }
-            if (!(g >= SmallestSquare && g <= LargestSquare && error <= 0.25 * g)) {
-                everyVariant[k] = 1;
-                continue;
-            }
-            const double low = g - error, high = g + error;
-            if (low <= lowestHigh[k] && Add(minimum[k], lowestHigh[k], {low, high, parts}, &Candidate::low,
-                                            &Candidate::high, std::less<>()))
-                everyVariant[k] = 1;
-            if (high >= highestLow[k] && Add(maximum[k], highestLow[k], {low, high, parts}, &Candidate::high,
-                                             &Candidate::low, std::greater<>()))
-                everyVariant[k] = 1;
         }
+        // Blocks that need no judging are passed over with one test, without a branch per point.
+        const double *below = lowestHigh.data(), *above = highestLow.data();
+        auto clear = [&](std::size_t k) {
+            return (g[k] - e[k] > below[k]) & (g[k] + e[k] < above[k]) & (g[k] >= SmallestSquare) &
+                   (g[k] <= LargestSquare) & (e[k] <= 0.25 * g[k]);
+        };
+        constexpr std::size_t Block = 16;
+        for (std::size_t start = 0; start < count; start += Block) {
+            const std::size_t end = std::min(count, start + Block);
+            bool allClear = true;
+            for (std::size_t k = start; k < end; ++k)
+                allClear &= clear(k);
+            if (allClear)
+                continue;
+            for (std::size_t k = start; k < end; ++k) {
+                if (!clear(k))
+                    Judge(k, g[k], e[k], parts);
+            }
+        }
+    }
+
+    void Judge(std::size_t k, double g, double error, const CircuitValues& parts)
+    {
+        if (everyVariant[k])
+            return;
+        if (!(g >= SmallestSquare && g <= LargestSquare && error <= 0.25 * g))
+            return GiveUp(k);
+        const double low = g - error, high = g + error;
+        if (low <= lowestHigh[k] &&
+            Add(minimum[k], lowestHigh[k], {low, high, parts}, &Candidate::low, &Candidate::high, std::less<>()))
+            return GiveUp(k);
+        if (high >= highestLow[k] &&
+            Add(maximum[k], highestLow[k], {low, high, parts}, &Candidate::high, &Candidate::low, std::greater<>()))
+            return GiveUp(k);
+    }
+
+    // Every variant is evaluated at k; the bounds then keep the fast pass from stopping there.
+    void GiveUp(std::size_t k)
+    {
+        everyVariant[k] = 1;
+        lowestHigh[k] = -std::numeric_limits<double>::infinity();
+        highestLow[k] = std::numeric_limits<double>::infinity();
     }
 
     // A variant that may be the extreme: `near` is its bound on the extreme's side, `far` on
@@ -254,6 +292,8 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
         screen.highestLow.assign(count, -infinity);
         screen.minimum.resize(count);
         screen.maximum.resize(count);
+        screen.square.resize(count);
+        screen.error.resize(count);
         const bool nodal = !CircuitOf(circuit).topology.IsLadder();
         double conductanceMin = Rs > 0.0 ? 1.0 / Rs : infinity, conductanceMax = Rs > 0.0 ? 1.0 / Rs : 0.0;
         double capacitanceMin = infinity, capacitanceMax = 0.0;
@@ -279,12 +319,14 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
                 screen.spread[k] = std::max(conductanceMax, omega * capacitanceMax) /
                                    std::min(conductanceMin, omega * capacitanceMin);
             if (!std::isfinite(screen.x[k]) || !(screen.spread[k] < infinity))
-                screen.everyVariant[k] = 1;
+                screen.GiveUp(k);
         }
         forEachVariant([&](const CircuitValues& variant) {
             const std::optional<SquaredMagnitude> m = ClosedFormSquaredMagnitude(circuit, variant, Rs);
-            if (!m)
-                std::ranges::fill(screen.everyVariant, 1);
+            if (!m) {
+                for (std::size_t k = 0; k < count; ++k)
+                    screen.GiveUp(k);
+            }
             else if (nodal)
                 screen.Include<true>(*m, variant);
             else
