@@ -117,7 +117,7 @@ void WriteAnalysis(const LevelTable& table, bool header = true)
 void WriteAnalysedSweep(const CircuitAnalysis& analysis, const std::vector<double>& frequencies)
 {
     Progress progress("tolerance envelope");
-    constexpr std::size_t Chunk = 4;
+    constexpr std::size_t Chunk = 64;  // the envelope draws every variant once per chunk
     double lastPhase = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t start = 0; start < frequencies.size(); start += Chunk) {
         const std::vector<double> part(frequencies.begin() + std::ptrdiff_t(start),
