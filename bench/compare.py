@@ -72,6 +72,29 @@ def paired(ours, reference, runs, env):
     return {'cpu': (med(a, 0), med(b, 0)), 'wall': (med(a, 1), med(b, 1)), 'peak': (med(a, 2), med(b, 2))}
 
 
+def peak_mib(command, env):
+    """Peak resident MiB of one run, through /usr/bin/time: os.wait4 would also count the
+    pages of this Python process, which the child holds until its exec."""
+    out = tempfile.NamedTemporaryFile(suffix='.txt', delete=False).name
+    with open(os.devnull, 'wb') as null:
+        subprocess.run(['/usr/bin/time', '-f', '%M', '-o', out, *command], stdout=null, stderr=null, env=env,
+                       check=True)
+    with open(out) as f:
+        kib = int(f.read().split()[-1])
+    os.unlink(out)
+    return kib / 1024.0
+
+
+def streamed_table_peak(calc, env, runs):
+    """Peak resident MiB of the 30-section --phase sweep at 1 000 000 points and at 2: the
+    difference is what the table itself holds. Medians of alternated runs."""
+    big, small = [], []
+    for _ in range(runs):
+        for points, into in ((1000000, big), (2, small)):
+            into.append(peak_mib([calc, '--elements', CASCADE, '--phase', '--sweep', '1', '1e5', str(points)], env))
+    return statistics.median(big), statistics.median(small)
+
+
 def agreement_with_ngspice(calc, env):
     """Largest difference (dB) between ngspice's levels and zemplo-calc's at ngspice's frequencies."""
     spice = subprocess.run(['ngspice', '-b', LADDER], capture_output=True, text=True, env=env).stdout
@@ -105,12 +128,23 @@ def main():
     numpy_us = numpy_sweep(50 if quick else 300)
     print('== zemplo-calc against ngspice -b', flush=True)
     calc_vs_spice = paired([calc, *CIRCUIT, '--sweep'], ['ngspice', '-b', LADDER], 10 if quick else 40, env)
+    print('== zemplo-calc --elements --phase --sweep at 1 000 000 points: peak memory', flush=True)
+    table_peak, table_base = streamed_table_peak(calc, env, 3 if quick else 5)
     print('== window start-up against a Qt Widgets hello-world', flush=True)
     startup = paired([os.path.join(build, 'bench', 'zemplo_first_paint')],
                      [os.path.join(build, 'bench', 'hello_first_paint')], 5 if quick else 15, env)
 
     loop = bench['BM_ProductLoop30']
     sweep = bench['BM_Sweep30']
+    # The tolerance envelope per variant and frequency: nominal, 2^n corners and 1000 samples
+    # at 428 columns (n = 2 for the low-pass, 6 for the twin-T).
+    evaluations = {0: (1 + 4 + 1000) * 428, 1: (1 + 64 + 1000) * 428}
+    tolerance_rows = []
+    for arg, name in ((0, '1st-lpf'), (1, '2nd-bef (twin-T)')):
+        ours, yard = bench[f'BM_ToleranceEnvelope/{arg}'], bench[f'BM_ToleranceYardstick/{arg}']
+        per = 1e3 / evaluations[arg]  # us per run -> ns per sample and point
+        tolerance_rows.append((f'--tolerance {name}, 1000 samples x 428 points', f'{ours * per:.2f} ns',
+                               f'closed-form loop {yard * per:.2f} ns', ours / yard, 3.0))
     rows = [
         ('sweep, 30 sections x 428 columns', f'{sweep:.1f} us', f'numpy {numpy_us:.1f} us', sweep / numpy_us, 1.0),
         ('sweep, 30 sections x 428 columns', f'{sweep:.1f} us', f'product loop {loop:.1f} us', sweep / loop, 2.0),
@@ -121,6 +155,7 @@ def main():
         ('zemplo-calc --sweep, whole process (CPU)', f'{calc_vs_spice["cpu"][0] * 1e3:.1f} ms',
          f'ngspice -b {calc_vs_spice["cpu"][1] * 1e3:.1f} ms', calc_vs_spice['cpu'][0] / calc_vs_spice['cpu'][1],
          0.25),
+        *tolerance_rows,
         ('window start to first paint (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
          f'hello-world {startup["cpu"][1] * 1e3:.1f} ms', startup['cpu'][0] / startup['cpu'][1], 1.25),
         ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB', f'hello-world {startup["peak"][1]:.1f} MiB',
@@ -132,6 +167,10 @@ def main():
     for path, ours, reference, ratio, budget in rows:
         verdict = 'met' if ratio <= budget else 'NOT met'
         print(f'| {path} | {ours} | {reference} | {ratio:.2f}x | <= {budget:g}x ({verdict}) |')
+    verdict = 'met' if table_peak <= 5.0 else 'NOT met'
+    print(f'| --elements 30 sections --phase --sweep, 1 000 000 points: peak memory | {table_peak:.1f} MiB '
+          f'| the same at 2 points {table_base:.1f} MiB (the table: {table_peak - table_base:+.1f} MiB) '
+          f'| - | <= 5 MiB whatever N ({verdict}) |')
     print()
     print(f'Also: the redraw on the null canvas {bench["BM_RedrawNull30"]:.1f} us; '
           f'wall time, zemplo-calc {calc_vs_spice["wall"][0] * 1e3:.1f} ms against ngspice '

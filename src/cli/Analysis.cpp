@@ -217,12 +217,14 @@ LevelTable AnalyseCircuitAt(const CircuitAnalysis& analysis, const std::vector<d
     LevelTable table;
     table.f = frequencies;
     for (const double f : frequencies) {
+        if (!analysis.phase) {
+            table.level.push_back(NetworkLevel(analysis.circuit, analysis.parts, analysis.Rs, f));
+            continue;
+        }
         const NetworkPoint point = NetworkResponse(analysis.circuit, analysis.parts, analysis.Rs, f);
         table.level.push_back(point.levelDb);
-        if (analysis.phase) {
-            table.phase.push_back(point.phaseDeg);
-            table.delay.push_back(point.delayS);
-        }
+        table.phase.push_back(point.phaseDeg);
+        table.delay.push_back(point.delayS);
     }
     if (analysis.tolerance) {
         LevelEnvelope envelope =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -105,26 +106,38 @@ void WriteAnalysis(const LevelTable& table, bool header = true)
         throw OutputError("cannot write standard output");
 }
 
-// The table of a circuit's analysis along a sweep, a chunk of frequencies at a time so that
-// a long tolerance run shows how far it is (the envelope of each frequency is its own).
-LevelTable AnalyseSweep(const CircuitAnalysis& analysis, const std::vector<double>& frequencies)
+// A circuit's analysis along a sweep, written a chunk of frequencies at a time as it is
+// computed (the phase unwrapped across chunks), so that a long tolerance run shows how
+// far it is (the envelope of each frequency is its own).
+void WriteAnalysedSweep(const CircuitAnalysis& analysis, const std::vector<double>& frequencies)
 {
     Progress progress("tolerance envelope");
-    LevelTable whole;
-    constexpr std::size_t Chunk = 4;
+    constexpr std::size_t Chunk = 64;  // the envelope draws every variant once per chunk
+    double lastPhase = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t start = 0; start < frequencies.size(); start += Chunk) {
         const std::vector<double> part(frequencies.begin() + std::ptrdiff_t(start),
                                        frequencies.begin() + std::ptrdiff_t(std::min(start + Chunk, frequencies.size())));
-        const LevelTable table = AnalyseCircuitAt(analysis, part);
-        for (auto [to, from] : {std::pair{&whole.f, &table.f}, {&whole.level, &table.level}, {&whole.phase, &table.phase},
-                                {&whole.delay, &table.delay}, {&whole.levelMin, &table.levelMin},
-                                {&whole.levelMax, &table.levelMax}})
-            to->insert(to->end(), from->begin(), from->end());
+        LevelTable table = AnalyseCircuitAt(analysis, part);
+        if (analysis.phase)
+            UnwrapPhase(table.phase, lastPhase);
+        WriteAnalysis(table, start == 0);
         progress.Set(double(start + part.size()) / double(frequencies.size()));
     }
-    if (analysis.phase)
-        UnwrapPhase(whole.phase);
-    return whole;
+}
+
+// The element table's level table along a sweep, with phase and delay (unwrapped along
+// it) when `phase`: each chunk written as it is computed.
+void WriteElementSweep(const SweepTexts& sweep, bool linear, bool phase)
+{
+    SweepStream stream(sweep, linear);
+    double lastPhase = std::numeric_limits<double>::quiet_NaN();
+    WriteStream(stream, [&](const std::vector<double>& chunk, bool header) {
+        if (!phase)
+            return WriteLevels(chunk, header);
+        LevelTable table = AnalyseElements(chunk, false);
+        UnwrapPhase(table.phase, lastPhase);
+        WriteAnalysis(table, header);
+    });
 }
 
 void RunCircuit(const CommandLine& line)
@@ -164,7 +177,7 @@ void RunCircuit(const CommandLine& line)
                 WriteLevels(chunk, header);
         });
     } else if (analysis) {
-        WriteAnalysis(AnalyseSweep(*analysis, frequencies));
+        WriteAnalysedSweep(*analysis, frequencies);
     } else if (line.sweep) {
         WriteLevels(frequencies);
     } else {
@@ -193,11 +206,7 @@ void RunElements(const CommandLine& line)
         });
         return;
     }
-    const std::vector<double> frequencies = SweepFrequencies(*line.sweepRange, line.linear);
-    if (line.phase)
-        WriteAnalysis(AnalyseElements(frequencies, true));
-    else
-        WriteLevels(frequencies);
+    WriteElementSweep(*line.sweepRange, line.linear, line.phase);
 }
 
 }  // namespace

@@ -132,7 +132,9 @@ void WriteStream(FrequencyStream& stream,
     }
 }
 
-std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)
+namespace {
+
+PlotMapping SweepMapping(const SweepTexts& texts, bool linear)
 {
     const double fmin = ReadBound(texts.fmin, "FMIN");
     const double fmax = ReadBound(texts.fmax, "FMAX");
@@ -148,7 +150,44 @@ std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)
     }
 
     // The columns of a plot count - 1 pixels wide: levels play no part.
-    return ColumnFrequencies(PlotMapping(fmin, fmax, 0.0, 0.0, count - 1, 0, !linear));
+    return PlotMapping(fmin, fmax, 0.0, 0.0, count - 1, 0, !linear);
+}
+
+}  // namespace
+
+std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear)
+{
+    return ColumnFrequencies(SweepMapping(texts, linear));
+}
+
+SweepStream::SweepStream(const SweepTexts& texts, bool linear) : SweepStream(SweepMapping(texts, linear)) {}
+
+SweepStream::SweepStream(const PlotMapping& map) : map_(map)
+{
+    for (int i = 0; i <= map_.PlotWidth(); ++i)
+        (void)map_.ToFreq(i);
+}
+
+const std::vector<double>& SweepStream::Next()
+{
+    chunk_.clear();
+    while (chunk_.size() < ChunkSize && next_ <= map_.PlotWidth())
+        chunk_.push_back(map_.ToFreq(next_++));
+    return chunk_;
+}
+
+void WriteStream(SweepStream& stream, const std::function<void(const std::vector<double>& chunk, bool header)>& write)
+{
+    Progress progress("levels");
+    std::uint64_t done = 0;
+    for (bool header = true;; header = false) {
+        const std::vector<double>& chunk = stream.Next();
+        if (chunk.empty())
+            break;
+        write(chunk, header);
+        done += chunk.size();
+        progress.Set(double(done) / double(stream.Count()));
+    }
 }
 
 std::vector<double> ColumnFrequencies(const PlotMapping& map)

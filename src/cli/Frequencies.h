@@ -59,6 +59,30 @@ std::vector<double> SweepFrequencies(const SweepTexts& texts, bool linear);
 
 inline constexpr int MaxSweepPoints = 1000000;
 
+// The frequencies of SweepFrequencies without holding them: a chunk at a time, each
+// computed as it is handed out. The constructor checks the texts as SweepFrequencies does
+// and computes every frequency once, so that a fault arises before anything is written.
+class SweepStream {
+public:
+    SweepStream(const SweepTexts& texts, bool linear);
+    explicit SweepStream(const PlotMapping& map);  // the columns of a mapping, as ColumnFrequencies
+
+    std::uint64_t Count() const { return std::uint64_t(map_.PlotWidth() < 0 ? 0 : map_.PlotWidth() + 1); }
+    // The next frequencies in order, at most ChunkSize of them; empty at the end.
+    const std::vector<double>& Next();
+
+    static constexpr std::size_t ChunkSize = 4096;
+
+private:
+    PlotMapping map_;
+    int next_ = 0;
+    std::vector<double> chunk_;
+};
+
+// Hands `write` each chunk of the sweep in turn (`header` true for the first), with the
+// share done on a progress line.
+void WriteStream(SweepStream& stream, const std::function<void(const std::vector<double>& chunk, bool header)>& write);
+
 // The frequencies of a mapping's columns 0 ... PlotWidth.
 std::vector<double> ColumnFrequencies(const PlotMapping& map);
 

@@ -340,10 +340,10 @@ void RunRealize(const std::vector<std::string>& args)
             return;
         }
         SetArithmeticFaults(true);
-        const std::vector<double> frequencies = SweepFrequencies(*line.sweep, line.linear);
+        SweepStream stream(*line.sweep, line.linear);  // the sweep's faults arise here
         SetArithmeticFaults(false);
         PrepareDerivedTables();
-        write(frequencies, true);
+        WriteStream(stream, write);
         return;
     }
     std::string text;

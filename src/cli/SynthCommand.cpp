@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "Analysis.h"
@@ -15,6 +16,7 @@
 #include "FpFault.h"
 #include "Frequencies.h"
 #include "Notation.h"
+#include "Phase.h"
 #include "Reports.h"
 #include "StepResponse.h"
 #include "Synthesis.h"
@@ -237,10 +239,19 @@ void RunSynth(const std::vector<std::string>& args)
     // The element mode's level table, from the table the cascade fills.
     WriteCascade(cascade, ElementTable);
     SetArithmeticFaults(true);
+    // Along a sweep the phase is unwrapped across the chunks; at a file's frequencies not.
+    double lastPhase = std::numeric_limits<double>::quiet_NaN();
     const auto write = [&](const std::vector<double>& frequencies, bool header) {
-        const bool written = line.phase
-                                 ? WriteTable(stdout, AnalyseElements(frequencies, line.sweep.has_value()), header)
-                                 : (PrepareDerivedTables(), WriteLevelTable(stdout, frequencies, header));
+        bool written = false;
+        if (line.phase) {
+            LevelTable table = AnalyseElements(frequencies, false);
+            if (line.sweep)
+                UnwrapPhase(table.phase, lastPhase);
+            written = WriteTable(stdout, table, header);
+        } else {
+            PrepareDerivedTables();
+            written = WriteLevelTable(stdout, frequencies, header);
+        }
         if (!written)
             throw OutputError("cannot write standard output");
     };
@@ -248,7 +259,8 @@ void RunSynth(const std::vector<std::string>& args)
         FrequencyStream stream(*line.freqsPath);
         WriteStream(stream, write);
     } else {
-        write(SweepFrequencies(*line.sweep, line.linear), true);
+        SweepStream stream(*line.sweep, line.linear);
+        WriteStream(stream, write);
     }
 }
 

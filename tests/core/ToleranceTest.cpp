@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CalculatorTesting.h"
@@ -129,6 +134,149 @@ TEST(ToleranceTest, TolerancesFillTheTwinTNotch)
     EXPECT_LT(envelope.minDb[0], -100.0);
     EXPECT_GT(envelope.maxDb[0], -40.0);
     EXPECT_LT(envelope.maxDb[0], -20.0);
+}
+
+// The circuits as the tests below draw them: every ladder with and without its load, the
+// twin-T from six unrelated parts, each behind no source resistance and a real one.
+struct CircuitRow {
+    const char* what;
+    Circuit circuit;
+    bool hasLoad;
+};
+constexpr CircuitRow AllCircuits[] = {
+    {"1st-lpf", Circuit::LowPass1, true},   {"1st-hpf", Circuit::HighPass1, true},
+    {"2nd-lpf", Circuit::LowPass2, true},   {"2nd-hpf", Circuit::HighPass2, true},
+    {"2nd-bpf", Circuit::BandPass2, true},  {"2nd-bpf2", Circuit::BandPass2Alt, true},
+    {"2nd-bef", Circuit::TwinTNotch, false},
+};
+
+// Random parts for a circuit: resistors 100 ohm ... 1 Mohm, capacitors 100 pF ... 10 uF,
+// log-uniform; the load left out when `load` is false.
+CircuitValues RandomParts(Circuit circuit, bool load, SplitMix64& random)
+{
+    CircuitValues parts;
+    parts.fill(Absent);
+    for (const Field part : NetworkParts(circuit)) {
+        const double u = random.Uniform();
+        parts[int(part)] = IsResistor(part) ? std::pow(10.0, 2.0 + 4.0 * u) : std::pow(10.0, -10.0 + 5.0 * u);
+    }
+    if (!load && OptionalLoad(circuit))
+        parts[int(*OptionalLoad(circuit))] = Absent;
+    return parts;
+}
+
+// The closed form against the network analysis (ladder walk, nodal solve for the twin-T),
+// over random parts and frequencies 1e-3 ... 1e3 times the circuit's 1 / (2 pi R1 C1).
+TEST(ToleranceTest, ClosedFormIsTheNetworkAnalysis)
+{
+    SplitMix64 random(42);
+    for (const CircuitRow& row : AllCircuits) {
+        for (const bool load : {false, true}) {
+            if (load && !row.hasLoad)
+                continue;
+            for (const double Rs : {0.0, 600.0}) {
+                SCOPED_TRACE(std::string(row.what) + (load ? " loaded" : "") + " Rs=" + std::to_string(Rs));
+                for (int trial = 0; trial < 200; ++trial) {
+                    const CircuitValues parts = RandomParts(row.circuit, load, random);
+                    const std::optional<SquaredMagnitude> m = ClosedFormSquaredMagnitude(row.circuit, parts, Rs);
+                    ASSERT_TRUE(m.has_value());
+                    EXPECT_EQ(m->numeratorCancels, row.circuit == Circuit::TwinTNotch);
+                    const double fa = 1.0 / (TwoPi * parts[int(Field::R1)] * parts[int(Field::C1)]);
+                    const double f = fa * std::pow(10.0, -3.0 + 6.0 * random.Uniform());
+                    const double level = NetworkLevel(row.circuit, parts, Rs, f);
+                    ASSERT_EQ(level, NetworkResponse(row.circuit, parts, Rs, f).levelDb);
+                    const double omega = TwoPi * f;
+                    const double expected = std::pow(10.0, level / 10.0);
+                    // The nodal solve (the twin-T) loses digits as its admittances part ways:
+                    // 1e-16 for each unit of their spread, 1e-12 at least.
+                    double spread = 1.0;
+                    if (row.circuit == Circuit::TwinTNotch) {
+                        std::vector<double> admittances = {Rs > 0.0 ? 1.0 / Rs : 1.0 / parts[int(Field::R1)]};
+                        for (const Field part : NetworkParts(row.circuit))
+                            admittances.push_back(IsResistor(part) ? 1.0 / parts[int(part)] : omega * parts[int(part)]);
+                        spread = std::ranges::max(admittances) / std::ranges::min(admittances);
+                    }
+                    EXPECT_NEAR(m->At(omega * omega) / expected, 1.0, std::max(1e-12, 1e-16 * spread))
+                        << "f = " << f << ", level " << level;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(ClosedFormSquaredMagnitude(Circuit::LowPass2, Parts({1e3, 0.0, Absent, 1e-9, 1e-9}), 0.0));
+}
+
+// The envelope is that of every variant evaluated by the network analysis, bit for bit:
+// the closed form only chooses which variants to evaluate. Frequencies from far below to
+// far above each circuit's own, 0 and the extremes of the doubles included, where the
+// screen must step aside.
+TEST(ToleranceTest, EnvelopeIsThatOfEveryVariant)
+{
+    struct Case {
+        Tolerances tolerances;
+        int samples;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{{0.01, 0.01}, 300, 1}, {{0.01, 0.05}, 100, 2}, {{0.2, 0.3}, 300, 3}, {{0.05, 0.0}, 50, 4},
+                          {{0.0, 0.1}, 0, 5}};
+    SplitMix64 random(7);
+    for (const CircuitRow& row : AllCircuits) {
+        for (const bool load : {false, true}) {
+            if (load && !row.hasLoad)
+                continue;
+            CircuitValues parts = RandomParts(row.circuit, load, random);
+            if (row.circuit == Circuit::TwinTNotch && load)
+                parts = TwinTParts(Parts({10e3, Absent, Absent, 10e-9, Absent, Absent, 1.0}));
+            const double fa = 1.0 / (TwoPi * parts[int(Field::R1)] * parts[int(Field::C1)]);
+            std::vector<double> frequencies = {0.0, 1e-300, 1e-20, fa, fa * 0.999, 1e20, 1e300, 1.7e308};
+            for (const double x : Decades(1e-4, 1e4, 8))
+                frequencies.push_back(fa * x);
+            for (const Case& c : cases) {
+                for (const double Rs : {0.0, 50.0}) {
+                    SCOPED_TRACE(std::string(row.what) + (load ? " loaded" : "") + " Rs=" + std::to_string(Rs) +
+                                 " R " + std::to_string(c.tolerances.resistor) + " C " +
+                                 std::to_string(c.tolerances.capacitor));
+                    const LevelEnvelope envelope =
+                        ToleranceEnvelope(row.circuit, parts, Rs, c.tolerances, frequencies, c.samples, c.seed);
+                    // Every variant as the envelope's contract lists them.
+                    std::vector<CircuitValues> variants = {parts};
+                    std::vector<std::pair<int, double>> varying;
+                    for (const Field part : NetworkParts(row.circuit)) {
+                        const double t = IsResistor(part) ? c.tolerances.resistor : c.tolerances.capacitor;
+                        if (!std::isnan(parts[int(part)]) && t > 0.0)
+                            varying.push_back({int(part), t});
+                    }
+                    for (unsigned corner = 0; corner < 1u << varying.size(); ++corner) {
+                        CircuitValues v = parts;
+                        for (std::size_t i = 0; i < varying.size(); ++i)
+                            v[varying[i].first] *= (corner >> i & 1) ? 1.0 + varying[i].second : 1.0 - varying[i].second;
+                        variants.push_back(v);
+                    }
+                    SplitMix64 draws(c.seed);
+                    for (int sample = 0; sample < c.samples; ++sample) {
+                        CircuitValues v = parts;
+                        for (const auto& [field, t] : varying)
+                            v[field] = parts[field] * (1.0 + t * (2.0 * draws.Uniform() - 1.0));
+                        variants.push_back(v);
+                    }
+                    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+                        double lowest = INFINITY, highest = -INFINITY;
+                        for (const CircuitValues& v : variants) {
+                            const double level = NetworkResponse(row.circuit, v, Rs, frequencies[k]).levelDb;
+                            lowest = std::min(lowest, level);  // NaN passed over: std::min keeps the first
+                            highest = std::max(highest, level);
+                        }
+                        if (lowest == INFINITY)
+                            lowest = highest = Absent;
+                        // Bit for bit, NaN where every variant gave NaN.
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(envelope.minDb[k]), std::bit_cast<std::uint64_t>(lowest))
+                            << "f = " << frequencies[k] << ": " << envelope.minDb[k] << " against " << lowest;
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(envelope.maxDb[k]), std::bit_cast<std::uint64_t>(highest))
+                            << "f = " << frequencies[k] << ": " << envelope.maxDb[k] << " against " << highest;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ToleranceTest, UnsolvableValuesGiveNaN)

@@ -52,6 +52,7 @@ void Rescale(std::initializer_list<Complex*> group, std::initializer_list<Comple
 // in s: nothing is subtracted and only part values divide, so a part much larger than the
 // others costs no precision (a nodal solve loses it to cancellation), and 0 Hz needs no
 // special case. H = W / V at the input. An absent optional load (NaN) is left out.
+template <bool Derivative>
 Transfer LadderTransfer(const CircuitNetwork& ladder, const CircuitValues& parts, double Rs, Complex s)
 {
     Complex v = 1.0, i = 0.0, w = 1.0, dv = 0.0, di = 0.0, dw = 0.0;
@@ -60,15 +61,18 @@ Transfer LadderTransfer(const CircuitNetwork& ladder, const CircuitValues& parts
         if (capacitor) {
             const Complex y = s * value;
             const Complex nv = y * v + i, ni = y * i, nw = y * w;
-            dv = value * v + y * dv + di;
-            di = value * i + y * di;
-            dw = value * w + y * dw;
+            if constexpr (Derivative) {
+                dv = value * v + y * dv + di;
+                di = value * i + y * di;
+                dw = value * w + y * dw;
+            }
             v = nv;
             i = ni;
             w = nw;
         } else {
             v += value * i;
-            dv += value * di;
+            if constexpr (Derivative)
+                dv += value * di;
         }
     };
     for (int b = ladder.branchCount - 1; b >= 0; --b) {
@@ -79,17 +83,21 @@ Transfer LadderTransfer(const CircuitNetwork& ladder, const CircuitValues& parts
         if (part.to != NetworkGround) {
             series(IsCapacitor(part.part), value);
         } else if (IsCapacitor(part.part)) {
+            if constexpr (Derivative)
+                di += value * v + s * value * dv;
             i += s * value * v;
-            di += value * v + s * value * dv;
         } else {
             i += v / value;
-            di += dv / value;
+            if constexpr (Derivative)
+                di += dv / value;
         }
         Rescale({&v, &i}, {&dv, &di}, vExponent);
         Rescale({&w}, {&dw}, wExponent);
     }
     if (Rs != 0.0)
         series(false, Rs);
+    if constexpr (!Derivative)
+        return {w / v, 0.0, wExponent - vExponent};
     return {w / v, dw / w - dv / v, wExponent - vExponent};
 }
 
@@ -159,6 +167,7 @@ void Solve(const Factors& f, const Complex* b, Complex* x)
     }
 }
 
+template <bool Derivative>
 Transfer NodalTransfer(const CircuitNetwork& network, const CircuitValues& parts, double Rs, Complex s)
 {
     // Unknown numbers by node; -1 for known potentials. One more node stands for the source.
@@ -210,13 +219,15 @@ Transfer NodalTransfer(const CircuitNetwork& network, const CircuitValues& parts
     const Factors factors = Factorise(system);
     Complex v[MaxUnknowns], rhs[MaxUnknowns], dv[MaxUnknowns];
     Solve(factors, system.i, v);
+    const int out = unknown[network.OutputNode()];
+    if constexpr (!Derivative)
+        return {v[out], 0.0};
     for (int r = 0; r < system.n; ++r) {
         rhs[r] = system.di[r];
         for (int c = 0; c < system.n; ++c)
             rhs[r] -= system.dy[r][c] * v[c];
     }
     Solve(factors, rhs, dv);
-    const int out = unknown[network.OutputNode()];
     const Complex h = v[out];
     return {h, dv[out] / h};
 }
@@ -246,21 +257,26 @@ CircuitValues TwinTParts(const CircuitValues& values)
     return CircuitOf(Circuit::TwinTNotch).deriveParts(values);
 }
 
-NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f)
+namespace {
+
+// The transfer of the circuit as drawn at f, with H'(s)/H(s) when Derivative; nullopt where
+// a part is 0 or a required one NaN. Near the top of the doubles 2 pi f overflows: H depends
+// on s only through s C, so the network is taken at f/8 with every capacitor 8 times larger
+// (H'(s) scales by 1/8, `scale`).
+template <bool Derivative>
+std::optional<Transfer> TransferAt(Circuit circuit, const CircuitValues& parts, double Rs, double f, double& scale)
 {
     const int index = static_cast<int>(circuit);
     if (index < 0 || index >= CircuitCount)
-        return {NaN, NaN, NaN};
+        return std::nullopt;
     // A part of 0 would be a short or an open the drawing does not have.
     for (const Field part : NetworkParts(circuit)) {
         const double value = parts[static_cast<int>(part)];
         if (value == 0.0 || (std::isnan(value) && OptionalLoad(circuit) != part))
-            return {NaN, NaN, NaN};
+            return std::nullopt;
     }
-    // Near the top of the doubles 2 pi f overflows: H depends on s only through s C, so the
-    // network is taken at f/8 with every capacitor 8 times larger (H'(s) scales by 1/8).
     CircuitValues values = parts;
-    double scale = 1.0;
+    scale = 1.0;
     if (!std::isfinite(TwoPi * f) && std::isfinite(f)) {
         scale = 8.0;
         for (const Field part : NetworkParts(circuit))
@@ -269,19 +285,44 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
     }
     const Complex s(0.0, TwoPi * (f / scale));
     const CircuitNetwork& network = Circuits[index].topology;
-    const Transfer transfer =
-        network.IsLadder() ? LadderTransfer(network, values, Rs, s) : NodalTransfer(network, values, Rs, s);
+    return network.IsLadder() ? LadderTransfer<Derivative>(network, values, Rs, s)
+                              : NodalTransfer<Derivative>(network, values, Rs, s);
+}
 
-    const Complex h = transfer.h;
-    if (!std::isfinite(h.real()) || !std::isfinite(h.imag()))
-        return {NaN, NaN, NaN};
-    if (h == 0.0)
-        return {ZeroPowerLevel, 0.0, NaN};
-    double level = 20.0 * std::log10(std::abs(h));
+// 20 log10 |H| of a transfer whose H is finite and not 0.
+double LevelOf(const Transfer& transfer)
+{
+    double level = 20.0 * std::log10(std::abs(transfer.h));
     if (transfer.exponent != 0)
         level += transfer.exponent * (20.0 * std::numbers::ln2 / std::numbers::ln10);
+    return level;
+}
+
+bool Finite(Complex h) { return std::isfinite(h.real()) && std::isfinite(h.imag()); }
+
+}  // namespace
+
+NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f)
+{
+    double scale = 1.0;
+    const std::optional<Transfer> transfer = TransferAt<true>(circuit, parts, Rs, f, scale);
+    if (!transfer || !Finite(transfer->h))
+        return {NaN, NaN, NaN};
+    const Complex h = transfer->h;
+    if (h == 0.0)
+        return {ZeroPowerLevel, 0.0, NaN};
     // tau = -d(arg H)/d(omega) = -Re(H'(s) / H(s)) on s = j omega.
-    return {level, PrincipalPhase(std::arg(h) * DegreesPerRadian), -transfer.logDerivative.real() / scale};
+    return {LevelOf(*transfer), PrincipalPhase(std::arg(h) * DegreesPerRadian),
+            -transfer->logDerivative.real() / scale};
+}
+
+double NetworkLevel(Circuit circuit, const CircuitValues& parts, double Rs, double f)
+{
+    double scale = 1.0;
+    const std::optional<Transfer> transfer = TransferAt<false>(circuit, parts, Rs, f, scale);
+    if (!transfer || !Finite(transfer->h))
+        return NaN;
+    return transfer->h == 0.0 ? ZeroPowerLevel : LevelOf(*transfer);
 }
 
 }  // namespace zemplo

@@ -24,6 +24,9 @@ struct NetworkPoint {
 // is NaN, a NaN Rs or f give NaN; where H is exactly 0 the delay is NaN.
 NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double Rs, double f);
 
+// NetworkResponse(...).levelDb, bit for bit, without the phase and the delay.
+double NetworkLevel(Circuit circuit, const CircuitValues& parts, double Rs, double f);
+
 // The twin-T's parts with R2 R3 C2 C3 derived from R1 C1 k where they are NaN, by the
 // catalogue's one derivation (bit for bit that of ComputeTwinTComponents), without faults.
 CircuitValues TwinTParts(const CircuitValues& values);

@@ -2,7 +2,9 @@
 // What component tolerances do to the level of a circuit as built: the lowest and the
 // highest level at each frequency over the box of part values the tolerances allow.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +33,33 @@ struct Tolerances {
 struct LevelEnvelope {
     std::vector<double> minDb, maxDb;  // one per frequency
 };
+
+// |H(j omega)|^2 of a circuit as drawn, in real arithmetic: with x = omega^2 and
+// H(s) = N(s) / D(s), N(j omega) = A(x) + j omega B(x) and |D(j omega)|^2 = E(x). The
+// numerator stays a sum of two squares so that the twin-T's notch, where A and B both
+// cancel, keeps its accuracy; the denominator's roots are real and negative (an RC
+// network), so E has no cancellation worth the name and is one polynomial.
+struct SquaredMagnitude {
+    std::array<double, 2> even{}, odd{};   // A and B, lowest power first
+    std::array<double, 4> denominator{};   // E, lowest power first
+    bool numeratorCancels = false;         // A or B has two terms (the twin-T)
+
+    double Numerator(double x) const
+    {
+        const double a = even[0] + even[1] * x, b = odd[0] + odd[1] * x;
+        return a * a + x * (b * b);
+    }
+    double Denominator(double x) const
+    {
+        return ((denominator[3] * x + denominator[2]) * x + denominator[1]) * x + denominator[0];
+    }
+    double At(double x) const { return Numerator(x) / Denominator(x); }
+};
+
+// The coefficients of SquaredMagnitude for these parts (see NetworkResponse: an optional
+// load NaN is absent; the twin-T's six parts as given) behind the source resistance Rs.
+// nullopt where a part the network needs is missing or 0.
+std::optional<SquaredMagnitude> ClosedFormSquaredMagnitude(Circuit circuit, const CircuitValues& parts, double Rs);
 
 inline constexpr int DefaultToleranceSamples = 1000;
 inline constexpr std::uint64_t DefaultToleranceSeed = 1;

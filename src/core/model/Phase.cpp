@@ -45,6 +45,11 @@ PhaseDelay CascadePhaseDelay(double f) noexcept
 void UnwrapPhase(std::span<double> phaseDeg) noexcept
 {
     double last = std::numeric_limits<double>::quiet_NaN();
+    UnwrapPhase(phaseDeg, last);
+}
+
+void UnwrapPhase(std::span<double> phaseDeg, double& last) noexcept
+{
     for (double& phase : phaseDeg) {
         if (std::isnan(phase))
             continue;

@@ -27,5 +27,8 @@ PhaseDelay CascadePhaseDelay(double f) noexcept;
 // it closest to the point before it (the first one is kept). A NaN point stays NaN and
 // the next point is compared with the last one that was a number.
 void UnwrapPhase(std::span<double> phaseDeg) noexcept;
+// The same along a curve handed over in pieces: `last` is the last number of the pieces
+// before (NaN before the first), and becomes that of this one.
+void UnwrapPhase(std::span<double> phaseDeg, double& last) noexcept;
 
 }  // namespace zemplo
