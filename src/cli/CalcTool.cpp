@@ -91,11 +91,6 @@ void WarnZeroFrequency()
     Report(TrimLeadingBlanks(ZeroFrequencyMessage));
 }
 
-void WriteOut(std::string_view text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw OutputError("cannot write standard output");
-}
 
 void WriteLevels(const std::vector<double>& frequencies, bool header = true)
 {

@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Analysis.h"
 #include "Exit.h"
+#include "Notation.h"
 #include "Text.h"
 
 namespace zemplo::cli {
@@ -254,6 +256,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         slot = assignment.substr(eq + 1);
     }
     return line;
+}
+
+ESeries SeriesOption(const std::string& option, const std::string& text)
+{
+    const std::optional<ESeries> series = FindESeries(text);
+    if (!series)
+        throw InputError(option + " " + Quoted(text) + " is not one of E3 E6 E12 E24 E48 E96 E192");
+    return *series;
+}
+
+PartWindow WindowOption(const std::string& option, const std::optional<std::string>& text, PartWindow window)
+{
+    if (!text)
+        return window;
+    const std::size_t comma = text->find(',');
+    const double lo = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(0, comma)));
+    const double hi = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(comma + 1)));
+    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
+        throw InputError(option + " " + Quoted(*text) + " is not MIN,MAX with 0 < MIN <= MAX");
+    window.min = lo;
+    window.max = hi;
+    if (ESeriesValues(window.series, lo, hi).empty())
+        throw InputError(option + " " + Quoted(*text) + " holds no " + std::string(ESeriesName(window.series)) +
+                         " value");
+    return window;
 }
 
 }  // namespace zemplo::cli

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Circuits.h"
+#include "ESeries.h"
 #include "StepResponse.h"
 
 namespace zemplo::cli {
@@ -60,5 +61,12 @@ std::vector<Field> InputFields(int circuit);
 
 // The usage lines, for --help and for usage errors.
 std::string UsageText();
+
+// The series an option names ("E24", "e12"); InputError naming the option otherwise.
+ESeries SeriesOption(const std::string& option, const std::string& text);
+
+// `window` with the range "MIN,MAX" of an option (engineering notation) where one is typed;
+// InputError naming the option when it does not read or holds no value of the series.
+PartWindow WindowOption(const std::string& option, const std::optional<std::string>& text, PartWindow window);
 
 }  // namespace zemplo::cli

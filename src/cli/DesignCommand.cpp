@@ -20,7 +20,8 @@ namespace zemplo::cli {
 namespace {
 
 constexpr std::string_view DesignUsage =
-    "usage: zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E24] [--top N] [--json]\n";
+    "usage: zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E] [--r-series E24]\n"
+    "       [--c-series E12] [--r-range 100,1M] [--c-range 100p,10u] [--top N] [--json]\n";
 
 constexpr int MostCandidates = 1000;
 
@@ -33,7 +34,7 @@ constexpr int MostCandidates = 1000;
 struct DesignLine {
     std::optional<std::string> circuitWord;
     std::vector<std::pair<std::string, std::string>> assignments;  // name, text as typed
-    std::optional<std::string> series, top;
+    std::optional<std::string> series, top, rSeries, cSeries, rRange, cRange;
     bool json = false;
 };
 
@@ -44,13 +45,20 @@ DesignLine Parse(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         if (arg == "--json") {
             line.json = true;
-        } else if (arg == "--series" || arg == "--top") {
+        } else if (std::optional<std::string>* slot = arg == "--series"     ? &line.series
+                                                      : arg == "--top"      ? &line.top
+                                                      : arg == "--r-series" ? &line.rSeries
+                                                      : arg == "--c-series" ? &line.cSeries
+                                                      : arg == "--r-range"  ? &line.rRange
+                                                      : arg == "--c-range"  ? &line.cRange
+                                                                            : nullptr) {
             if (i + 1 >= args.size())
-                Usage(arg + (arg == "--series" ? " needs a series name" : " needs a count"));
-            std::optional<std::string>& slot = arg == "--series" ? line.series : line.top;
-            if (slot)
+                Usage(arg + (arg == "--top"                              ? " needs a count"
+                             : arg == "--r-range" || arg == "--c-range" ? " needs MIN,MAX"
+                                                                          : " needs a series name"));
+            if (*slot)
                 Usage(arg + " given twice");
-            slot = args[++i];
+            *slot = args[++i];
         } else if (arg.size() > 1 && arg.front() == '-') {
             Usage("unknown option " + Quoted(arg));
         } else if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
@@ -123,6 +131,12 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
             request.q = ReadPositive(name, text);
             continue;
         }
+        if (lower == "h") {
+            if (!info.designsGain)
+                Usage(std::string(info.commandName) + " takes no gain target");
+            request.gain = ReadPositive(name, text);
+            continue;
+        }
         std::optional<Field> field;
         for (const Field f : typed)
             if (lower == LowerAscii(Label(f)))
@@ -143,12 +157,14 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
         Usage(std::string(info.commandName) + " needs the target " + FrequencyName(info) + "=");
     request.frequency = *frequency;
 
-    if (line.series) {
-        const std::optional<ESeries> series = FindESeries(*line.series);
-        if (!series)
-            throw InputError("series " + Quoted(*line.series) + " is not one of E3 E6 E12 E24 E48 E96 E192");
-        request.series = *series;
-    }
+    if (line.series)
+        request.SetSeries(SeriesOption("--series", *line.series));
+    if (line.rSeries)
+        request.resistors.series = SeriesOption("--r-series", *line.rSeries);
+    if (line.cSeries)
+        request.capacitors.series = SeriesOption("--c-series", *line.cSeries);
+    request.resistors = WindowOption("--r-range", line.rRange, request.resistors);
+    request.capacitors = WindowOption("--c-range", line.cRange, request.capacitors);
     if (line.top) {
         const std::string& text = *line.top;
         int top = 0;
@@ -215,16 +231,25 @@ std::string CandidateLine(const CircuitInfo& info, const DesignRequest& request,
         line += "  ";
         add(DerivedValues(c));
     }
-    line.append("  ").append(FrequencyName(info)).append("=").append(CandidateValueText(c.built.F));
-    line.append(" (").append(FormatSignedPercent(c.frequencyError, 3)).append(")");
     if (info.twinT && c.notch) {
-        line.append(" notch=").append(CandidateValueText(c.notch->f));
+        // Ranked by the notch as built; fn is what the formulas give.
+        line.append("  notch=").append(CandidateValueText(c.notch->f));
+        line.append(" (").append(FormatSignedPercent(c.frequencyError, 3)).append(")");
         line.append(" depth=").append(FormatDecimals(c.notch->depthDb, 2)).append("dB");
-    } else if (info.secondOrder) {
-        line.append(" Q=").append(CandidateValueText(c.built.Q));
-        if (!std::isnan(request.q))
-            line.append(" (").append(FormatSignedPercent(c.qError, 3)).append(")");
+        line.append(" ").append(FrequencyName(info)).append("=").append(CandidateValueText(c.built.F));
+    } else {
+        line.append("  ").append(FrequencyName(info)).append("=").append(CandidateValueText(c.built.F));
+        line.append(" (").append(FormatSignedPercent(c.frequencyError, 3)).append(")");
+        if (info.secondOrder) {
+            line.append(" Q=").append(CandidateValueText(c.built.Q));
+            if (!std::isnan(request.q))
+                line.append(" (").append(FormatSignedPercent(c.qError, 3)).append(")");
+        }
     }
+    if (!std::isnan(c.gainError))
+        line.append(" H=").append(CandidateValueText(c.built.H)).append(" (").append(FormatSignedPercent(c.gainError, 3)).append(")");
+    if (c.copies > 1)
+        line.append(" copies=").append(std::to_string(c.copies));
     return line + "\n";
 }
 
@@ -236,6 +261,10 @@ std::string CandidateJson(const CircuitInfo& info, const DesignRequest& request,
         built.emplace_back("Q", c.built.Q);
     if (!std::isnan(request.q))
         error.emplace_back("Q", c.qError);
+    if (!std::isnan(c.gainError)) {
+        built.emplace_back("H", c.built.H);
+        error.emplace_back("H", c.gainError);
+    }
     std::string text = "    {\"values\": " + JsonMembers(PartValues(info, c));
     if (c.derived)
         text += ", \"derived\": " + JsonMembers(DerivedValues(c));
@@ -243,7 +272,7 @@ std::string CandidateJson(const CircuitInfo& info, const DesignRequest& request,
     if (c.notch)
         text += ", \"notch\": " + JsonMembers({{"f", c.notch->f}, {"depthDb", c.notch->depthDb}});
     text += ", \"error\": " + JsonMembers(error);
-    return text + ", \"score\": " + JsonNumber(c.score) + "}";
+    return text + ", \"score\": " + JsonNumber(c.score) + ", \"copies\": " + std::to_string(c.copies) + "}";
 }
 
 std::string DesignJson(const CircuitInfo& info, const DesignRequest& request,
@@ -252,19 +281,22 @@ std::string DesignJson(const CircuitInfo& info, const DesignRequest& request,
     std::vector<std::pair<std::string, double>> target{{FrequencyName(info), request.frequency}};
     if (!std::isnan(request.q))
         target.emplace_back("Q", request.q);
+    if (info.designsGain)
+        target.emplace_back("H", GainTarget(request));
+    const auto window = [](const PartWindow& w) {
+        return "{\"series\": \"" + std::string(ESeriesName(w.series)) + "\", \"min\": " + JsonNumber(w.min) +
+               ", \"max\": " + JsonNumber(w.max) + "}";
+    };
+    // "series" stays for readers of the single series: the resistors'.
     std::string text = "{\n  \"circuit\": \"" + std::string(info.commandName) + "\",\n  \"series\": \"" +
-                       std::string(ESeriesName(request.series)) + "\",\n  \"target\": " + JsonMembers(target) +
-                       ",\n  \"candidates\": [\n";
+                       std::string(ESeriesName(request.resistors.series)) + "\",\n  \"resistors\": " +
+                       window(request.resistors) + ",\n  \"capacitors\": " + window(request.capacitors) +
+                       ",\n  \"target\": " + JsonMembers(target) + ",\n  \"candidates\": [\n";
     for (std::size_t i = 0; i < candidates.size(); ++i)
         text += CandidateJson(info, request, candidates[i]) + (i + 1 < candidates.size() ? ",\n" : "\n");
     return text + "  ]\n}\n";
 }
 
-void WriteOut(const std::string& text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw OutputError("cannot write standard output");
-}
 
 }  // namespace
 
@@ -275,14 +307,20 @@ const std::string_view DesignHelpText =
     "combination; each line a candidate, best first, with its errors.\n"
     "\n"
     "  TARGET         fa= (1st-lpf 1st-hpf); fo= and optionally Q= (2nd-lpf 2nd-hpf\n"
-    "                 2nd-bpf 2nd-bpf2); fn= (2nd-bef)\n"
+    "                 2nd-bpf 2nd-bpf2); fn= (2nd-bef); H= the gain at fo (2nd-bpf\n"
+    "                 2nd-bpf2; linear), the highest they reach at the Q when not given\n"
     "  NAME=VALUE     fixes a part, used as given (R1 R2 R3 C1 C2; the 2nd-bef's R1 C1 k,\n"
     "                 k 1 unless given); an optional load not given stays absent\n"
-    "  --series E24   E3 E6 E12 E24 E48 E96 E192; resistors 1 ... 10M, capacitors 1p ... 10u\n"
+    "  --r-series E24 --c-series E12   the resistors' and the capacitors' series (E3 E6\n"
+    "                 E12 E24 E48 E96 E192); --series sets both\n"
+    "  --r-range 100,1M --c-range 100p,10u   the windows their values come from\n"
     "  --top 5        how many candidates (1 ... 1000)\n"
     "  --json         the candidates as one JSON object, errors as fractions\n"
-    "The 2nd-bef's derived R2 R3 C2 C3 are snapped to the series; its notch is the lowest\n"
-    "level of the network so built, its depth the level at fn.\n";
+    "Choices that are the same ratios scaled by powers of ten (resistors up, capacitors\n"
+    "down) have the same errors: one line stands for them all (copies=N), with the\n"
+    "resistors nearest the middle of their window. The 2nd-bef's derived R2 R3 C2 C3 are\n"
+    "snapped to the series; it is ranked by its notch as built (the lowest level of the\n"
+    "network so built), equal ones by the depth, its level at fn.\n";
 
 void RunDesign(const std::vector<std::string>& args)
 {
@@ -306,6 +344,11 @@ void RunDesign(const std::vector<std::string>& args)
     if (line.json) {
         text = DesignJson(info, request, candidates);
     } else {
+        if (info.designsGain)
+            text += "H target=" + CandidateValueText(GainTarget(request)) +
+                    (std::isnan(request.gain) ? " (the highest the windows reach" +
+                                                    std::string(std::isnan(request.q) ? "" : " at the Q") + ")\n"
+                                              : "\n");
         for (const DesignCandidate& c : candidates)
             text += CandidateLine(info, request, c);
     }

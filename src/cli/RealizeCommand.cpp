@@ -99,31 +99,6 @@ RealizeLine Parse(const std::vector<std::string>& args)
     return line;
 }
 
-ESeries SeriesOf(const std::string& option, const std::string& text)
-{
-    const std::optional<ESeries> series = FindESeries(text);
-    if (!series)
-        throw InputError(option + " " + Quoted(text) + " is not one of E3 E6 E12 E24 E48 E96 E192");
-    return *series;
-}
-
-PartWindow WindowOf(const std::string& option, const std::optional<std::string>& text, PartWindow window)
-{
-    if (!text)
-        return window;
-    const std::size_t comma = text->find(',');
-    const double lo = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(0, comma)));
-    const double hi = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(comma + 1)));
-    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
-        throw InputError(option + " " + Quoted(*text) + " is not MIN,MAX with 0 < MIN <= MAX");
-    window.min = lo;
-    window.max = hi;
-    if (ESeriesValues(window.series, lo, hi).empty())
-        throw InputError(option + " " + Quoted(*text) + " holds no " + std::string(ESeriesName(window.series)) +
-                         " value");
-    return window;
-}
-
 RealizeOptions Options(const RealizeLine& line)
 {
     RealizeOptions options;
@@ -140,11 +115,11 @@ RealizeOptions Options(const RealizeLine& line)
             Usage("unknown topology " + Quoted(*line.topology) + " (auto sallen-key sallen-key-equal mfb biquad)");
     }
     if (line.rSeries)
-        options.windows.resistors.series = SeriesOf("--r-series", *line.rSeries);
+        options.windows.resistors.series = SeriesOption("--r-series", *line.rSeries);
     if (line.cSeries)
-        options.windows.capacitors.series = SeriesOf("--c-series", *line.cSeries);
-    options.windows.resistors = WindowOf("--r-range", line.rRange, options.windows.resistors);
-    options.windows.capacitors = WindowOf("--c-range", line.cRange, options.windows.capacitors);
+        options.windows.capacitors.series = SeriesOption("--c-series", *line.cSeries);
+    options.windows.resistors = WindowOption("--r-range", line.rRange, options.windows.resistors);
+    options.windows.capacitors = WindowOption("--c-range", line.cRange, options.windows.capacitors);
     return options;
 }
 
@@ -167,22 +142,7 @@ std::string KindName(int kind)
 }
 
 // A part value in engineering notation, at most four significant digits: "4.7n", "10k", "2.2M".
-std::string PartText(double value)
-{
-    std::string text = FormatEng(value, 0, 3);
-    // FormatEng pads to three decimals; a part value reads best without trailing zeros.
-    std::string mantissa, prefix;
-    for (char c : text)
-        if (c != ' ')
-            ((c >= '0' && c <= '9') || c == '.' || c == '-' ? mantissa : prefix) += c;
-    if (mantissa.find('.') != std::string::npos) {
-        while (!mantissa.empty() && mantissa.back() == '0')
-            mantissa.pop_back();
-        if (!mantissa.empty() && mantissa.back() == '.')
-            mantissa.pop_back();
-    }
-    return mantissa + prefix;
-}
+std::string PartText(double value) { return FormatEngCompact(value); }
 
 std::string Percent(double error) { return std::isnan(error) ? "" : FormatSignedPercent(error, 3); }
 
@@ -282,11 +242,6 @@ std::string Bom(const Realization& r, const PartWindows& windows)
     return text;
 }
 
-void WriteOut(const std::string& text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw OutputError("cannot write standard output");
-}
 
 }  // namespace
 

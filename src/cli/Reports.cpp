@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CommandLine.h"
+#include "Exit.h"
 #include "ElementTable.h"
 #include "Format.h"
 #include "Notation.h"
@@ -119,6 +120,12 @@ bool WriteLevelTable(std::FILE* out, const std::vector<double>& frequencies, boo
             return false;
     }
     return std::fflush(out) == 0 && !std::ferror(out);
+}
+
+void WriteOut(std::string_view text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw OutputError("cannot write standard output");
 }
 
 }  // namespace zemplo::cli

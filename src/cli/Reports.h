@@ -4,11 +4,15 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CircuitRun.h"
 
 namespace zemplo::cli {
+
+// `text` on standard output, flushed; OutputError when it cannot be written.
+void WriteOut(std::string_view text);
 
 // A number as JSON writes it: 17 significant digits, null for NaN and the infinities
 // (JSON has neither).

@@ -148,11 +148,6 @@ SynthesisRequirements Requirements(const SynthLine& line)
     throw InputError(message);
 }
 
-void WriteOut(const std::string& text)
-{
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw OutputError("cannot write standard output");
-}
 
 // The header slots by name, in the table's order.
 std::vector<std::pair<std::string, double>> HeaderValues(const SynthesisCascade& c)

@@ -243,7 +243,7 @@ void TFormDesign::ButtonSearchClick()
     fields.k = Text(EditK);
     fields.toleranceR = Text(EditToleranceR);
     fields.toleranceC = Text(EditToleranceC);
-    fields.series = DesignSeriesChoices[std::max(0, ComboSeries->currentIndex())];
+    fields.resistorSeries = fields.capacitorSeries = DesignSeriesChoices[std::max(0, ComboSeries->currentIndex())];
     for (int i = 0; i < FieldCount; ++i)
         fields.fixed[i] = CheckFix[i] && CheckFix[i]->isVisible() && CheckFix[i]->isChecked();
     const DesignReading reading = ReadDesign(*circuit_, fields, state.texts, CandidateCount);
@@ -322,7 +322,7 @@ void TFormDesign::FinishSearch(const std::shared_ptr<Outcome>& outcome)
     TableCandidates->resizeColumnsToContents();
     LabelStatus->setText(QString::fromUtf8("候補 %1 件（%2）")
                              .arg(candidates_.size())
-                             .arg(ToQString(ESeriesName(request_.series))));
+                             .arg(ToQString(ESeriesName(request_.resistors.series))));
     if (!candidates_.empty())
         TableCandidates->setCurrentCell(0, 0);  // the best, shown at once
 }

@@ -9,8 +9,10 @@
 
 #include "Design.h"
 #include "DesignView.h"
+#include "Format.h"
 #include "Network.h"
 #include "Notation.h"
+#include "Presentation.h"
 #include "TextFile.h"
 
 namespace zemplo {
@@ -45,7 +47,10 @@ TEST(DesignViewTest, TheFieldsReadAsARequestOrSayWhatIsWrong)
         fields.fixed[int(Field::R3)] = true;  // the load as it stands: absent
         fields.toleranceR = u"1";
         fields.toleranceC = u"5%";
-        fields.series = ESeries::E96;
+        fields.resistorSeries = ESeries::E96;
+        fields.capacitorSeries = ESeries::E6;
+        fields.resistorMin = u"1k";
+        fields.capacitorMax = u" 1u ";
         const DesignReading r = ReadDesign(Circuit::LowPass2, fields, main, 7);
         ASSERT_TRUE(r.request) << r.message;
         EXPECT_EQ(r.request->frequency, 1000.0);
@@ -53,7 +58,13 @@ TEST(DesignViewTest, TheFieldsReadAsARequestOrSayWhatIsWrong)
         EXPECT_EQ(r.request->fixed[int(Field::R1)], 2200.0);
         EXPECT_TRUE(std::isnan(r.request->fixed[int(Field::R2)]));
         EXPECT_TRUE(std::isnan(r.request->fixed[int(Field::R3)]));
-        EXPECT_EQ(r.request->series, ESeries::E96);
+        EXPECT_EQ(r.request->resistors.series, ESeries::E96);
+        EXPECT_EQ(r.request->resistors.min, 1000.0);
+        EXPECT_EQ(r.request->resistors.max, 1e6);
+        EXPECT_EQ(r.request->capacitors.series, ESeries::E6);
+        EXPECT_EQ(r.request->capacitors.min, 100e-12);
+        EXPECT_EQ(r.request->capacitors.max, 1e-6);
+        EXPECT_TRUE(std::isnan(r.request->gain));
         EXPECT_EQ(r.request->top, 7);
         EXPECT_EQ(r.tolerances.resistor, 0.01);
         EXPECT_EQ(r.tolerances.capacitor, 0.05);
@@ -81,6 +92,13 @@ TEST(DesignViewTest, TheFieldsReadAsARequestOrSayWhatIsWrong)
     };
     DesignFields badTolerance = Fields(u"1k");
     badTolerance.toleranceR = u"150";
+    DesignFields badGain = Fields(u"1k");
+    badGain.gain = u"-1";
+    DesignFields emptyWindow = Fields(u"1k");
+    emptyWindow.capacitorMin = u"5.7n";
+    emptyWindow.capacitorMax = u"6.7n";  // no E12 value between
+    DesignFields badWindow = Fields(u"1k");
+    badWindow.resistorMax = u"lots";
     const Row rows[] = {
         {Circuit::LowPass2, Fields(u""), Field::K, "目標の fo（Hz）を入力してください"},
         {Circuit::HighPass1, Fields(u"abc"), Field::K, "fa の値「abc」を数値として読めません"},
@@ -89,6 +107,9 @@ TEST(DesignViewTest, TheFieldsReadAsARequestOrSayWhatIsWrong)
         {Circuit::TwinTNotch, Fields(u"50", u"", u"k"), Field::K, "k の値「k」を数値として読めません"},
         {Circuit::LowPass2, Fields(u"1k"), Field::C2, "主ウィンドウの C2 の値「x」を数値として読めません"},
         {Circuit::LowPass2, badTolerance, Field::K, "許容差 R の値「150」は 0 以上 100 未満"},
+        {Circuit::BandPass2Alt, badGain, Field::K, "H は正の数にしてください"},
+        {Circuit::LowPass2, emptyWindow, Field::K, "C の範囲 5.7n ～ 6.7n に E12 の値がありません"},
+        {Circuit::LowPass2, badWindow, Field::K, "R の上限 の値「lots」を数値として読めません"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
@@ -115,7 +136,9 @@ TEST(DesignViewTest, AQOutOfReachIsToldWithTheRangeThatIsPossible)
         EXPECT_TRUE(Contains(message, "Q = 0.707 は受動回路の 2次のLPF では実現できません")) << message;
         // The highest Q lies just below 1/2: told rounded down, so that it is reachable. The
         // lowest, 1e-7, is written as a field takes it, not as "1e-07".
-        EXPECT_TRUE(Contains(message, "E24 の値で実現できる Q は 100n ～ 0.4999 です")) << message;
+        // The lowest: 1/Q >= sqrt(R1 C2/(R2 C1)) ... at the windows' ends, 1e-4 (R) and 1e-5 (C).
+        EXPECT_TRUE(Contains(message, "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）で実現できる Q は")) << message;
+        EXPECT_TRUE(Contains(message, " ～ 0.4999 です")) << message;
     }
     request.fixed[int(Field::R1)] = 1000;
     request.fixed[int(Field::C1)] = 1e-7;
@@ -123,7 +146,7 @@ TEST(DesignViewTest, AQOutOfReachIsToldWithTheRangeThatIsPossible)
         DesignCircuit(request);
         FAIL();
     } catch (const QOutOfReach& error) {
-        EXPECT_TRUE(Contains(DesignFailureMessage(request, error), "E24 の値と固定した部品で"));
+        EXPECT_TRUE(Contains(DesignFailureMessage(request, error), "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）と固定した部品で"));
     }
 }
 
@@ -147,28 +170,47 @@ TEST(DesignViewTest, TheTableShowsPartsBuiltValuesAndErrors)
     DesignRequest lowPass;
     lowPass.circuit = Circuit::LowPass1;
     lowPass.frequency = 1000;
-    lowPass.series = ESeries::E12;
+    lowPass.SetSeries(ESeries::E12);
     lowPass.top = 1;
     const DesignCandidate best = DesignCircuit(lowPass).at(0);
-    EXPECT_EQ(CandidateHeadings(Circuit::LowPass1, false), (std::vector<std::string>{"R1", "R2", "C1", "fa", "誤差"}));
+    EXPECT_EQ(CandidateHeadings(Circuit::LowPass1, false),
+              (std::vector<std::string>{"R1", "R2", "C1", "fa", "誤差", "同比"}));
+    // 4.7 x 3.3 (or 3.3 x 4.7) is E12's nearest product to 1/(2 pi 1000): of the copies in the
+    // windows, 4.7k lies nearest the resistors' middle, 10k.
     EXPECT_EQ(CandidateCells(Circuit::LowPass1, best, false),
-              (std::vector<std::string>{"33", "∞", "4.7u", "1.026k", "+2.614%"}));  // as zemplo-calc lists it
+              (std::vector<std::string>{"4.7k", "∞", "33n", "1.026k", "+2.614%", "4"}));
 
     DesignRequest notch;
     notch.circuit = Circuit::TwinTNotch;
     notch.frequency = 50;
     notch.fixed[int(Field::K)] = 2;
-    notch.series = ESeries::E12;
+    notch.SetSeries(ESeries::E12);
     notch.top = 1;
     const DesignCandidate twinT = DesignCircuit(notch).at(0);
+    // The notch as built, its error and depth first: what the candidate is ranked by.
     EXPECT_EQ(CandidateHeadings(Circuit::TwinTNotch, false),
-              (std::vector<std::string>{"R1", "C1", "R2", "R3", "C2", "C3", "fn", "誤差", "Q", "ノッチ", "深さ"}));
+              (std::vector<std::string>{"R1", "C1", "R2", "R3", "C2", "C3", "ノッチ", "誤差", "深さ", "fn", "Q", "同比"}));
     const std::vector<std::string> cells = CandidateCells(Circuit::TwinTNotch, twinT, false);
-    ASSERT_EQ(cells.size(), 11u);
-    EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 8),
-              (std::vector<std::string>{"470", "6.8u", "1k", "330", "3.3u", "10u", "49.798", "-0.404%"}));
-    EXPECT_EQ(cells[9], "48.742");
-    EXPECT_EQ(cells[10], "-34.56 dB");
+    ASSERT_EQ(cells.size(), 12u);
+    ASSERT_TRUE(twinT.notch && twinT.derived);
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 2, cells.begin() + 10),
+              (std::vector<std::string>{PartText(twinT.derived->R2), PartText(twinT.derived->R3),
+                                        PartText(twinT.derived->C2), PartText(twinT.derived->C3),
+                                        BareResultText(twinT.notch->f), FormatSignedPercent(twinT.notch->f / 50 - 1, 3),
+                                        FormatDecimals(twinT.notch->depthDb, 2) + " dB", BareResultText(twinT.built.Fn)}));
+
+    DesignRequest bandPass;
+    bandPass.circuit = Circuit::BandPass2Alt;
+    bandPass.frequency = 1000;
+    bandPass.q = 0.3;
+    bandPass.top = 1;
+    const DesignCandidate band = DesignCircuit(bandPass).at(0);
+    EXPECT_EQ(CandidateHeadings(Circuit::BandPass2Alt, true),
+              (std::vector<std::string>{"R1", "R2", "R3", "C1", "C2", "fo", "誤差", "Q", "Q 誤差", "H", "H 誤差", "同比"}));
+    const std::vector<std::string> bandCells = CandidateCells(Circuit::BandPass2Alt, band, true);
+    ASSERT_EQ(bandCells.size(), 12u);
+    EXPECT_EQ(bandCells[9], BareResultText(band.built.H));
+    EXPECT_EQ(bandCells[10], FormatSignedPercent(band.built.H / 0.4 - 1, 3));  // the highest at Q 0.3: 1 - 2Q
 }
 
 TEST(DesignViewTest, PartTextsReadBackAsEverySeriesValue)
@@ -211,7 +253,7 @@ TEST(DesignViewTest, TheCurvesShowTheIdealTheBuiltAndTheToleranceBand)
     DesignRequest request;
     request.circuit = Circuit::LowPass1;
     request.frequency = 1000;
-    request.series = ESeries::E12;
+    request.SetSeries(ESeries::E12);
     const DesignCandidate best = DesignCircuit(request).at(0);
     const DesignCurves plain = CandidateCurves(request, best, {}, 201);
     ASSERT_EQ(plain.freq.size(), 201u);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <map>
 
 #include "Format.h"
 #include "Network.h"
@@ -94,6 +96,23 @@ Interval QEnclosure(Circuit circuit, const PartIntervals& p)
     }
 }
 
+// The range of the gain at fo over a box of parts, for the circuits that take a gain target:
+// each part appears once in the formula, which is monotonic in it, so the range is exact.
+Interval GainEnclosure(Circuit circuit, const PartIntervals& p)
+{
+    const Interval R1 = p[static_cast<int>(Field::R1)], C1 = p[static_cast<int>(Field::C1)],
+                   C2 = p[static_cast<int>(Field::C2)];
+    const Interval R2p = WithLoad(p[static_cast<int>(Field::R2)], p[static_cast<int>(Field::R3)].lo);
+    switch (circuit) {
+    case Circuit::BandPass2:  // H = 1 / ((R1/R2') (C1/C2 + 1) + 1)
+        return Reciprocal((R1 / R2p) * (1.0 + C1 / C2) + Interval{1.0, 1.0});
+    case Circuit::BandPass2Alt:  // H = 1 / (C2/C1 + R1/R2' + 1)
+        return Reciprocal(C2 / C1 + R1 / R2p + Interval{1.0, 1.0});
+    default:
+        return {NaN, NaN};
+    }
+}
+
 // How far a target lies outside a range, relative to the target: the least error of any
 // value in the range.
 double LeastError(double lo, double hi, double target)
@@ -118,11 +137,21 @@ struct Box {
 // The free parts and the series values each may take; everything else as fixed.
 class PartSpace {
 public:
-    PartSpace(Circuit circuit, const CircuitValues& fixed, const std::vector<Field>& free, ESeries series)
-        : circuit(circuit), base(fixed), free(free)
+    PartSpace(Circuit circuit, const CircuitValues& fixed, const std::vector<Field>& free, const PartWindow& resistors,
+              const PartWindow& capacitors)
+        : circuit(circuit), base(fixed), free(free), resistors(resistors)
     {
-        for (const Field field : free)
-            values.push_back(ESeriesValues(series, PartKindOf(field)));
+        for (const Field field : free) {
+            const PartWindow& window = PartKindOf(field) == PartKind::Resistor ? resistors : capacitors;
+            values.push_back(ESeriesValues(window));
+            decade.push_back(static_cast<int>(ESeriesDecade(window.series).size()));
+        }
+        // Scaling every resistor by 10^k and every capacitor by 10^-k keeps each circuit's
+        // f, Q and gain; a fixed part (a load included) does not scale with them.
+        scalable = true;
+        for (int i = 0; i < FieldCount; ++i)
+            if (static_cast<Field>(i) != Field::K && !std::isnan(fixed[i]))
+                scalable = false;
     }
 
     int Dimensions() const { return static_cast<int>(free.size()); }
@@ -178,38 +207,102 @@ public:
         return {lower, upper};
     }
 
+    // The powers k for which the choice scaled (resistors 10^k, capacitors 10^-k) stays
+    // within the windows: in each dimension the same mantissa lies `decade` values on.
+    std::pair<int, int> Scalings(const Index& index) const
+    {
+        if (!scalable)
+            return {0, 0};
+        int lo = -1000, hi = 1000;
+        for (int d = 0; d < Dimensions(); ++d) {
+            const int n = decade[d], last = static_cast<int>(values[d].size()) - 1;
+            const bool resistor = PartKindOf(free[d]) == PartKind::Resistor;
+            // Resistor: 0 <= i + k n <= last; capacitor: 0 <= i - k n <= last.
+            const int down = resistor ? index[d] / n : (last - index[d]) / n;
+            const int up = resistor ? (last - index[d]) / n : index[d] / n;
+            lo = std::max(lo, -down);
+            hi = std::min(hi, up);
+        }
+        return {lo, hi};
+    }
+
+    Index Scaled(Index index, int k) const
+    {
+        for (int d = 0; d < Dimensions(); ++d)
+            index[d] += (PartKindOf(free[d]) == PartKind::Resistor ? k : -k) * decade[d];
+        return index;
+    }
+
     Circuit circuit;
     CircuitValues base;
     std::vector<Field> free;
+    PartWindow resistors;
     std::vector<std::vector<double>> values;
+    std::vector<int> decade;  // values per decade of each dimension's series
+    bool scalable;
 };
+
+// The resistors the circuit's impedance level is read from: its required ones.
+double Distance(Circuit circuit, const CircuitValues& values, const PartWindow& window)
+{
+    std::array<double, FieldCount> resistors{};
+    std::size_t count = 0;
+    const CircuitInfo& info = CircuitOf(circuit);
+    for (int i = 0; i < info.designPartCount; ++i) {
+        const Field field = info.designParts[i];
+        if (PartKindOf(field) == PartKind::Resistor && info.Entry(field)->role == FieldRole::Required)
+            resistors[count++] = Get(values, field);
+    }
+    return DistanceFromMiddle(window, std::span(resistors.data(), count));
+}
 
 // ---- Candidates and their ranking ----------------------------------------------------------
 
 struct Scored {
     CircuitValues values;
     CircuitResult built;
-    double frequencyError, qError, score;
+    double frequencyError, qError, gainError, score;
     double rank;  // the score in steps of DesignScoreResolution: equal ranks tie
+    double distance = 0.0;  // of the resistors from their window's middle
+    int copies = 1;
+    // The twin-T's notch as built; its depth orders equal scores.
+    double notch = NaN, depthDb = NaN;
 };
 
-Scored Evaluate(Circuit circuit, const CircuitValues& values, double frequency, double q)
+struct Targets {
+    double frequency, q, gain;  // q and gain NaN where no target
+};
+
+double RelativeError(double built, double target) { return std::isnan(target) ? NaN : built / target - 1.0; }
+
+void Score(Scored& s)
+{
+    s.score = std::abs(s.frequencyError);
+    for (const double e : {s.qError, s.gainError})
+        if (!std::isnan(e))
+            s.score = std::max(s.score, std::abs(e));
+    if (std::isnan(s.score))
+        s.score = Infinity;
+    s.rank = s.score < 1e6 ? std::nearbyint(s.score / DesignScoreResolution) : Infinity;
+}
+
+Scored Evaluate(Circuit circuit, const CircuitValues& values, const Targets& t)
 {
     Scored s;
     s.values = values;
     s.built = ComputeCircuit(circuit, values);
-    s.frequencyError = s.built.F / frequency - 1.0;
-    s.qError = std::isnan(q) ? NaN : s.built.Q / q - 1.0;
-    s.score = std::abs(s.frequencyError);
-    if (!std::isnan(q))
-        s.score = std::max(s.score, std::abs(s.qError));
-    if (std::isnan(s.score))
-        s.score = Infinity;
-    s.rank = s.score < 1e6 ? std::nearbyint(s.score / DesignScoreResolution) : Infinity;
+    s.frequencyError = s.built.F / t.frequency - 1.0;
+    s.qError = RelativeError(s.built.Q, t.q);
+    s.gainError = RelativeError(s.built.H, t.gain);
+    Score(s);
     return s;
 }
 
-// Lower score first; on a tie the values in field order, smaller first.
+// Distances closer than this are equal: they differ by the rounding of the logarithms.
+constexpr double DistanceResolution = 1e-9;
+
+// Lower score first; on a tie the deeper notch, the resistors nearer their window's middle,
+// then the values in field order, smaller first.
 bool RanksBefore(const Scored& a, const Scored& b)
 {
     if (a.rank != b.rank)
@@ -217,43 +310,168 @@ bool RanksBefore(const Scored& a, const Scored& b)
     // Scores beyond the resolution's steps still rank by size.
     if (a.rank == Infinity && a.score != b.score)
         return a.score < b.score;
+    if (a.depthDb != b.depthDb && !std::isnan(a.depthDb) && !std::isnan(b.depthDb))
+        return a.depthDb < b.depthDb;
+    if (std::abs(a.distance - b.distance) > DistanceResolution)
+        return a.distance < b.distance;
     return std::lexicographical_compare(a.values.begin(), a.values.end(), b.values.begin(), b.values.end());
 }
 
-// ---- The search ----------------------------------------------------------------------------
+bool SameValues(const Scored& a, const Scored& b)
+{
+    for (int i = 0; i < FieldCount; ++i)
+        if (a.values[i] != b.values[i] && !(std::isnan(a.values[i]) && std::isnan(b.values[i])))
+            return false;
+    return true;
+}
 
-class Search {
+// The best `top`, a candidate offered again (a decade copy's representative) kept once.
+class Ranking {
 public:
-    Search(const PartSpace& space, double frequency, double q, int top)
-        : space_(space), frequency_(frequency), q_(q), top_(static_cast<std::size_t>(top))
-    {
-    }
+    explicit Ranking(std::size_t top) : top_(top) {}
 
-    std::vector<Scored> Run()
-    {
-        if (std::isnan(q_) && IsFourPartLadder())
-            PairedSearch();
-        else
-            Explore(space_.Whole(), Bound(space_.Whole()));
-        return best_;
-    }
-
-private:
-    // The score a candidate must not exceed to place.
     double Threshold() const { return best_.size() < top_ ? Infinity : best_.back().score; }
-
-    bool CannotPlace(double bound) const { return bound > Threshold() + BoundMargin; }
 
     void Offer(const Scored& s)
     {
         if (best_.size() == top_ && !RanksBefore(s, best_.back()))
             return;
-        best_.insert(std::upper_bound(best_.begin(), best_.end(), s, RanksBefore), s);
+        const auto at = std::lower_bound(best_.begin(), best_.end(), s, RanksBefore);
+        if (at != best_.end() && SameValues(*at, s))
+            return;
+        best_.insert(at, s);
         if (best_.size() > top_)
             best_.pop_back();
     }
 
-    Scored At(const Index& index) const { return Evaluate(space_.circuit, space_.At(index), frequency_, q_); }
+    std::vector<Scored> Take() { return std::move(best_); }
+
+private:
+    std::size_t top_;
+    std::vector<Scored> best_;
+};
+
+// ---- The search ----------------------------------------------------------------------------
+
+class Search {
+public:
+    Search(const PartSpace& space, const Targets& targets, int top, ESeries resistorSeries, ESeries capacitorSeries)
+        : space_(space), frequency_(targets.frequency), q_(targets.q), gain_(targets.gain), targets_(targets),
+          twinT_(CircuitOf(space.circuit).twinT), resistorSeries_(resistorSeries), capacitorSeries_(capacitorSeries),
+          best_(static_cast<std::size_t>(top))
+    {
+    }
+
+    std::vector<Scored> Run()
+    {
+        if (twinT_)
+            EveryChoice();
+        else if (std::isnan(q_) && std::isnan(gain_) && IsFourPartLadder())
+            PairedSearch();
+        else
+            Explore(space_.Whole(), Bound(space_.Whole()));
+        return best_.Take();
+    }
+
+private:
+    bool CannotPlace(double bound) const { return bound > best_.Threshold() + BoundMargin; }
+
+    // A choice enters the ranking as its decade copy nearest the middle of the resistor
+    // window (the copies' errors differ only by rounding), with the count of its copies.
+    void Offer(const Index& index, const Scored& s)
+    {
+        const auto [lo, hi] = space_.Scalings(index);
+        if (lo == hi) {
+            Scored one = s;
+            one.distance = Distance(space_.circuit, one.values, space_.resistors);
+            Enter(one);
+            return;
+        }
+        int nearest = 0;
+        double nearestDistance = Infinity;
+        for (int k = lo; k <= hi; ++k) {
+            const double d = Distance(space_.circuit, space_.At(space_.Scaled(index, k)), space_.resistors);
+            if (d < nearestDistance - DistanceResolution) {
+                nearest = k;
+                nearestDistance = d;
+            }
+        }
+        Scored representative = nearest == 0 ? s : At(space_.Scaled(index, nearest));
+        representative.distance = nearestDistance;
+        representative.copies = hi - lo + 1;
+        Enter(representative);
+    }
+
+    void Enter(Scored s)
+    {
+        if (twinT_)
+            s.depthDb = NetworkResponse(Circuit::TwinTNotch, BuiltTwinT(s.values), 0.0, frequency_).levelDb;
+        best_.Offer(s);
+    }
+
+    Scored At(const Index& index) const
+    {
+        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_);
+    }
+
+    // The twin-T scored as built: its derived parts snapped to their series and its notch
+    // where the built network's level is lowest. Scaling R1 by 10^k (or C1) scales the
+    // snapped parts alike, so the notch's ratio to the formulas' fn depends on the mantissas
+    // of R1 and C1 alone and is measured once for each pair of them.
+    Scored AsBuilt(const CircuitValues& values) const
+    {
+        Scored s = Evaluate(space_.circuit, values, targets_);
+        const double r1 = Get(values, Field::R1), c1 = Get(values, Field::C1);
+        const auto key = std::pair{MantissaKey(r1), MantissaKey(c1)};
+        auto found = notchRatio_.find(key);
+        if (found == notchRatio_.end()) {
+            CircuitValues reference = values;
+            reference[static_cast<int>(Field::R1)] = Mantissa(r1) * 1e3;
+            reference[static_cast<int>(Field::C1)] = Mantissa(c1) * 1e-8;
+            const double fn = ComputeCircuit(space_.circuit, reference).F;
+            found = notchRatio_.emplace(key, MeasureNotch(BuiltTwinT(reference), fn, fn).f / fn).first;
+        }
+        s.notch = s.built.F * found->second;
+        s.frequencyError = s.notch / frequency_ - 1.0;
+        Score(s);
+        return s;
+    }
+
+    static double Mantissa(double value)
+    {
+        const double m = value / std::pow(10.0, std::floor(std::log10(value)));
+        return m >= 10.0 - 1e-9 ? m / 10.0 : m;
+    }
+    static long long MantissaKey(double value) { return std::llround(Mantissa(value) * 1e9); }
+
+    CircuitValues BuiltTwinT(const CircuitValues& values) const
+    {
+        const TwinTComponents exact = ComputeTwinTComponents(values);
+        CircuitValues built = values;
+        built[static_cast<int>(Field::R2)] = NearestESeriesValue(resistorSeries_, exact.R2);
+        built[static_cast<int>(Field::R3)] = NearestESeriesValue(resistorSeries_, exact.R3);
+        built[static_cast<int>(Field::C2)] = NearestESeriesValue(capacitorSeries_, exact.C2);
+        built[static_cast<int>(Field::C3)] = NearestESeriesValue(capacitorSeries_, exact.C3);
+        return built;
+    }
+
+    // Every choice of R1 and C1: the notch ratio leaves no bound to cut with, and there are
+    // few enough.
+    void EveryChoice()
+    {
+        Index index{};
+        std::function<void(int)> choose = [&](int d) {
+            if (d == space_.Dimensions()) {
+                const Scored s = At(index);
+                if (!CannotPlace(s.score))
+                    Offer(index, s);
+                return;
+            }
+            for (index[d] = 0; index[d] < int(space_.values[d].size()); ++index[d])
+                choose(d + 1);
+        };
+        choose(0);
+    }
 
     double FrequencyAt(const Index& index) const { return ComputeCircuit(space_.circuit, space_.At(index)).F; }
 
@@ -265,6 +483,10 @@ private:
     double Bound(const Box& box) const
     {
         double bound = LeastError(FrequencyAt(box.hi), FrequencyAt(box.lo), frequency_);
+        if (!std::isnan(gain_)) {
+            const Interval gain = GainEnclosure(space_.circuit, space_.Intervals(box));
+            bound = std::max(bound, LeastError(gain.lo, gain.hi, gain_));
+        }
         if (!std::isnan(q_)) {
             const Interval q = QEnclosure(space_.circuit, space_.Intervals(box));
             bound = std::max(bound, LeastError(q.lo, q.hi, q_));
@@ -282,7 +504,7 @@ private:
         int wide = 0;
         const int d = space_.Widest(box, &wide);
         if (wide == 0) {
-            Offer(At(box.lo));
+            Offer(box.lo, At(box.lo));
             return;
         }
         if (wide == 1) {
@@ -318,22 +540,23 @@ private:
         });
         for (int i = crossing - 1; i >= box.lo[d]; --i) {
             index[d] = i;
-            if (!OfferWithinReach(At(index)))
+            if (!OfferWithinReach(index))
                 break;
         }
         for (int i = crossing; i <= box.hi[d]; ++i) {
             index[d] = i;
-            if (!OfferWithinReach(At(index)))
+            if (!OfferWithinReach(index))
                 break;
         }
     }
 
     // Offers a candidate unless its frequency error alone already rules it out, which ends a walk.
-    bool OfferWithinReach(const Scored& s)
+    bool OfferWithinReach(const Index& index)
     {
+        const Scored s = At(index);
         if (CannotPlace(std::isnan(s.frequencyError) ? Infinity : std::abs(s.frequencyError)))
             return false;
-        Offer(s);
+        Offer(index, s);
         return true;
     }
 
@@ -406,12 +629,12 @@ private:
                     ++crossing;
                 for (int p = crossing - 1; p >= 0; --p) {
                     choose(p);
-                    if (!OfferWithinReach(At(index)))
+                    if (!OfferWithinReach(index))
                         break;
                 }
                 for (int p = crossing; p < count; ++p) {
                     choose(p);
-                    if (!OfferWithinReach(At(index)))
+                    if (!OfferWithinReach(index))
                         break;
                 }
             }
@@ -419,9 +642,12 @@ private:
     }
 
     const PartSpace& space_;
-    double frequency_, q_;
-    std::size_t top_;
-    std::vector<Scored> best_;
+    double frequency_, q_, gain_;
+    Targets targets_;
+    bool twinT_;
+    ESeries resistorSeries_, capacitorSeries_;
+    mutable std::map<std::pair<long long, long long>, double> notchRatio_;
+    Ranking best_;
 };
 
 // With the resistors chosen, every ladder's 1/Q is (α sqrt(w) + β / sqrt(w)) / N in the
@@ -504,52 +730,6 @@ QRange ExactQRange(const PartSpace& space)
     return range;
 }
 
-// The twin-T built from `parts`: where its level is lowest near the formulas' fn, and its
-// level at the target. The snapped parts move the dip by a few per cent (tens with the
-// coarsest series), so a fine grid over a decade either side finds it; a golden-section
-// search then closes in between the grid neighbours of the lowest point.
-NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target)
-{
-    const auto level = [&](double logF) {
-        const double l = NetworkResponse(Circuit::TwinTNotch, parts, 0.0, std::exp(logF)).levelDb;
-        return std::isnan(l) ? Infinity : l;
-    };
-    constexpr int Steps = 2000;
-    const double first = std::log(fn) - std::log(10.0), step = 2.0 * std::log(10.0) / Steps;
-    int lowest = 0;
-    double lowestLevel = Infinity;
-    for (int i = 0; i <= Steps; ++i) {
-        const double l = level(first + i * step);
-        if (l < lowestLevel) {
-            lowest = i;
-            lowestLevel = l;
-        }
-    }
-    double a = first + (lowest - 1) * step, b = first + (lowest + 1) * step;
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
-    double l1 = level(x1), l2 = level(x2);
-    while (b - a > 1e-12) {
-        if (l1 <= l2) {
-            b = x2;
-            x2 = x1;
-            l2 = l1;
-            x1 = b - ratio * (b - a);
-            l1 = level(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            l1 = l2;
-            x2 = a + ratio * (b - a);
-            l2 = level(x2);
-        }
-    }
-    // The grid point itself when the search found nothing lower (a dip at the grid's edge).
-    const double found = l1 <= l2 ? x1 : x2;
-    const double notch = std::min(l1, l2) <= lowestLevel ? found : first + lowest * step;
-    return {std::exp(notch), NetworkResponse(Circuit::TwinTNotch, parts, 0.0, target).levelDb};
-}
-
 // Six significant digits, rounded toward the inside of the reachable range (`direction`
 // -1 down for its top, +1 up for its bottom), so the text never claims more than is reached.
 std::string Number(double value, int direction = 0)
@@ -598,9 +778,143 @@ CircuitValues CheckedParts(const DesignRequest& request)
         if (!Positive(parts[i]))
             throw DesignError(Label(field) + " must be a positive number");
     }
+    if (!std::isnan(request.gain)) {
+        if (!info.designsGain)
+            throw DesignError(std::string(info.commandName) + " takes no gain target");
+        if (!Positive(request.gain))
+            throw DesignError("the target gain must be a positive number");
+    }
+    for (const auto& [window, kind] : {std::pair{&request.resistors, "resistor"}, {&request.capacitors, "capacitor"}})
+        if (!(Positive(window->min) && Positive(window->max) && window->min <= window->max) ||
+            ESeriesValues(*window).empty())
+            throw WindowError(std::string("the ") + kind + " window " + Number(window->min) + " … " +
+                              Number(window->max) + " holds no " + std::string(ESeriesName(window->series)) + " value");
     if (info.twinT && std::isnan(Get(parts, Field::K)))
         parts[static_cast<int>(Field::K)] = 1.0;
     return parts;
+}
+
+// "E24 resistors in 100 … 1M and E12 capacitors in 100p … 10u", of the kinds among `free`,
+// with the fixed parts where there are any.
+std::string WindowsText(const DesignRequest& request, const std::vector<Field>& free)
+{
+    std::string text;
+    for (const auto& [window, kind, name] : {std::tuple{&request.resistors, PartKind::Resistor, " resistors in "},
+                                              {&request.capacitors, PartKind::Capacitor, " capacitors in "}}) {
+        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == kind; }))
+            continue;
+        text += (text.empty() ? "" : " and ") + std::string(ESeriesName(window->series)) + name +
+                FormatEngCompact(window->min) + " … " + FormatEngCompact(window->max);
+    }
+    return (AnyFixed(request.fixed) ? "the fixed parts and " : "") + text;
+}
+
+// ---- The highest gain of the band-pass ladders -----------------------------------------------
+
+// Both ladders' Q and gain at fo depend on the capacitor ratio a = C2/C1 and the resistor
+// ratio b = R1/R2' (R2' = R2||R3) alone:
+//   band-pass         H = 1 / (b (1/a + 1) + 1),  1/Q = sqrt(b/a) + sqrt(a b) + sqrt(a/b)
+//   second band-pass  H = 1 / (a + b + 1),         Q = sqrt(a b) / (a + b + 1)
+// For a given a, the b that make a Q solve a quadratic in sqrt(b), and for a given b the a
+// in sqrt(a). The highest gain at a Q lies on that curve within the box of ratios, at an end
+// (a side of the box) or inside, where a fine grid in ln a and a golden-section search
+// close in on it.
+struct RatioBox {
+    double aLo, aHi, bLo, bHi;
+};
+
+double LadderGain(Circuit circuit, double a, double b)
+{
+    return circuit == Circuit::BandPass2 ? 1.0 / (b * (1.0 / a + 1.0) + 1.0) : 1.0 / (a + b + 1.0);
+}
+
+// The positive roots of p x² - s x + c = 0, squared.
+std::array<double, 2> SquaredRoots(double p, double s, double c)
+{
+    const double d = s * s - 4.0 * p * c;
+    if (!(d >= 0.0) || !(p > 0.0))
+        return {NaN, NaN};
+    const double root = std::sqrt(d);
+    const double x1 = (s - root) / (2.0 * p), x2 = (s + root) / (2.0 * p);
+    return {x1 > 0.0 ? x1 * x1 : NaN, x2 > 0.0 ? x2 * x2 : NaN};
+}
+
+// The b (given a) or the a (given b) at which the ladder has Q = q.
+std::array<double, 2> OtherRatio(Circuit circuit, double q, double given, bool givenIsA)
+{
+    const double r = std::sqrt(given);
+    if (circuit == Circuit::BandPass2) {
+        // Given a, x = sqrt(b): x² (1/sqrt a + sqrt a) - x/q + sqrt a = 0; given b, y = sqrt(a):
+        // y² (sqrt b + 1/sqrt b) - y/q + sqrt b = 0.
+        return givenIsA ? SquaredRoots(1.0 / r + r, 1.0 / q, r) : SquaredRoots(r + 1.0 / r, 1.0 / q, r);
+    }
+    // Symmetric in a and b: q x² - sqrt(a) x + q (a + 1) = 0.
+    return SquaredRoots(q, r, q * (given + 1.0));
+}
+
+double HighestGainIn(Circuit circuit, const RatioBox& box, double q)
+{
+    if (std::isnan(q))  // the gain falls as b grows; as a grows it rises (band-pass) or falls
+        return LadderGain(circuit, circuit == Circuit::BandPass2 ? box.aHi : box.aLo, box.bLo);
+    const auto inside = [](double v, double lo, double hi) { return v >= lo * (1 - 1e-12) && v <= hi * (1 + 1e-12); };
+    double best = NaN;
+    const auto consider = [&](double a, double b) {
+        if (inside(a, box.aLo, box.aHi) && inside(b, box.bLo, box.bHi)) {
+            const double h = LadderGain(circuit, a, b);
+            if (!(h <= best))
+                best = h;
+        }
+    };
+    for (const double a : {box.aLo, box.aHi})
+        for (const double b : OtherRatio(circuit, q, a, true))
+            consider(a, b);
+    for (const double b : {box.bLo, box.bHi})
+        for (const double a : OtherRatio(circuit, q, b, false))
+            consider(a, b);
+    // Inside: along each of the two branches of the curve.
+    constexpr int Steps = 4000;
+    const double first = std::log(box.aLo), span = std::log(box.aHi) - first;
+    for (int branch = 0; branch < 2; ++branch) {
+        const auto gainAt = [&](double logA) {
+            const double a = std::exp(logA), b = OtherRatio(circuit, q, a, true)[branch];
+            return inside(b, box.bLo, box.bHi) ? LadderGain(circuit, a, b) : -Infinity;
+        };
+        int top = -1;
+        double topGain = -Infinity;
+        for (int i = 0; i <= Steps; ++i) {
+            const double g = gainAt(first + span * i / Steps);
+            if (g > topGain) {
+                topGain = g;
+                top = i;
+            }
+        }
+        if (top < 0)
+            continue;
+        double lo = first + span * std::max(top - 1, 0) / Steps, hi = first + span * std::min(top + 1, Steps) / Steps;
+        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+        for (int i = 0; i < 200 && hi - lo > 1e-13; ++i) {
+            const double x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
+            if (gainAt(x1) >= gainAt(x2))
+                hi = x2;
+            else
+                lo = x1;
+        }
+        for (const double logA : {lo, hi, first + span * top / Steps}) {
+            const double a = std::exp(logA);
+            consider(a, OtherRatio(circuit, q, a, true)[branch]);
+        }
+    }
+    return best;
+}
+
+// The range of a part: as fixed, or its window.
+Interval PartInterval(const DesignRequest& request, const CircuitValues& parts, Field field)
+{
+    const double v = Get(parts, field);
+    if (!std::isnan(v))
+        return {v, v};
+    const PartWindow& w = PartKindOf(field) == PartKind::Resistor ? request.resistors : request.capacitors;
+    return {w.min, w.max};
 }
 
 // Fixed parts whose products leave the range of the numbers: the frequency they give
@@ -642,32 +956,49 @@ std::vector<Field> DesignFreeFields(Circuit circuit, const CircuitValues& fixed)
     return free;
 }
 
-QRange ReachableQ(Circuit circuit, const CircuitValues& fixed, ESeries series)
+QRange ReachableQ(Circuit circuit, const CircuitValues& fixed, const PartWindow& resistors,
+                  const PartWindow& capacitors)
 {
     const CircuitInfo& info = CircuitOf(circuit);
     if (!info.designsQ)
         return {NaN, NaN};
-    return ExactQRange(PartSpace(circuit, fixed, DesignFreeFields(circuit, fixed), series));
+    return ExactQRange(PartSpace(circuit, fixed, DesignFreeFields(circuit, fixed), resistors, capacitors));
+}
+
+double HighestGain(const DesignRequest& request)
+{
+    if (!CircuitOf(request.circuit).designsGain)
+        return NaN;
+    const CircuitValues parts = CheckedParts(request);
+    const Interval R1 = PartInterval(request, parts, Field::R1), C1 = PartInterval(request, parts, Field::C1),
+                   C2 = PartInterval(request, parts, Field::C2);
+    const Interval R2p = WithLoad(PartInterval(request, parts, Field::R2), Get(parts, Field::R3));
+    const Interval a = C2 / C1, b = R1 / R2p;
+    return HighestGainIn(request.circuit, {a.lo, a.hi, b.lo, b.hi}, request.q);
+}
+
+double GainTarget(const DesignRequest& request)
+{
+    return std::isnan(request.gain) ? HighestGain(request) : request.gain;
 }
 
 std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
 {
     const CircuitValues parts = CheckedParts(request);
     const std::vector<Field> free = DesignFreeFields(request.circuit, parts);
-    const PartSpace space(request.circuit, parts, free, request.series);
+    const PartSpace space(request.circuit, parts, free, request.resistors, request.capacitors);
+    const CircuitInfo& info = CircuitOf(request.circuit);
 
     if (!std::isnan(request.q) && !free.empty()) {
         const QRange reach = ExactQRange(space);
         if (request.q < reach.min || request.q > reach.max)
             throw QOutOfReach("Q = " + Number(request.q) + " is out of reach of a passive " +
-                                  std::string(CircuitOf(request.circuit).commandName) + ": with " +
-                                  (AnyFixed(request.fixed) ? "the fixed parts and " : "") +
-                                  std::string(ESeriesName(request.series)) + " values its Q lies between " +
-                                  Number(reach.min, +1) + " and " + Number(reach.max, -1),
+                                  std::string(info.commandName) + ": with " + WindowsText(request, free) +
+                                  " its Q lies between " + Number(reach.min, +1) + " and " + Number(reach.max, -1),
                               reach.min, reach.max);
     }
 
-    // The frequency falls as any part grows: the corners of the part ranges bound what can be
+    // The frequency falls as any part grows: the corners of the windows bound what can be
     // built. A target beyond them (a nano-hertz low-pass) has no near candidate, and the
     // exact search would wade through every combination to rank how far off they all are.
     if (!free.empty()) {
@@ -676,35 +1007,83 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
         const double lowest = ComputeCircuit(request.circuit, space.At(whole.hi)).F;
         if (!Positive(highest) || !Positive(lowest))
             throw DesignError(OverflowMessage(request));
-        if (!(request.frequency >= lowest && request.frequency <= highest))
-            throw DesignError(std::string(FrequencyName(request.circuit)) + " = " + Number(request.frequency) +
-                              " Hz is out of reach: with " + (AnyFixed(request.fixed) ? "the fixed parts and " : "") +
-                              std::string(ESeriesName(request.series)) + " values it lies between " +
-                              Number(lowest, +1) + " and " + Number(highest, -1) + " Hz");
+        // The twin-T's notch as built lies near its fn; the search ranks how near.
+        const double slack = info.twinT ? 2.0 : 1.0;
+        if (!(request.frequency >= lowest / slack && request.frequency <= highest * slack))
+            throw FrequencyOutOfReach(std::string(FrequencyName(request.circuit)) + " = " + Number(request.frequency) +
+                                          " Hz is out of reach: with " + WindowsText(request, free) +
+                                          " it lies between " + Number(lowest, +1) + " and " + Number(highest, -1) +
+                                          " Hz",
+                                      lowest, highest);
     }
 
     if (free.empty() && !Positive(ComputeCircuit(request.circuit, parts).F))
         throw DesignError(OverflowMessage(request));
 
+    const Targets targets{request.frequency, request.q, GainTarget(request)};
     std::vector<DesignCandidate> candidates;
-    for (const Scored& s : Search(space, request.frequency, request.q, request.top).Run()) {
-        DesignCandidate c{s.values, s.built, s.frequencyError, s.qError, s.score, std::nullopt, std::nullopt};
-        if (CircuitOf(request.circuit).twinT) {
+    Search search(space, targets, request.top, request.resistors.series, request.capacitors.series);
+    for (const Scored& s : search.Run()) {
+        DesignCandidate c{s.values, s.built, s.frequencyError, s.qError, s.gainError, s.score, s.copies,
+                          std::nullopt, std::nullopt};
+        if (info.twinT) {
             const TwinTComponents exact = ComputeTwinTComponents(s.values);
-            c.derived = TwinTComponents{SnapToESeries(request.series, PartKind::Resistor, exact.R2),
-                                        SnapToESeries(request.series, PartKind::Resistor, exact.R3),
-                                        SnapToESeries(request.series, PartKind::Capacitor, exact.C2),
-                                        SnapToESeries(request.series, PartKind::Capacitor, exact.C3)};
-            CircuitValues built = s.values;
-            built[static_cast<int>(Field::R2)] = c.derived->R2;
-            built[static_cast<int>(Field::R3)] = c.derived->R3;
-            built[static_cast<int>(Field::C2)] = c.derived->C2;
-            built[static_cast<int>(Field::C3)] = c.derived->C3;
-            c.notch = MeasureNotch(built, s.built.F, request.frequency);
+            c.derived = TwinTComponents{NearestESeriesValue(request.resistors.series, exact.R2),
+                                        NearestESeriesValue(request.resistors.series, exact.R3),
+                                        NearestESeriesValue(request.capacitors.series, exact.C2),
+                                        NearestESeriesValue(request.capacitors.series, exact.C3)};
+            c.notch = NotchAsBuilt{s.notch, s.depthDb};
         }
         candidates.push_back(c);
     }
     return candidates;
+}
+
+// The twin-T built from `parts`: where its level is lowest near the formulas' fn, and its
+// level at the target. The snapped parts move the dip by a few per cent (tens with the
+// coarsest series), so a grid over a decade either side (steps of 2.3 %, where the level
+// falls toward the dip from either side) finds it; a golden-section
+// search then closes in between the grid neighbours of the lowest point.
+NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target)
+{
+    const auto level = [&](double logF) {
+        const double l = NetworkResponse(Circuit::TwinTNotch, parts, 0.0, std::exp(logF)).levelDb;
+        return std::isnan(l) ? Infinity : l;
+    };
+    constexpr int Steps = 200;
+    const double first = std::log(fn) - std::log(10.0), step = 2.0 * std::log(10.0) / Steps;
+    int lowest = 0;
+    double lowestLevel = Infinity;
+    for (int i = 0; i <= Steps; ++i) {
+        const double l = level(first + i * step);
+        if (l < lowestLevel) {
+            lowest = i;
+            lowestLevel = l;
+        }
+    }
+    double a = first + (lowest - 1) * step, b = first + (lowest + 1) * step;
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
+    double l1 = level(x1), l2 = level(x2);
+    while (b - a > 1e-12) {
+        if (l1 <= l2) {
+            b = x2;
+            x2 = x1;
+            l2 = l1;
+            x1 = b - ratio * (b - a);
+            l1 = level(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            l1 = l2;
+            x2 = a + ratio * (b - a);
+            l2 = level(x2);
+        }
+    }
+    // The grid point itself when the search found nothing lower (a dip at the grid's edge).
+    const double found = l1 <= l2 ? x1 : x2;
+    const double notch = std::min(l1, l2) <= lowestLevel ? found : first + lowest * step;
+    return {std::exp(notch), NetworkResponse(Circuit::TwinTNotch, parts, 0.0, target).levelDb};
 }
 
 }  // namespace zemplo

@@ -1,6 +1,7 @@
 #pragma once
-// Design to a target: the parts to buy from a standard series for a circuit to meet a
-// frequency (and a Q), with any parts the user fixes used as given.
+// Design to a target: the parts to buy from standard series for a circuit to meet a
+// frequency (and a Q, and the band-pass ladders' gain), with any parts the user fixes used
+// as given. Resistors and capacitors come from their own series and value windows.
 
 #include <limits>
 #include <optional>
@@ -24,11 +25,23 @@ struct DesignRequest {
     // The parts the user fixes, used as given; NaN where a part is free (a required part)
     // or absent (an optional load is never chosen). The twin-T's k is 1 when not given.
     // Fields the circuit does not type (the twin-T's R2, R3, C2, C3) must be NaN.
+    // The gain at fo to aim at (linear), for the circuits whose gain follows from their
+    // values (CircuitInfo::designsGain); NaN: the highest they reach (HighestGain).
+    double gain = std::numeric_limits<double>::quiet_NaN();
     CircuitValues fixed = NoValues();
-    ESeries series = ESeries::E24;
+    // Where the free parts come from. Resistors E24 in 100 Ω … 1 MΩ, capacitors E12 in
+    // 100 pF … 10 µF: the parts one keeps in the drawer.
+    PartWindow resistors{ESeries::E24, 100.0, 1e6};
+    PartWindow capacitors{ESeries::E12, 100e-12, 10e-6};
     int top = 5;  // how many candidates, at most
 
     static CircuitValues NoValues();
+    // Both windows from one series.
+    void SetSeries(ESeries series)
+    {
+        resistors.series = series;
+        capacitors.series = series;
+    }
 };
 
 // The twin-T's notch as the network of the snapped parts has it.
@@ -42,9 +55,16 @@ struct DesignCandidate {
     // absent load; the twin-T's R1, C1 and k.
     CircuitValues values{};
     CircuitResult built;    // the circuit's formulas for `values`
-    double frequencyError;  // built / target - 1
+    // built / target - 1; for the twin-T, its notch as built against the target.
+    double frequencyError;
     double qError;          // the same for Q; NaN when Q is no target
-    double score;           // the larger of the two magnitudes
+    double gainError;       // the same for the gain; NaN when the gain is no target
+    double score;           // the largest of their magnitudes
+    // How many candidates this one stands for: itself and the choices that are the same
+    // ratios with every resistor 10^k times and every capacitor 10^-k times its value (the
+    // same errors), all within the windows. This one is the copy whose resistors lie nearest
+    // the middle of their window.
+    int copies = 1;
 
     // The twin-T: its derived R2, R3, C2, C3 snapped to the series, and the notch they make.
     std::optional<TwinTComponents> derived;
@@ -52,6 +72,9 @@ struct DesignCandidate {
 };
 
 // Scores closer than this count as equal: they differ only by the rounding of the formulas.
+// Equal scores order by the resistors' distance from the middle of their window
+// (DistanceFromMiddle), then by the values in field order; the twin-T's by the deeper notch
+// first.
 inline constexpr double DesignScoreResolution = 1e-12;
 
 // A request that cannot be designed: a target or fixed part that is not a positive number,
@@ -61,12 +84,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A Q target outside what the circuit reaches with the fixed parts and the series.
+// A Q target outside what the circuit reaches with the fixed parts and the windows.
 class QOutOfReach : public DesignError {
 public:
     QOutOfReach(const std::string& message, double minQ, double maxQ)
         : DesignError(message), minQ(minQ), maxQ(maxQ) {}
     double minQ, maxQ;
+};
+
+// A target frequency outside what the circuit reaches with the fixed parts and the windows.
+class FrequencyOutOfReach : public DesignError {
+public:
+    FrequencyOutOfReach(const std::string& message, double lowest, double highest)
+        : DesignError(message), lowest(lowest), highest(highest) {}
+    double lowest, highest;
+};
+
+// A window that holds no value of its series, or a range that is not one.
+class WindowError : public DesignError {
+public:
+    using DesignError::DesignError;
 };
 
 // The parts the design chooses: the circuit's required resistors and capacitors that the
@@ -77,17 +114,32 @@ std::vector<Field> DesignFreeFields(Circuit circuit, const CircuitValues& fixed)
 PartKind PartKindOf(Field field);
 
 // The lowest and highest Q of a second-order ladder over every choice of its free parts from
-// the series within the part ranges, with the fixed parts as given (NaN for the circuits
-// without a Q target).
+// the windows, with the fixed parts as given (NaN for the circuits without a Q target).
 struct QRange {
     double min, max;
 };
-QRange ReachableQ(Circuit circuit, const CircuitValues& fixed, ESeries series);
+QRange ReachableQ(Circuit circuit, const CircuitValues& fixed, const PartWindow& resistors,
+                  const PartWindow& capacitors);
 
-// The best `top` candidates, best first: lowest score, ties by the values in field order.
-// Exact: every combination of series values of the free parts within the part ranges is
-// considered; branches are cut only where a bound proves they cannot place. With every part
-// fixed the one candidate. Throws DesignError (QOutOfReach for an unreachable Q).
+// The highest gain at fo a band-pass ladder reaches with ideal (continuous) values: over
+// every ratio C2/C1 and R1/(R2||R3) the windows and the fixed parts allow, at the target Q
+// when the request has one. NaN for the circuits that take no gain target, or where no ratio
+// in the windows makes the Q.
+double HighestGain(const DesignRequest& request);
+
+// The gain the design aims at: the request's, or the highest reached. NaN: none.
+double GainTarget(const DesignRequest& request);
+
+// The best `top` candidates, best first (see DesignScoreResolution for ties), decade copies
+// as one (DesignCandidate::copies). Exact: every combination of series values of the free
+// parts within the windows is considered; branches are cut only where a bound proves they
+// cannot place. With every part fixed the one candidate. The twin-T is scored as built: its
+// derived parts snapped to the series, its notch where the built network's level is lowest.
+// Throws DesignError (QOutOfReach, FrequencyOutOfReach, WindowError).
 std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request);
+
+// The twin-T built from `parts` (all six and k): where its level is lowest near `fn`, and
+// its level at `target`.
+NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target);
 
 }  // namespace zemplo

@@ -132,6 +132,34 @@ std::vector<double> ESeriesValues(ESeries series, PartKind kind)
     return ESeriesValues(series, range.min, range.max);
 }
 
+std::vector<double> ESeriesValues(const PartWindow& window)
+{
+    return ESeriesValues(window.series, window.min, window.max);
+}
+
+double DistanceFromMiddle(const PartWindow& window, std::span<const double> resistors)
+{
+    if (resistors.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (const double r : resistors)
+        sum += std::log(r);
+    return std::fabs(sum / static_cast<double>(resistors.size()) - 0.5 * (std::log(window.min) + std::log(window.max)));
+}
+
+double NearestESeriesValue(ESeries series, double value)
+{
+    if (!(value > 0.0) || !std::isfinite(value))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Neighbouring values of every series lie within a factor 2.2 of each other.
+    const std::vector<double> values = ESeriesValues(series, value / 3.0, value * 3.0);
+    const auto above = std::lower_bound(values.begin(), values.end(), value);
+    if (above == values.begin() || above == values.end())
+        return values.empty() ? std::numeric_limits<double>::quiet_NaN() : *(above == values.end() ? above - 1 : above);
+    const double upper = *above, lower = *(above - 1);
+    return upper / value < value / lower ? upper : lower;
+}
+
 double SnapToESeries(ESeries series, PartKind kind, double value)
 {
     if (!(value > 0.0) || std::isnan(value))

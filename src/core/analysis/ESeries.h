@@ -38,6 +38,24 @@ PartRange StandardRange(PartKind kind);
 std::vector<double> ESeriesValues(ESeries series, double min, double max);
 std::vector<double> ESeriesValues(ESeries series, PartKind kind);
 
+// The series and the value window of one kind of part.
+struct PartWindow {
+    ESeries series;
+    double min, max;
+};
+
+// Every value of the window's series within it, ascending.
+std::vector<double> ESeriesValues(const PartWindow& window);
+
+// How far the impedance level of `resistors` (their geometric mean) lies from the window's
+// geometric middle, in natural-log units; 0 for none. Among equally good choices, searches
+// take the one nearest the middle of the resistor window.
+double DistanceFromMiddle(const PartWindow& window, std::span<const double> resistors);
+
+// The value of the series nearest to `value` in relative terms (the smaller one on a tie),
+// in whatever decade: NaN for a value that is not a positive number.
+double NearestESeriesValue(ESeries series, double value);
+
 // The value of the series within the kind's range nearest to `value` in relative terms
 // (the smaller one on a tie); the range's end for a value beyond it. NaN for a value that
 // is not a positive number.

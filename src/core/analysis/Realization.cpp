@@ -1,6 +1,7 @@
 #include "Realization.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -106,16 +107,14 @@ Errors ErrorsOf(const SectionValues& built, const CascadeElement& target)
             target.kind == SecondOrderNotch ? RelativeError(built.fn, target.fn) : NaN};
 }
 
-double ImpedanceDistance(const Stage& stage, std::span<const double> values, double middleLog)
+double ImpedanceDistance(const Stage& stage, std::span<const double> values, const PartWindow& resistorWindow)
 {
-    double sum = 0.0;
-    int count = 0;
-    for (std::size_t i = 0; i < stage.Size(); ++i)
-        if (stage.Type(i) == PartType::Resistor) {
-            sum += std::log(values[i]);
-            ++count;
-        }
-    return count ? std::fabs(sum / count - middleLog) : 0.0;
+    std::array<double, 16> resistors{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < stage.Size() && count < resistors.size(); ++i)
+        if (stage.Type(i) == PartType::Resistor)
+            resistors[count++] = values[i];
+    return DistanceFromMiddle(resistorWindow, std::span(resistors.data(), count));
 }
 
 // The index of the value whose quantity lies closest to `target`, for a quantity monotonic
@@ -183,11 +182,10 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
     std::vector<std::vector<double>> lists(stage.Size());
     for (std::size_t i = 0; i < stage.Size(); ++i) {
         const PartWindow& w = stage.Type(i) == PartType::Resistor ? windows.resistors : windows.capacitors;
-        lists[i] = ESeriesValues(w.series, w.min, w.max);
+        lists[i] = ESeriesValues(w);
         if (lists[i].empty())
             return std::nullopt;
     }
-    const double middleLog = 0.5 * (std::log(windows.resistors.min) + std::log(windows.resistors.max));
 
     std::optional<PartChoice> best;
     double bestDistance = Infinity;
@@ -204,7 +202,7 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
             return;
         if (best && score > best->score + TieResolution)
             return;
-        const double distance = ImpedanceDistance(stage, values, middleLog);
+        const double distance = ImpedanceDistance(stage, values, windows.resistors);
         if (best && !(score < best->score - TieResolution)) {
             // A tie: the impedance level nearer the window's middle, then the lower values.
             if (distance > bestDistance + TieResolution)

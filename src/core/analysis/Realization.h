@@ -17,12 +17,6 @@
 
 namespace zemplo {
 
-// The series and the value window of one kind of part.
-struct PartWindow {
-    ESeries series;
-    double min, max;
-};
-
 // Op-amp stages want narrower windows than the passive circuits: E24 resistors in
 // 1 kΩ … 1 MΩ, E12 capacitors in 1 nF … 1 µF.
 struct PartWindows {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "Notation.h"
+
 namespace zemplo {
 
 namespace {
@@ -57,6 +59,22 @@ std::string FormatSignedPercent(double fraction, int decimals)
 {
     const std::string digits = FormatDecimals(fraction * 100.0, decimals);
     return (fraction >= 0.0 ? "+" : "") + digits + "%";
+}
+
+std::string FormatEngCompact(double value)
+{
+    std::string text = FormatEng(value, 9, 3);
+    text.erase(0, text.find_first_not_of(' '));
+    const char prefix = text.back();
+    const bool hasPrefix = prefix != ' ' && !(prefix >= '0' && prefix <= '9');
+    std::string mantissa = text.substr(0, text.size() - 1);
+    while (mantissa.find('.') != std::string::npos && (mantissa.back() == '0' || mantissa.back() == '.')) {
+        const bool point = mantissa.back() == '.';
+        mantissa.pop_back();
+        if (point)
+            break;
+    }
+    return mantissa + (hasPrefix ? std::string(1, prefix) : std::string());
 }
 
 }  // namespace zemplo

@@ -26,6 +26,10 @@ std::string FormatCompact(double value, int decimals);
 // The shortest text that reads back to the same double ("0.1", "1e+22", "3").
 std::string FormatShortest(double value);
 
+// Engineering notation with four significant digits at most and no trailing zeros, as a
+// part's value is written and read back exactly: "4.7n", "1.02k", "976", "10u".
+std::string FormatEngCompact(double value);
+
 // A fraction in percent with its sign and `decimals` decimals: 0.0012 -> "+0.120%".
 std::string FormatSignedPercent(double fraction, int decimals);
 

@@ -240,6 +240,7 @@ constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_
     row.deriveParts = twinT ? networks::DeriveTwinTParts : nullptr;
     row.designTarget = twinT ? Notch : Frequency;
     row.designsQ = secondOrder && !twinT;
+    row.designsGain = kind == SecondOrderBandPass;
     row.inputTextCount = row.networkPartCount = row.designPartCount = 0;
     for (int i = 0; i < row.shownCount; ++i) {
         const Field field = row.shown[i].field;

@@ -111,6 +111,9 @@ struct CircuitInfo {
     // and whether a Q target applies.
     ResultField designTarget;
     bool designsQ;
+    // Whether the design aims at a gain as well: the band-pass ladders, whose gain at fo
+    // depends on the ratios of their parts.
+    bool designsGain;
 
     // Derived from the rows above, never written by hand: the fields the user types (shown,
     // not derived), whose texts are remembered as InputTexts[firstInputText + i].

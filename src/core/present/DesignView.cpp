@@ -115,13 +115,14 @@ bool TakesQTarget(Circuit circuit) { return CircuitOf(circuit).designsQ; }
 
 bool TakesK(Circuit circuit) { return CircuitOf(circuit).twinT; }
 
+bool TakesGainTarget(Circuit circuit) { return CircuitOf(circuit).designsGain; }
+
 DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
                          const std::array<std::u16string, FieldCount>& mainTexts, int top)
 {
     DesignReading reading;
     DesignRequest& r = reading.request.emplace();
     r.circuit = circuit;
-    r.series = fields.series;
     r.top = top;
     const auto refuse = [&](std::string message) {
         reading.request.reset();
@@ -141,6 +142,26 @@ DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
         if (!q)
             return refuse(message);
         r.q = *q;
+    }
+    if (TakesGainTarget(circuit) && !Trimmed(fields.gain).empty()) {
+        const auto gain = Positive(fields.gain, "H", message);
+        if (!gain)
+            return refuse(message);
+        r.gain = *gain;
+    }
+    for (const auto& [window, series, minText, maxText, name] :
+         {std::tuple{&r.resistors, fields.resistorSeries, &fields.resistorMin, &fields.resistorMax, "R"},
+          {&r.capacitors, fields.capacitorSeries, &fields.capacitorMin, &fields.capacitorMax, "C"}}) {
+        const auto min = Positive(*minText, std::string(name) + " の下限", message);
+        if (!min)
+            return refuse(message);
+        const auto max = Positive(*maxText, std::string(name) + " の上限", message);
+        if (!max)
+            return refuse(message);
+        *window = {series, *min, *max};
+        if (!(*min <= *max) || ESeriesValues(*window).empty())
+            return refuse(std::string(name) + " の範囲 " + Utf8(Trimmed(*minText)) + " ～ " + Utf8(Trimmed(*maxText)) +
+                          " に " + std::string(ESeriesName(series)) + " の値がありません。");
     }
     if (TakesK(circuit) && !Trimmed(fields.k).empty()) {
         const auto k = Positive(fields.k, "k", message);
@@ -172,43 +193,37 @@ DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
     return reading;
 }
 
+// "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）", of the kinds the design chooses, with
+// the fixed parts where there are any.
+std::string WindowsText(const DesignRequest& request)
+{
+    const std::vector<Field> free = DesignFreeFields(request.circuit, request.fixed);
+    std::string text;
+    for (const auto& [window, kind, name] : {std::tuple{&request.resistors, PartKind::Resistor, " の R（"},
+                                              {&request.capacitors, PartKind::Capacitor, " の C（"}}) {
+        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == kind; }))
+            continue;
+        text += (text.empty() ? "" : "と") + std::string(ESeriesName(window->series)) + name +
+                FormatEngCompact(window->min) + " ～ " + FormatEngCompact(window->max) + "）";
+    }
+    bool anyFixed = false;
+    for (const Field field : DesignParts(request.circuit))
+        anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
+    return text + (anyFixed ? "と固定した部品" : "");
+}
+
 std::string DesignFailureMessage(const DesignRequest& request, const DesignError& error)
 {
     const CircuitInfo& info = CircuitOf(request.circuit);
-    if (const auto* q = dynamic_cast<const QOutOfReach*>(&error)) {
-        bool anyFixed = false;
-        for (const Field field : DesignParts(request.circuit))
-            anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
+    if (const auto* q = dynamic_cast<const QOutOfReach*>(&error))
         return "Q = " + FormatSignificant(request.q, 4) + " は受動回路の " + Utf8(info.itemText) + " では実現できません。" +
-               std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
-               "で実現できる Q は " + QBound(q->minQ, true) + " ～ " + QBound(q->maxQ, false) + " です。";
-    }
-    // A target frequency beyond what the parts' ranges can build: the range they can.
-    const std::vector<Field> free = DesignFreeFields(request.circuit, request.fixed);
-    if (!free.empty()) {
-        CircuitValues smallest = request.fixed, largest = request.fixed;
-        if (info.twinT && std::isnan(Get(request.fixed, Field::K)))
-            smallest[static_cast<int>(Field::K)] = largest[static_cast<int>(Field::K)] = 1.0;
-        for (const Field field : free) {
-            const std::vector<double> values = ESeriesValues(request.series, PartKindOf(field));
-            if (values.empty())
-                break;
-            smallest[static_cast<int>(field)] = values.front();
-            largest[static_cast<int>(field)] = values.back();
-        }
-        // The frequency falls as any part grows.
-        const CircuitResult high = ComputeCircuit(request.circuit, smallest);
-        const CircuitResult low = ComputeCircuit(request.circuit, largest);
-        const double highest = info.twinT ? high.Fn : high.F, lowest = info.twinT ? low.Fn : low.F;
-        if (!(request.frequency >= lowest && request.frequency <= highest)) {
-            bool anyFixed = false;
-            for (const Field field : DesignParts(request.circuit))
-                anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
-            const std::string name = TargetName(request.circuit);
-            return name + " = " + FormatSignificant(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
-                   std::string(ESeriesName(request.series)) + " の値" + (anyFixed ? "と固定した部品" : "") +
-                   "で作れる " + name + " は " + Bound(lowest, true) + " ～ " + Bound(highest, false) + " Hz です。";
-        }
+               WindowsText(request) + "で実現できる Q は " + QBound(q->minQ, true) + " ～ " + QBound(q->maxQ, false) +
+               " です。";
+    if (const auto* f = dynamic_cast<const FrequencyOutOfReach*>(&error)) {
+        const std::string name = TargetName(request.circuit);
+        return name + " = " + FormatSignificant(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
+               WindowsText(request) + "で作れる " + name + " は " + Bound(f->lowest, true) + " ～ " +
+               Bound(f->highest, false) + " Hz です。";
     }
     return std::string("設計できません（") + error.what() + "）。";
 }
@@ -218,21 +233,25 @@ std::vector<std::string> CandidateHeadings(Circuit circuit, bool qTarget)
     std::vector<std::string> headings;
     for (const Field field : DesignParts(circuit))
         headings.push_back(Utf8(FieldLabel(field)));
-    const bool twinT = CircuitOf(circuit).twinT;
-    if (twinT)
-        for (const char* derived : {"R2", "R3", "C2", "C3"})
-            headings.push_back(derived);
-    headings.push_back(TargetName(circuit));
-    headings.push_back("誤差");
-    if (CircuitOf(circuit).secondOrder) {
+    const CircuitInfo& info = CircuitOf(circuit);
+    if (info.twinT) {
+        // Ranked by the notch as built: it comes first, with its error and depth.
+        for (const char* column : {"R2", "R3", "C2", "C3", "ノッチ", "誤差", "深さ", "fn"})
+            headings.push_back(column);
+    } else {
+        headings.push_back(TargetName(circuit));
+        headings.push_back("誤差");
+    }
+    if (info.secondOrder) {
         headings.push_back("Q");
         if (qTarget)
             headings.push_back("Q 誤差");
     }
-    if (twinT) {
-        headings.push_back("ノッチ");
-        headings.push_back("深さ");
+    if (info.designsGain) {
+        headings.push_back("H");
+        headings.push_back("H 誤差");
     }
+    headings.push_back("同比");
     return headings;
 }
 
@@ -243,41 +262,33 @@ std::vector<std::string> CandidateCells(Circuit circuit, const DesignCandidate& 
         const double value = Get(c.values, field);
         cells.push_back(std::isnan(value) ? "∞" : PartText(value));
     }
-    const bool twinT = CircuitOf(circuit).twinT;
-    if (twinT) {
+    const CircuitInfo& info = CircuitOf(circuit);
+    if (info.twinT) {
         const CircuitValues parts = BuiltParts(circuit, c);
         for (const Field field : {Field::R2, Field::R3, Field::C2, Field::C3})
             cells.push_back(PartText(Get(parts, field)));
+        cells.push_back(c.notch ? BareResultText(c.notch->f) : "-");
+        cells.push_back(Percent(c.frequencyError));
+        cells.push_back(c.notch ? FormatDecimals(c.notch->depthDb, 2) + " dB" : "-");
+        cells.push_back(BareResultText(c.built.Fn));
+    } else {
+        cells.push_back(BareResultText(c.built.F));
+        cells.push_back(Percent(c.frequencyError));
     }
-    cells.push_back(BareResultText(twinT ? c.built.Fn : c.built.F));
-    cells.push_back(Percent(c.frequencyError));
-    if (CircuitOf(circuit).secondOrder) {
+    if (info.secondOrder) {
         cells.push_back(BareResultText(c.built.Q));
         if (qTarget)
             cells.push_back(Percent(c.qError));
     }
-    if (twinT) {
-        cells.push_back(c.notch ? BareResultText(c.notch->f) : "-");
-        cells.push_back(c.notch ? FormatDecimals(c.notch->depthDb, 2) + " dB" : "-");
+    if (info.designsGain) {
+        cells.push_back(BareResultText(c.built.H));
+        cells.push_back(Percent(c.gainError));
     }
+    cells.push_back(std::to_string(c.copies));
     return cells;
 }
 
-std::string PartText(double value)
-{
-    std::string text = FormatEng(value, 9, 3);
-    text.erase(0, text.find_first_not_of(' '));
-    const char prefix = text.back();
-    const bool hasPrefix = prefix != ' ' && !(prefix >= '0' && prefix <= '9');
-    std::string mantissa = text.substr(0, text.size() - 1);
-    while (mantissa.find('.') != std::string::npos && (mantissa.back() == '0' || mantissa.back() == '.')) {
-        const bool point = mantissa.back() == '.';
-        mantissa.pop_back();
-        if (point)
-            break;
-    }
-    return mantissa + (hasPrefix ? std::string(1, prefix) : std::string());
-}
+std::string PartText(double value) { return FormatEngCompact(value); }
 
 std::array<std::u16string, FieldCount> AppliedTexts(Circuit circuit, const DesignCandidate& candidate,
                                                     const DesignFields& fields,

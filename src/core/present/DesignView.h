@@ -25,12 +25,16 @@ std::vector<Field> DesignParts(Circuit circuit);
 std::string TargetName(Circuit circuit);
 bool TakesQTarget(Circuit circuit);  // second order but the twin-T
 bool TakesK(Circuit circuit);        // the twin-T
+bool TakesGainTarget(Circuit circuit);  // the band-pass ladders
 
 // The window's fields as typed.
 struct DesignFields {
     std::u16string frequency, q, k;         // targets (Q and k where the circuit takes them)
+    std::u16string gain;                    // the band-pass ladders' H; empty: the highest reached
     std::u16string toleranceR, toleranceC;  // percent; empty: none
-    ESeries series = ESeries::E24;
+    ESeries resistorSeries = ESeries::E24, capacitorSeries = ESeries::E12;
+    // The value windows, as typed: "100" … "1M" and "100p" … "10u" by default.
+    std::u16string resistorMin = u"100", resistorMax = u"1M", capacitorMin = u"100p", capacitorMax = u"10u";
     std::array<bool, FieldCount> fixed{};   // by Field: fix that part at the main window's value
 };
 
