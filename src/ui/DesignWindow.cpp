@@ -3,13 +3,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "Dialogs.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "PainterCanvas.h"
 #include "PlotImage.h"
@@ -40,13 +43,35 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint)
 
 std::u16string Text(const QLineEdit* edit) { return edit->text().toStdU16String(); }
 
+QComboBox* MakeSeriesBox(QWidget* parent, const char* name, ESeries chosen)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const ESeries series : DesignSeriesChoices)
+        box->addItem(ToQString(ESeriesName(series)));
+    box->setCurrentText(ToQString(ESeriesName(chosen)));
+    return box;
+}
+
+ESeries SeriesOf(const QComboBox* box) { return DesignSeriesChoices[std::max(0, box->currentIndex())]; }
+
+void ChooseSeries(QComboBox* box, const std::u16string& name)
+{
+    const int index = box->findText(ToQString(name), Qt::MatchFixedString);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+const char* const SearchText = "探索(&S)";
+const char* const StopText = "中止(&S)";
+
 }  // namespace
 
 TDesignPlotView::TDesignPlotView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PlotView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(220, 160);
+    setMinimumSize(250, 160);  // the key and the level axis's unit side by side
 }
 
 void TDesignPlotView::SetCurves(DesignCurves curves)
@@ -55,11 +80,19 @@ void TDesignPlotView::SetCurves(DesignCurves curves)
     update();
 }
 
+void TDesignPlotView::SetMode(DesignChartMode mode)
+{
+    mode_ = mode;
+    update();
+}
+
+void TDesignPlotView::Draw(VectorCanvas& canvas) const { DrawDesignChart(canvas, curves_, width(), height(), mode_); }
+
 void TDesignPlotView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     render::PainterCanvas canvas(painter, font());
-    DrawDesignChart(canvas, curves_, width(), height());
+    Draw(canvas);
 }
 
 TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
@@ -76,15 +109,24 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     EditQ = MakeEdit(this, "EditQ", "目標の Q（空: Q は問わない）。Enter で探索");
     LabelK = new QLabel(QStringLiteral("k"), this);
     EditK = MakeEdit(this, "EditK", "ツインT の k（空: 1）。Enter で探索");
-    ComboSeries = new QComboBox(this);
-    ComboSeries->setObjectName(QStringLiteral("ComboSeries"));
-    for (const ESeries series : DesignSeriesChoices)
-        ComboSeries->addItem(ToQString(ESeriesName(series)));
-    ComboSeries->setCurrentText(QStringLiteral("E24"));
+    LabelGain = new QLabel(QStringLiteral("H"), this);
+    EditGain = MakeEdit(this, "EditGain", "目標の fo での利得 H（倍）。空: 届く最大。Enter で探索");
+    const DesignFields defaults;
+    ComboSeriesR = MakeSeriesBox(this, "ComboSeriesR", defaults.resistorSeries);
+    EditMinR = MakeEdit(this, "EditMinR", "抵抗の下限（Ω）");
+    EditMaxR = MakeEdit(this, "EditMaxR", "抵抗の上限（Ω）");
     EditToleranceR = MakeEdit(this, "EditToleranceR", "抵抗の許容差（%）。空: なし");
+    ComboSeriesC = MakeSeriesBox(this, "ComboSeriesC", defaults.capacitorSeries);
+    EditMinC = MakeEdit(this, "EditMinC", "コンデンサの下限（F）");
+    EditMaxC = MakeEdit(this, "EditMaxC", "コンデンサの上限（F）");
     EditToleranceC = MakeEdit(this, "EditToleranceC", "コンデンサの許容差（%）。空: なし");
-    ButtonSearch = MakeButton(this, "ButtonSearch", "探索(&S)", "系列の値から目標に最も近い組み合わせを探す");
+    for (const auto& [edit, text] : {std::pair{EditMinR, defaults.resistorMin}, {EditMaxR, defaults.resistorMax},
+                                     {EditMinC, defaults.capacitorMin}, {EditMaxC, defaults.capacitorMax}})
+        edit->setText(ToQString(text));
+    ButtonSearch = MakeButton(this, "ButtonSearch", SearchText, "系列の値から目標に最も近い組み合わせを探す（探索中は中止）");
 
+    // Targets on the first row (k and H share a place: no circuit takes both), then a row
+    // for each kind of part: its series, the window its values come from, its tolerance.
     auto* targets = new QGridLayout;
     targets->addWidget(LabelTarget, 0, 0);
     targets->addWidget(EditTarget, 0, 1);
@@ -92,13 +134,26 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     targets->addWidget(EditQ, 0, 3);
     targets->addWidget(LabelK, 0, 4);
     targets->addWidget(EditK, 0, 5);
-    targets->addWidget(new QLabel(QString::fromUtf8("系列"), this), 1, 0);
-    targets->addWidget(ComboSeries, 1, 1);
-    targets->addWidget(new QLabel(QString::fromUtf8("許容差 R (%)"), this), 1, 2);
-    targets->addWidget(EditToleranceR, 1, 3);
-    targets->addWidget(new QLabel(QString::fromUtf8("C (%)"), this), 1, 4);
-    targets->addWidget(EditToleranceC, 1, 5);
-    targets->addWidget(ButtonSearch, 0, 6, 2, 1);
+    targets->addWidget(LabelGain, 0, 4);
+    targets->addWidget(EditGain, 0, 5);
+    const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    targets->addWidget(label("R 系列"), 1, 0);
+    targets->addWidget(ComboSeriesR, 1, 1);
+    targets->addWidget(label("下限"), 1, 2);
+    targets->addWidget(EditMinR, 1, 3);
+    targets->addWidget(label("上限"), 1, 4);
+    targets->addWidget(EditMaxR, 1, 5);
+    targets->addWidget(label("許容差 R (%)"), 1, 6);
+    targets->addWidget(EditToleranceR, 1, 7);
+    targets->addWidget(label("C 系列"), 2, 0);
+    targets->addWidget(ComboSeriesC, 2, 1);
+    targets->addWidget(label("下限"), 2, 2);
+    targets->addWidget(EditMinC, 2, 3);
+    targets->addWidget(label("上限"), 2, 4);
+    targets->addWidget(EditMaxC, 2, 5);
+    targets->addWidget(label("許容差 C (%)"), 2, 6);
+    targets->addWidget(EditToleranceC, 2, 7);
+    targets->addWidget(ButtonSearch, 0, 8, 3, 1);
 
     auto* fixedBox = new QGroupBox(QString::fromUtf8("主ウィンドウの値で固定する部品"), this);
     auto* fixedRow = new QHBoxLayout(fixedBox);
@@ -120,17 +175,31 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     TableCandidates->verticalHeader()->setDefaultSectionSize(18);
     TableCandidates->horizontalHeader()->setMinimumSectionSize(36);
     PlotView = new TDesignPlotView(this);
+    CheckDeviation = new QCheckBox(QString::fromUtf8("理想との差 (dB) で表示"), this);
+    CheckDeviation->setObjectName(QStringLiteral("CheckDeviation"));
+    CheckDeviation->setToolTip(QString::fromUtf8("実装と許容差の幅を、理想の特性からのずれ（dB）で描く"));
 
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setWordWrap(true);  // 適用 of a twin-T says two sentences
+    ProgressSearch = new QProgressBar(this);
+    ProgressSearch->setObjectName(QStringLiteral("ProgressSearch"));
+    ProgressSearch->setRange(0, 0);  // busy: an exact search cannot tell how far it is
+    ProgressSearch->setTextVisible(false);
+    ProgressSearch->setMaximumWidth(120);
+    ProgressSearch->hide();
     ButtonApply = MakeButton(this, "ButtonApply", "適用(&A)", "選んだ候補の値を主ウィンドウに書き、計算実行する");
     ButtonClose = MakeButton(this, "ButtonClose", "閉じる", "このウィンドウを閉じる（Esc）");
 
+    auto* plotColumn = new QVBoxLayout;
+    plotColumn->addWidget(PlotView, 1);
+    plotColumn->addWidget(CheckDeviation);
     auto* results = new QHBoxLayout;
     results->addWidget(TableCandidates, 3);
-    results->addWidget(PlotView, 2);
+    results->addLayout(plotColumn, 2);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LabelStatus, 1);
+    bottom->addWidget(ProgressSearch);  // after the text, which so stays where it was
     bottom->addWidget(ButtonApply);
     bottom->addWidget(ButtonClose);
     auto* layout = new QVBoxLayout(this);
@@ -142,14 +211,21 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     layout->addLayout(bottom);
     resize(780, 480);
 
-    for (QLineEdit* edit : {EditTarget, EditQ, EditK, EditToleranceR, EditToleranceC})
-        ConnectGuarded(edit, &QLineEdit::returnPressed, this, &TFormDesign::ButtonSearchClick);
+    for (QLineEdit* edit : {EditTarget, EditQ, EditK, EditGain, EditMinR, EditMaxR, EditToleranceR, EditMinC, EditMaxC,
+                            EditToleranceC})
+        ConnectGuarded(edit, &QLineEdit::returnPressed, this, &TFormDesign::StartSearch);
     ConnectGuarded(ButtonSearch, &QPushButton::clicked, this, &TFormDesign::ButtonSearchClick);
     ConnectGuarded(ButtonApply, &QPushButton::clicked, this, &TFormDesign::ButtonApplyClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     ConnectGuarded(TableCandidates, &QTableWidget::currentCellChanged, this, &TFormDesign::ShowCandidate);
+    connect(CheckDeviation, &QCheckBox::toggled, this, [this](bool on) {
+        PlotView->SetMode(on ? DesignChartMode::Deviation : DesignChartMode::Level);
+    });
+    progressTimer_.setInterval(200);
+    connect(&progressTimer_, &QTimer::timeout, this, &TFormDesign::ShowProgress);
     // Top to bottom, left to right, as the controls are seen (探索 after the fields it reads).
-    SetTabChain({EditTarget, EditQ, EditK, ComboSeries, EditToleranceR, EditToleranceC, ButtonSearch});
+    SetTabChain({EditTarget, EditQ, EditK, EditGain, ComboSeriesR, EditMinR, EditMaxR, EditToleranceR, ComboSeriesC,
+                 EditMinC, EditMaxC, EditToleranceC, ButtonSearch});
     QWidget* last = ButtonSearch;
     for (QCheckBox* check : CheckFix) {
         if (check) {
@@ -157,15 +233,22 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
             last = check;
         }
     }
-    SetTabChain({last, TableCandidates, ButtonApply, ButtonClose});
+    SetTabChain({last, TableCandidates, CheckDeviation, ButtonApply, ButtonClose});
 
     ShowCircuitFields(std::nullopt);
 }
 
 TFormDesign::~TFormDesign()
 {
+    cancel_ = true;  // its outcome has nobody left to see it
     if (worker_.joinable())
         worker_.join();
+}
+
+void TFormDesign::closeEvent(QCloseEvent* event)
+{
+    StopSearch();
+    TToolForm::closeEvent(event);
 }
 
 MainCircuitState TFormDesign::MainState() const { return mainSource_ ? mainSource_() : MainCircuitState{}; }
@@ -193,10 +276,13 @@ void TFormDesign::ShowCircuitFields(std::optional<Circuit> circuit)
         LabelTarget->setText(ToQString(TargetName(*circuit)) + QString::fromUtf8(" (Hz)"));
     }
     const bool q = circuit && TakesQTarget(*circuit), k = circuit && TakesK(*circuit);
+    const bool gain = circuit && TakesGainTarget(*circuit);
     LabelQ->setVisible(q);
     EditQ->setVisible(q);
     LabelK->setVisible(k);
     EditK->setVisible(k);
+    LabelGain->setVisible(gain);
+    EditGain->setVisible(gain);
     const std::vector<Field> parts = circuit ? DesignParts(*circuit) : std::vector<Field>{};
     for (int i = 0; i < FieldCount; ++i) {
         if (!CheckFix[i])
@@ -218,9 +304,13 @@ void TFormDesign::ClearCandidates()
     TableCandidates->setColumnCount(0);
     PlotView->SetCurves({});
     ButtonApply->setEnabled(false);
+    ResetGainHint();
     if (!searching_)
         LabelStatus->clear();  // it told what the list held; "探索中…" stays while a search runs
 }
+
+// Empty H aims at the highest gain reached; a search tells how high that is.
+void TFormDesign::ResetGainHint() { EditGain->setPlaceholderText(QString::fromUtf8("最大")); }
 
 void TFormDesign::Warn(const std::string& text)
 {
@@ -230,7 +320,48 @@ void TFormDesign::Warn(const std::string& text)
 void TFormDesign::ButtonSearchClick()
 {
     if (searching_)
-        return;  // one search at a time; the button is off meanwhile
+        StopSearch();
+    else
+        StartSearch();
+}
+
+void TFormDesign::StopSearch()
+{
+    if (!searching_ || cancel_)
+        return;
+    cancel_ = true;
+    ButtonSearch->setEnabled(false);  // until the search has stopped, soon
+    LabelStatus->setText(QString::fromUtf8("中止しています…"));
+}
+
+void TFormDesign::ShowSearching(bool searching)
+{
+    ButtonSearch->setText(QString::fromUtf8(searching ? StopText : SearchText));
+    ButtonSearch->setEnabled(true);
+    ProgressSearch->setVisible(searching);
+    if (searching) {
+        setCursor(Qt::BusyCursor);
+        progressTimer_.start();
+    } else {
+        unsetCursor();
+        progressTimer_.stop();
+    }
+}
+
+// "探索中… 1,234,567 通り": the count of combinations scored, grouped for reading.
+void TFormDesign::ShowProgress()
+{
+    if (!searching_ || cancel_)
+        return;
+    const long long done = progress_.load(std::memory_order_relaxed);
+    LabelStatus->setText(QString::fromUtf8("探索中… %1 通り評価")
+                             .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(qlonglong(done))));
+}
+
+void TFormDesign::StartSearch()
+{
+    if (searching_)
+        return;  // one search at a time: Enter in a field never stops one
     CircuitChanged();
     const MainCircuitState state = MainState();
     if (!circuit_) {
@@ -241,9 +372,15 @@ void TFormDesign::ButtonSearchClick()
     fields.frequency = Text(EditTarget);
     fields.q = Text(EditQ);
     fields.k = Text(EditK);
+    fields.gain = Text(EditGain);
     fields.toleranceR = Text(EditToleranceR);
     fields.toleranceC = Text(EditToleranceC);
-    fields.resistorSeries = fields.capacitorSeries = DesignSeriesChoices[std::max(0, ComboSeries->currentIndex())];
+    fields.resistorSeries = SeriesOf(ComboSeriesR);
+    fields.capacitorSeries = SeriesOf(ComboSeriesC);
+    fields.resistorMin = Text(EditMinR);
+    fields.resistorMax = Text(EditMaxR);
+    fields.capacitorMin = Text(EditMinC);
+    fields.capacitorMax = Text(EditMaxC);
     for (int i = 0; i < FieldCount; ++i)
         fields.fixed[i] = CheckFix[i] && CheckFix[i]->isVisible() && CheckFix[i]->isChecked();
     const DesignReading reading = ReadDesign(*circuit_, fields, state.texts, CandidateCount);
@@ -256,18 +393,26 @@ void TFormDesign::ButtonSearchClick()
     request_ = *reading.request;
     fields_ = fields;
     tolerances_ = reading.tolerances;
-    searching_ = true;
-    ButtonSearch->setEnabled(false);
-    setCursor(Qt::BusyCursor);
-    LabelStatus->setText(QString::fromUtf8("探索中…"));
     if (worker_.joinable())
         worker_.join();  // the last search has delivered its outcome already
+    searching_ = true;
+    cancel_ = false;
+    progress_ = 0;
+    ShowSearching(true);
+    LabelStatus->setText(QString::fromUtf8("探索中…"));
     // The search is exact and may take seconds with the fine series: it runs beside the
     // windows, on a copy of the request, and hands its outcome back to this window's thread.
-    worker_ = std::thread([this, request = request_] {
+    DesignRequest request = request_;
+    request.cancel = &cancel_;
+    request.progress = &progress_;
+    worker_ = std::thread([this, request] {
         auto outcome = std::make_shared<Outcome>();
         try {
             outcome->candidates = DesignCircuit(request);
+            if (TakesGainTarget(request.circuit))
+                outcome->gainTarget = GainTarget(request);
+        } catch (const DesignCancelled&) {
+            outcome->cancelled = true;
         } catch (...) {
             outcome->error = std::current_exception();
         }
@@ -279,14 +424,19 @@ void TFormDesign::ButtonSearchClick()
 void TFormDesign::FinishSearch(const std::shared_ptr<Outcome>& outcome)
 {
     searching_ = false;
-    ButtonSearch->setEnabled(true);
-    unsetCursor();
+    ShowSearching(false);
     LabelStatus->clear();
     struct Finished {
         TFormDesign* form;
         ~Finished() { emit form->searchFinished(); }
     } finished{this};
 
+    if (outcome->cancelled) {
+        LabelStatus->setText(QString::fromUtf8("探索を中止しました（%1 通り評価）")
+                                 .arg(QLocale(QLocale::English, QLocale::UnitedStates)
+                                          .toString(qlonglong(progress_.load(std::memory_order_relaxed)))));
+        return;
+    }
     if (circuit_ != request_.circuit) {
         // The main window chose another circuit meanwhile: these parts are not for it.
         LabelStatus->setText(QString::fromUtf8("回路が変わったため、探索の結果は表示しません"));
@@ -320,9 +470,13 @@ void TFormDesign::FinishSearch(const std::shared_ptr<Outcome>& outcome)
         }
     }
     TableCandidates->resizeColumnsToContents();
-    LabelStatus->setText(QString::fromUtf8("候補 %1 件（%2）")
+    LabelStatus->setText(QString::fromUtf8("候補 %1 件（R %2・C %3）")
                              .arg(candidates_.size())
-                             .arg(ToQString(ESeriesName(request_.resistors.series))));
+                             .arg(ToQString(ESeriesName(request_.resistors.series)),
+                                  ToQString(ESeriesName(request_.capacitors.series))));
+    if (TakesGainTarget(request_.circuit) && std::isnan(request_.gain) && std::isfinite(outcome->gainTarget))
+        EditGain->setPlaceholderText(QString::fromUtf8("最大 ") +
+                                     QString::fromStdString(FormatSignificant(outcome->gainTarget, 4)));
     if (!candidates_.empty())
         TableCandidates->setCurrentCell(0, 0);  // the best, shown at once
 }
@@ -349,12 +503,26 @@ void TFormDesign::ButtonApplyClick()
         return;
     }
     emit candidateApplied(AppliedTexts(request_.circuit, candidates_[row], fields_, state.texts));
+    if (TakesK(request_.circuit))
+        LabelStatus->setText(QString::fromUtf8(
+            "主ウィンドウは R1・C1・k から理想のツインTを計算します。"
+            "右のグラフは候補の実装値（R2・R3・C2・C3 を E 系列に丸めたもの）です。"));
 }
 
 TFormDesign::Remembered TFormDesign::RememberedFields() const
 {
-    return {Text(EditTarget),     Text(EditQ),          Text(EditK),
-            Text(EditToleranceR), Text(EditToleranceC), ComboSeries->currentText().toStdU16String()};
+    return {Text(EditTarget),
+            Text(EditQ),
+            Text(EditK),
+            Text(EditGain),
+            Text(EditToleranceR),
+            Text(EditToleranceC),
+            ComboSeriesR->currentText().toStdU16String(),
+            ComboSeriesC->currentText().toStdU16String(),
+            Text(EditMinR),
+            Text(EditMaxR),
+            Text(EditMinC),
+            Text(EditMaxC)};
 }
 
 void TFormDesign::RestoreFields(const Remembered& fields)
@@ -362,11 +530,15 @@ void TFormDesign::RestoreFields(const Remembered& fields)
     EditTarget->setText(ToQString(fields.target));
     EditQ->setText(ToQString(fields.q));
     EditK->setText(ToQString(fields.k));
+    EditGain->setText(ToQString(fields.gain));
     EditToleranceR->setText(ToQString(fields.toleranceR));
     EditToleranceC->setText(ToQString(fields.toleranceC));
-    const int series = ComboSeries->findText(ToQString(fields.series), Qt::MatchFixedString);
-    if (series >= 0)
-        ComboSeries->setCurrentIndex(series);
+    ChooseSeries(ComboSeriesR, fields.seriesR);
+    ChooseSeries(ComboSeriesC, fields.seriesC);
+    EditMinR->setText(ToQString(fields.minR));
+    EditMaxR->setText(ToQString(fields.maxR));
+    EditMinC->setText(ToQString(fields.minC));
+    EditMaxC->setText(ToQString(fields.maxC));
 }
 
 }  // namespace zemplo::ui

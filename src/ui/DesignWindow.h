@@ -1,17 +1,21 @@
 #pragma once
-// The design window: parts from a standard series for the circuit selected in the main
-// window. Targets (fa or fo, Q; fn and k for the twin-T), parts fixed at the main window's
-// values, the series, tolerances; 探索 lists the best candidates (the search runs beside the
-// windows, which stay usable), choosing one shows it as built on a small plot against the
-// ideal response with its tolerance band, 適用 writes it into the main window and computes.
+// The design window: parts from standard series for the circuit selected in the main window.
+// Targets (fa or fo, Q; fn and k for the twin-T; H for the band-pass ladders), parts fixed at
+// the main window's values, the series and value windows of the resistors and the capacitors,
+// tolerances; 探索 lists the best candidates (the search runs beside the windows, which stay
+// usable, and 中止 stops it), choosing one shows it as built on a small plot against the ideal
+// response with its tolerance band, 適用 writes it into the main window and computes.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,12 +36,17 @@ public:
     explicit TDesignPlotView(QWidget* parent);
     void SetCurves(DesignCurves curves);
     const DesignCurves& Curves() const { return curves_; }
+    void SetMode(DesignChartMode mode);
+    DesignChartMode Mode() const { return mode_; }
+    // The plot at the control's size, as paintEvent draws it.
+    void Draw(VectorCanvas& canvas) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     DesignCurves curves_;
+    DesignChartMode mode_ = DesignChartMode::Level;
 };
 
 // What the design window reads from the main window: the selected circuit (-1: none) and
@@ -51,7 +60,7 @@ class TFormDesign : public TToolForm {
     Q_OBJECT
 public:
     explicit TFormDesign(QWidget* parent = nullptr);
-    ~TFormDesign() override;  // waits for a search still running
+    ~TFormDesign() override;  // stops a search still running and waits for it
 
     QLabel* LabelCircuit;
     QLabel* LabelTarget;
@@ -60,14 +69,23 @@ public:
     QLineEdit* EditQ;
     QLabel* LabelK;
     QLineEdit* EditK;
+    QLabel* LabelGain;
+    QLineEdit* EditGain;  // the band-pass ladders' H; empty: the highest reached
     std::array<QCheckBox*, FieldCount> CheckFix{};  // by Field; k has none
-    QComboBox* ComboSeries;
+    QComboBox* ComboSeriesR;
+    QLineEdit* EditMinR;
+    QLineEdit* EditMaxR;
     QLineEdit* EditToleranceR;
+    QComboBox* ComboSeriesC;
+    QLineEdit* EditMinC;
+    QLineEdit* EditMaxC;
     QLineEdit* EditToleranceC;
-    QPushButton* ButtonSearch;
+    QPushButton* ButtonSearch;  // 中止 while a search runs
     QTableWidget* TableCandidates;
     TDesignPlotView* PlotView;
+    QCheckBox* CheckDeviation;  // the plot as deviations from the ideal
     QLabel* LabelStatus;
+    QProgressBar* ProgressSearch;  // busy while a search runs
     QPushButton* ButtonApply;
     QPushButton* ButtonClose;
 
@@ -77,7 +95,12 @@ public:
     // The main window selected another circuit: the fields follow it, the candidates go.
     void CircuitChanged();
 
+    // 探索 starts a search; while one runs, 中止 stops it.
     void ButtonSearchClick();
+    // Enter in a field: a search, unless one runs.
+    void StartSearch();
+    // Stops a search that runs: it delivers no candidates. Closing the window does it too.
+    void StopSearch();
     void ButtonApplyClick();
     void ShowCandidate(int row);
 
@@ -86,7 +109,8 @@ public:
 
     // The fields the settings keep, as typed.
     struct Remembered {
-        std::u16string target, q, k, toleranceR, toleranceC, series;
+        std::u16string target, q, k, gain, toleranceR, toleranceC;
+        std::u16string seriesR, seriesC, minR, maxR, minC, maxC;
     };
     Remembered RememberedFields() const;
     void RestoreFields(const Remembered& fields);
@@ -99,10 +123,13 @@ signals:
 
 protected:
     void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Outcome {
         std::vector<DesignCandidate> candidates;
+        double gainTarget = 0.0;  // what the band-pass ladders aimed at
+        bool cancelled = false;
         std::exception_ptr error;
     };
     MainCircuitState MainState() const;
@@ -110,6 +137,9 @@ private:
     void ClearCandidates();
     void FinishSearch(const std::shared_ptr<Outcome>& outcome);
     void Warn(const std::string& text);
+    void ShowSearching(bool searching);
+    void ShowProgress();
+    void ResetGainHint();
 
     std::function<MainCircuitState()> mainSource_;
     std::optional<Circuit> circuit_;  // the circuit the fields are laid out for
@@ -119,6 +149,11 @@ private:
     std::vector<DesignCandidate> candidates_;
     std::thread worker_;
     bool searching_ = false;
+    // The running search's hold: read by the worker, so they outlive it (the destructor
+    // joins it).
+    std::atomic<bool> cancel_{false};
+    std::atomic<long long> progress_{0};
+    QTimer progressTimer_;
 };
 
 }  // namespace zemplo::ui

@@ -50,8 +50,10 @@ void TProgramWindows::ConnectToolWindows()
     const ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
     phase_->SetStoredPlace(settings.phase);
     design_->SetStoredPlace(settings.design);
-    design_->RestoreFields({settings.designTarget, settings.designQ, settings.designK, settings.designToleranceR,
-                            settings.designToleranceC, settings.designSeries});
+    design_->RestoreFields({settings.designTarget, settings.designQ, settings.designK, settings.designGain,
+                            settings.designToleranceR, settings.designToleranceC, settings.designSeriesR,
+                            settings.designSeriesC, settings.designMinR, settings.designMaxR, settings.designMinC,
+                            settings.designMaxC});
     main_->installEventFilter(this);
 
     // Closing the main window ends the program, whatever else is open.
@@ -82,8 +84,10 @@ void TProgramWindows::ConnectToolWindows()
 
 bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close && watched == main_.get())
+    if (event->type() == QEvent::Close && watched == main_.get()) {
         Guarded([this] { SaveToolWindows(); });
+        design_->StopSearch();  // the program ends: nobody waits for its candidates
+    }
     return false;
 }
 
@@ -101,9 +105,15 @@ void TProgramWindows::SaveToolWindows() const
         settings.designTarget = fields.target;
         settings.designQ = fields.q;
         settings.designK = fields.k;
+        settings.designGain = fields.gain;
         settings.designToleranceR = fields.toleranceR;
         settings.designToleranceC = fields.toleranceC;
-        settings.designSeries = fields.series;
+        settings.designSeriesR = fields.seriesR;
+        settings.designSeriesC = fields.seriesC;
+        settings.designMinR = fields.minR;
+        settings.designMaxR = fields.maxR;
+        settings.designMinC = fields.minC;
+        settings.designMaxC = fields.maxC;
     }
     SaveToolWindowSettings(settingsFile_, settings);
 }

@@ -291,9 +291,16 @@ public:
     int lines = 0, polylines = 0, polygons = 0;
 };
 
-// Where every text of the small plot lies.
+// Where every text of the small plot lies; a Japanese character twice as wide as a Latin one.
 class TextBoxCanvas : public RecordingCanvas {
 public:
+    double TextWidth(std::string_view text) override
+    {
+        double width = 0.0;
+        for (const char c : text)
+            width += (c & 0x80) == 0 ? 6.0 : (c & 0xC0) == 0xC0 ? 12.0 : 0.0;
+        return width;
+    }
     void Text(double x, double y, std::string_view text, TextAlign align, Rgb) override
     {
         const double width = TextWidth(text);
@@ -303,29 +310,53 @@ public:
     std::vector<std::pair<std::string, RectF>> boxes;
 };
 
-TEST(DesignViewTest, TheSmallPlotsLabelsNeverOverlap)
+TEST(DesignViewTest, TheSmallPlotsLabelsNeverOverlapAndTellTheirUnits)
 {
-    DesignRequest request;
-    request.circuit = Circuit::LowPass2;
-    request.frequency = 1000;
-    request.q = 0.4;
-    const DesignCandidate best = DesignCircuit(request).at(0);
-    TextBoxCanvas canvas;
-    DrawDesignChart(canvas, CandidateCurves(request, best, {}, 100), 300, 200);
-    const auto has = [&](const char* text) {
-        return std::any_of(canvas.boxes.begin(), canvas.boxes.end(), [&](const auto& box) { return box.first == text; });
+    struct Case {
+        Circuit circuit;
+        double frequency, q;
+        DesignChartMode mode;
+        double width, height;
+        std::vector<const char*> texts;  // among the labels
     };
-    EXPECT_TRUE(has("100"));  // the frequency range starts at the left edge
-    EXPECT_TRUE(has("10k"));
-    EXPECT_TRUE(has("0"));  // the top line, not "-0"
-    EXPECT_FALSE(has("-0"));
-    for (std::size_t i = 0; i < canvas.boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < canvas.boxes.size(); ++j) {
+    const Case cases[] = {
+        // Two decades from the left edge: 100 Hz to 10 kHz, the level from 0 dB down.
+        {Circuit::LowPass2, 1000, 0.4, DesignChartMode::Level, 300, 200, {"100", "10k", "0", "Hz", "レベル [dB]"}},
+        {Circuit::LowPass2, 1000, 0.4, DesignChartMode::Deviation, 300, 200, {"100", "10k", "0", "Hz", "理想との差 [dB]"}},
+        // The widest frequency label at the right edge, beside the unit.
+        {Circuit::HighPass2, 50e3, 0.4, DesignChartMode::Level, 300, 200, {"5k", "500k", "Hz"}},
+        {Circuit::BandPass2, 50e3, 0.3, DesignChartMode::Deviation, 300, 200, {"500k", "Hz"}},
+        // At the window's smallest plot, too narrow for the whole title: its unit is left.
+        {Circuit::LowPass2, 1000, 0.4, DesignChartMode::Deviation, 250, 160, {"Hz", "[dB]"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(CircuitOf(row.circuit).commandName) + " at " + std::to_string(row.frequency) +
+                     (row.mode == DesignChartMode::Deviation ? " as deviations" : "") + ", width " +
+                     std::to_string(row.width));
+        DesignRequest request;
+        request.circuit = row.circuit;
+        request.frequency = row.frequency;
+        request.q = row.q;
+        const DesignCandidate best = DesignCircuit(request).at(0);
+        TextBoxCanvas canvas;
+        DrawDesignChart(canvas, CandidateCurves(request, best, {0.05, 0.05}, 100), row.width, row.height, row.mode);
+        const auto has = [&](const char* text) {
+            return std::any_of(canvas.boxes.begin(), canvas.boxes.end(), [&](const auto& box) { return box.first == text; });
+        };
+        for (const char* text : row.texts)
+            EXPECT_TRUE(has(text)) << text;
+        EXPECT_FALSE(has("-0"));
+        for (std::size_t i = 0; i < canvas.boxes.size(); ++i) {
             const RectF& a = canvas.boxes[i].second;
-            const RectF& b = canvas.boxes[j].second;
-            EXPECT_FALSE(a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom())
-                << canvas.boxes[i].first << " over " << canvas.boxes[j].first;
+            EXPECT_TRUE(a.x >= 0.0 && a.Right() <= row.width && a.y >= 0.0 && a.Bottom() <= row.height)
+                << canvas.boxes[i].first << " outside";
+            for (std::size_t j = i + 1; j < canvas.boxes.size(); ++j) {
+                const RectF& b = canvas.boxes[j].second;
+                EXPECT_FALSE(a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom())
+                    << canvas.boxes[i].first << " over " << canvas.boxes[j].first;
+            }
         }
+    }
 }
 
 TEST(DesignViewTest, TheSmallPlotShadesTheBandOnlyWithTolerances)

@@ -650,21 +650,43 @@ TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
     const ToolWindowSettings read = LoadToolWindowSettings(path);
     EXPECT_EQ(read.phase, (WindowPlace{10, UnsetPosition, 0, 0}));
 
-    EXPECT_EQ(read.designSeries, u"E24");
+    EXPECT_EQ(read.designSeriesR, u"E24");
+    EXPECT_EQ(read.designSeriesC, u"E12");
+    EXPECT_EQ(read.designMaxC, u"10u");
 
     ToolWindowSettings settings;
     settings.phase = {-20, 30, 640, 480};
     settings.design = {5, 6, 700, 400};
     settings.designTarget = u"1k";
     settings.designQ = u"0.4";
+    settings.designGain = u"0.5";
     settings.designToleranceC = u"5";
-    settings.designSeries = u"E96";
+    settings.designSeriesR = u"E96";
+    settings.designSeriesC = u"E6";
+    settings.designMinR = u"1k";
+    settings.designMaxC = u"1u";
     SaveToolWindowSettings(path, settings);
     EXPECT_EQ(LoadToolWindowSettings(path), settings);
     EXPECT_EQ(Bytes(path), Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=-20\r\nPhaseTop=30\r\n"
                                  u"PhaseWidth=640\r\nPhaseHeight=480\r\nDesignLeft=5\r\nDesignTop=6\r\n"
                                  u"DesignWidth=700\r\nDesignHeight=400\r\nDesignTarget=1k\r\nDesignQ=0.4\r\n"
-                                 u"DesignK=\r\nDesignToleranceR=\r\nDesignToleranceC=5\r\nDesignSeries=E96\r\n"));
+                                 u"DesignK=\r\nDesignGain=0.5\r\nDesignToleranceR=\r\nDesignToleranceC=5\r\n"
+                                 u"DesignSeriesR=E96\r\nDesignSeriesC=E6\r\nDesignMinR=1k\r\nDesignMaxR=1M\r\n"
+                                 u"DesignMinC=100p\r\nDesignMaxC=1u\r\n"));
+}
+
+TEST_F(SettingsFileTest, TheDesignWindowsOneSeriesOfOldIsReadForBothKindsOfPart)
+{
+    // A file from before the resistors and capacitors had their own series.
+    WriteBytes(path, Utf16(u"[Windows]\r\nDesignTarget=1k\r\nDesignSeries=E96\r\n"));
+    ToolWindowSettings read = LoadToolWindowSettings(path);
+    EXPECT_EQ(read.designSeriesR, u"E96");
+    EXPECT_EQ(read.designSeriesC, u"E96");
+    // Once saved, the series of each kind hold; the old key, left in the file, no longer counts.
+    read.designSeriesC = u"E12";
+    SaveToolWindowSettings(path, read);
+    EXPECT_EQ(LoadToolWindowSettings(path).designSeriesR, u"E96");
+    EXPECT_EQ(LoadToolWindowSettings(path).designSeriesC, u"E12");
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 
 #include "ProgramWindowsTest.h"
@@ -144,6 +147,20 @@ protected:
         }
         EXPECT_FALSE(FormDesign->Searching());
     }
+    // A search over E192 in wide windows (a 2次のHPF): long enough to be stopped while it runs.
+    void StartLongSearch()
+    {
+        OpenDesignFor(3, {});
+        FormDesign->EditTarget->setText(QStringLiteral("1k"));
+        FormDesign->EditQ->setText(QStringLiteral("0.45"));
+        FormDesign->ComboSeriesR->setCurrentText(QStringLiteral("E192"));
+        FormDesign->ComboSeriesC->setCurrentText(QStringLiteral("E192"));
+        FormDesign->EditMinR->setText(QStringLiteral("1"));
+        FormDesign->EditMaxR->setText(QStringLiteral("100M"));
+        FormDesign->EditMinC->setText(QStringLiteral("1p"));
+        FormDesign->EditMaxC->setText(QStringLiteral("100u"));
+        FormDesign->ButtonSearch->click();
+    }
     QString MainText(Field field) const { return main->ValueField(int(field))->text(); }
     std::array<QString, 4> RangeFields() const
     {
@@ -151,6 +168,28 @@ protected:
     }
     TFormMain* main = nullptr;
     QTemporaryDir folder;
+};
+
+// What a chart draws, as much as the tests look at: its texts and its curves.
+class ChartRecorder : public VectorCanvas {
+public:
+    void SetPen(Rgb, double, PenStyle, bool) override {}
+    void Line(PointF, PointF) override {}
+    void Polyline(std::span<const PointF> points) override { curves.emplace_back(points.begin(), points.end()); }
+    void FillRect(const RectF&, Rgb) override {}
+    void FillPolygon(std::span<const PointF>, Rgb) override {}
+    void Text(double, double, std::string_view text, TextAlign, Rgb) override { texts.emplace_back(text); }
+    // 6 pixels a character, however many bytes it takes.
+    double TextWidth(std::string_view text) override
+    {
+        return 6.0 * double(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    }
+    double TextHeight() override { return 12.0; }
+    void Clip(const RectF&) override {}
+    void Unclip() override {}
+    bool Has(const char* text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    std::vector<std::string> texts;
+    std::vector<std::vector<PointF>> curves;
 };
 
 TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASeparator)
@@ -650,7 +689,7 @@ TEST_F(ToolWindowsTest, ADesignAppliedWritesTheMainWindowsValuesAndComputes)
     FormDesign->TableCandidates->setCurrentCell(1, 0);
     const DesignCandidate chosen = candidates[1];
     EXPECT_EQ(FormDesign->PlotView->Curves().built,
-              CandidateCurves(DesignRequest{Circuit::LowPass2, 1000, 0.4, std::numeric_limits<double>::quiet_NaN(), chosen.values}, chosen, {}, 241).built);
+              CandidateCurves(DesignRequest{Circuit::LowPass2, 1000, 0.4}, chosen, {}, 241).built);
     QTest::mouseClick(FormDesign->ButtonApply, Qt::LeftButton);
     EXPECT_TRUE(dialogs.dialogs().empty());
     EXPECT_EQ(MainText(Field::R1), QStringLiteral("2.2k"));  // fixed: as typed
@@ -675,17 +714,30 @@ TEST_F(ToolWindowsTest, ATwinTIsDesignedWithItsKAndItsNotch)
     EXPECT_FALSE(FormDesign->CheckFix[int(Field::R2)]->isVisibleTo(FormDesign));  // derived
     FormDesign->EditTarget->setText(QStringLiteral("50"));
     FormDesign->EditK->setText(QStringLiteral("2"));
-    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E12"));
+    FormDesign->ComboSeriesR->setCurrentText(QStringLiteral("E12"));
     Search();
     ASSERT_FALSE(FormDesign->Candidates().empty());
     const DesignCandidate best = FormDesign->Candidates()[0];
     ASSERT_TRUE(best.notch);
-    EXPECT_EQ(FormDesign->TableCandidates->horizontalHeaderItem(8)->text(), QString::fromUtf8("深さ"));
+    // The notch as built and its depth are seen at the window's own size, without scrolling.
+    QTableWidget* table = FormDesign->TableCandidates;
+    QHeaderView* header = table->horizontalHeader();
+    for (const char* heading : {"ノッチ", "深さ"}) {
+        int column = 0;
+        while (column < table->columnCount() && table->horizontalHeaderItem(column)->text() != QString::fromUtf8(heading))
+            ++column;
+        ASSERT_LT(column, table->columnCount()) << heading;
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), table->viewport()->width())
+            << heading;
+    }
     FormDesign->ButtonApply->click();
-    EXPECT_EQ(MainText(Field::R1), QString::fromStdString(PartText(best.values[int(Field::R1)])));
-    EXPECT_EQ(MainText(Field::C1), QString::fromStdString(PartText(best.values[int(Field::C1)])));
+    EXPECT_EQ(MainText(Field::R1), ToQString(PartText(best.values[int(Field::R1)])));
+    EXPECT_EQ(MainText(Field::C1), ToQString(PartText(best.values[int(Field::C1)])));
     EXPECT_EQ(MainText(Field::K), QStringLiteral("2"));
     EXPECT_EQ(main->LabeledEditFn->text(), QString::fromStdString(ResultText(best.built.Fn)));
+    // The main window shows the ideal twin-T, the plot the candidate as built: the status says so.
+    EXPECT_TRUE(FormDesign->LabelStatus->text().contains(QString::fromUtf8("R1・C1・k から理想のツインT")))
+        << FormDesign->LabelStatus->text().toStdString();
 }
 
 TEST_F(ToolWindowsTest, AQOutOfReachOrAnUnreadableTargetIsToldAndNothingChanges)
@@ -737,8 +789,9 @@ TEST_F(ToolWindowsTest, TabFollowsTheVisualOrderInTheToolWindows)
         {FormEdit, {"LabeledEditAp", "LabeledEditAs", "LabeledEditWs", "LabeledEditFo", "LabeledEditFb",
                     "ComboBoxFtype", "ComboBoxAt", "ButtonUp", "ButtonDown", "ButtonSynth", "ButtonOpen", "ButtonSave",
                     "ButtonOK", "ButtonCan"}},
-        {FormDesign, {"EditTarget", "EditQ", "ComboSeries", "EditToleranceR", "EditToleranceC", "ButtonSearch",
-                      "CheckFixR1", "CheckFixR2", "CheckFixR3", "CheckFixC1", "CheckFixC2", "TableCandidates",
+        {FormDesign, {"EditTarget", "EditQ", "ComboSeriesR", "EditMinR", "EditMaxR", "EditToleranceR", "ComboSeriesC",
+                      "EditMinC", "EditMaxC", "EditToleranceC", "ButtonSearch", "CheckFixR1", "CheckFixR2",
+                      "CheckFixR3", "CheckFixC1", "CheckFixC2", "TableCandidates", "CheckDeviation",
                       "ButtonClose"}},  // 適用 is off until a candidate is chosen
         {FormPhase, {"ButtonCopy", "ButtonSave", "ButtonClose"}},
     };
@@ -769,11 +822,11 @@ TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembere
     OpenDesignFor(2, {});
     FormDesign->EditTarget->setText(QStringLiteral("1k"));
     FormDesign->EditQ->setText(QStringLiteral("0.3"));
-    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E96"));
+    FormDesign->ComboSeriesR->setCurrentText(QStringLiteral("E96"));
+    FormDesign->ComboSeriesC->setCurrentText(QStringLiteral("E96"));
     QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
     FormDesign->ButtonSearch->click();
     ASSERT_TRUE(FormDesign->Searching());  // an exact search over E96: it takes a while
-    EXPECT_FALSE(FormDesign->ButtonSearch->isEnabled());
     // Meanwhile the main window pans its plot as ever.
     const double before = PlotState.FreqMin;
     main->BitBtnF[1]->click();
@@ -782,7 +835,8 @@ TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembere
     EXPECT_FALSE(FormDesign->Candidates().empty());
 
     // A search that ends after the main window chose another circuit lists nothing.
-    FormDesign->ComboSeries->setCurrentText(QStringLiteral("E48"));
+    FormDesign->ComboSeriesR->setCurrentText(QStringLiteral("E48"));
+    FormDesign->EditMaxC->setText(QStringLiteral("1u"));
     FormDesign->ButtonSearch->click();
     ASSERT_TRUE(FormDesign->Searching());
     main->ComboBox1->setCurrentIndex(3);
@@ -797,7 +851,170 @@ TEST_F(ToolWindowsTest, TheSearchLeavesTheMainWindowFreeAndTheFieldsAreRemembere
     main = FormMain;
     EXPECT_EQ(FormDesign->EditTarget->text(), QStringLiteral("1k"));
     EXPECT_EQ(FormDesign->EditQ->text(), QStringLiteral("0.3"));
-    EXPECT_EQ(FormDesign->ComboSeries->currentText(), QStringLiteral("E48"));
+    EXPECT_EQ(FormDesign->ComboSeriesR->currentText(), QStringLiteral("E48"));
+    EXPECT_EQ(FormDesign->ComboSeriesC->currentText(), QStringLiteral("E96"));
+    EXPECT_EQ(FormDesign->EditMaxC->text(), QStringLiteral("1u"));
+}
+
+TEST_F(ToolWindowsTest, EachKindOfPartHasItsSeriesAndWindowAndTheBandPassesTheirGain)
+{
+    ShowMain();
+    // H is a target of the two band-pass ladders alone.
+    const struct {
+        int index;
+        bool gain;
+    } circuits[] = {{2, false}, {4, true}, {5, true}, {6, false}};
+    for (const auto& circuit : circuits) {
+        OpenDesignFor(circuit.index, {});
+        EXPECT_EQ(FormDesign->EditGain->isVisibleTo(FormDesign), circuit.gain) << circuit.index;
+    }
+
+    OpenDesignFor(4, {});  // 2次のBPF
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.3"));
+    FormDesign->ComboSeriesR->setCurrentText(QStringLiteral("E48"));
+    FormDesign->EditMinR->setText(QStringLiteral("1k"));
+    FormDesign->EditMaxR->setText(QStringLiteral("100k"));
+    FormDesign->ComboSeriesC->setCurrentText(QStringLiteral("E6"));
+    FormDesign->EditMinC->setText(QStringLiteral("1n"));
+    FormDesign->EditMaxC->setText(QStringLiteral("1u"));
+    EXPECT_EQ(FormDesign->EditGain->placeholderText(), QString::fromUtf8("最大"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    const std::vector<double> resistors = ESeriesValues({ESeries::E48, 1e3, 100e3});
+    const std::vector<double> capacitors = ESeriesValues({ESeries::E6, 1e-9, 1e-6});
+    const auto among = [](const std::vector<double>& values, double value) {
+        return std::find(values.begin(), values.end(), value) != values.end();
+    };
+    for (const DesignCandidate& c : FormDesign->Candidates()) {
+        EXPECT_TRUE(among(resistors, c.values[int(Field::R1)])) << c.values[int(Field::R1)];
+        EXPECT_TRUE(among(resistors, c.values[int(Field::R2)])) << c.values[int(Field::R2)];
+        EXPECT_TRUE(among(capacitors, c.values[int(Field::C1)])) << c.values[int(Field::C1)];
+        EXPECT_TRUE(among(capacitors, c.values[int(Field::C2)])) << c.values[int(Field::C2)];
+    }
+    EXPECT_TRUE(FormDesign->LabelStatus->text().contains(QString::fromUtf8("R E48・C E6")))
+        << FormDesign->LabelStatus->text().toStdString();
+    // An empty H aims at the highest gain reached, which the field then tells: a passive
+    // band-pass's gain lies between 0 and 1.
+    const QString hint = FormDesign->EditGain->placeholderText();
+    ASSERT_TRUE(hint.startsWith(QString::fromUtf8("最大 "))) << hint.toStdString();
+    const double highest = hint.mid(3).toDouble();
+    EXPECT_GT(highest, 0.0);
+    EXPECT_LE(highest, 1.0);
+
+    // A typed H is the target the gain error is measured from.
+    FormDesign->EditGain->setText(QStringLiteral("0.5"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    for (const DesignCandidate& c : FormDesign->Candidates())
+        EXPECT_NEAR(c.gainError, c.built.H / 0.5 - 1.0, 1e-12);
+
+    // A window without a value of its series is refused before any search.
+    ui::testing::ModalRecorder dialogs;
+    FormDesign->EditMinR->setText(QStringLiteral("200k"));
+    Search();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("R の範囲 200k ～ 100k")))
+        << dialogs.dialogs()[0].text.toStdString();
+}
+
+TEST_F(ToolWindowsTest, ASearchIsStoppedByItsButtonAndByClosingTheWindow)
+{
+    ShowMain();
+    StartLongSearch();
+    ASSERT_TRUE(FormDesign->Searching());
+    EXPECT_EQ(FormDesign->ButtonSearch->text(), QString::fromUtf8("中止(&S)"));
+    EXPECT_TRUE(FormDesign->ButtonSearch->isEnabled());
+    EXPECT_TRUE(FormDesign->ProgressSearch->isVisible());
+    // While it runs, the status counts the combinations scored.
+    const QRegularExpression counted(QString::fromUtf8("[1-9][0-9,]* 通り評価"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FormDesign->LabelStatus->text().contains(counted); }, 20000))
+        << FormDesign->LabelStatus->text().toStdString();
+
+    QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
+    FormDesign->ButtonSearch->click();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(FormDesign->Searching());
+    EXPECT_TRUE(FormDesign->Candidates().empty());  // a stopped search lists nothing
+    EXPECT_EQ(FormDesign->TableCandidates->rowCount(), 0);
+    EXPECT_TRUE(FormDesign->LabelStatus->text().contains(QString::fromUtf8("中止しました")))
+        << FormDesign->LabelStatus->text().toStdString();
+    EXPECT_EQ(FormDesign->ButtonSearch->text(), QString::fromUtf8("探索(&S)"));
+    EXPECT_TRUE(FormDesign->ButtonSearch->isEnabled());
+    EXPECT_FALSE(FormDesign->ProgressSearch->isVisible());
+
+    // Enter in a field while a search runs leaves it running; closing the window stops it.
+    FormDesign->ButtonSearch->click();
+    ASSERT_TRUE(FormDesign->Searching());
+    QTest::keyClick(FormDesign->EditTarget, Qt::Key_Return);
+    EXPECT_EQ(FormDesign->ButtonSearch->text(), QString::fromUtf8("中止(&S)"));
+    FormDesign->close();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(FormDesign->Candidates().empty());
+}
+
+TEST_F(ToolWindowsTest, ClosingTheMainWindowDuringASearchEndsTheProgram)
+{
+    ShowMain();
+    StartLongSearch();
+    ASSERT_TRUE(FormDesign->Searching());
+    QSignalSpy finished(FormDesign, &TFormDesign::searchFinished);
+    // The event loop ends as the program's does, when the main window closes (a guard ends it
+    // should it not).
+    bool guarded = false;
+    QTimer::singleShot(0, main, &QWidget::close);
+    QTimer::singleShot(120000, qApp, [&] {
+        guarded = true;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    ASSERT_FALSE(guarded);
+    // The search went with it: it ends at once, with nothing, and the windows (which wait
+    // for it) go.
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(20000));
+    EXPECT_TRUE(FormDesign->Candidates().empty());
+    EXPECT_TRUE(FormDesign->LabelStatus->text().contains(QString::fromUtf8("中止しました")));
+    DestroyWindows();
+}
+
+TEST_F(ToolWindowsTest, TheDeviationSwitchDrawsTheCandidateLessTheIdeal)
+{
+    ShowMain();
+    OpenDesignFor(2, {});  // 2次のLPF
+    FormDesign->EditTarget->setText(QStringLiteral("1k"));
+    FormDesign->EditQ->setText(QStringLiteral("0.4"));
+    FormDesign->EditToleranceC->setText(QStringLiteral("5"));
+    Search();
+    ASSERT_FALSE(FormDesign->Candidates().empty());
+    ChartRecorder level;
+    FormDesign->PlotView->Draw(level);
+    FormDesign->CheckDeviation->click();
+    EXPECT_EQ(FormDesign->PlotView->Mode(), DesignChartMode::Deviation);
+    ChartRecorder deviation;
+    FormDesign->PlotView->Draw(deviation);
+
+    EXPECT_TRUE(level.Has("レベル [dB]"));
+    EXPECT_TRUE(deviation.Has("理想との差 [dB]"));
+    for (const ChartRecorder* chart : {&level, &deviation})
+        EXPECT_TRUE(chart->Has("Hz"));
+    // The ideal and the built curve; as deviations the ideal is the level line at 0 dB and the
+    // built curve lies elsewhere than its level did.
+    ASSERT_EQ(level.curves.size(), 2u);
+    ASSERT_EQ(deviation.curves.size(), 2u);
+    const std::vector<PointF>& zero = deviation.curves[0];
+    ASSERT_EQ(zero.size(), 2u);
+    EXPECT_EQ(zero[0].y, zero[1].y);
+    ASSERT_EQ(level.curves[1].size(), deviation.curves[1].size());
+    int moved = 0;
+    for (std::size_t i = 0; i < level.curves[1].size(); ++i)
+        moved += level.curves[1][i].y != deviation.curves[1][i].y;
+    EXPECT_GT(moved, int(level.curves[1].size()) / 2);
+
+    // Back to the levels: the plot draws as before.
+    FormDesign->CheckDeviation->click();
+    ChartRecorder again;
+    FormDesign->PlotView->Draw(again);
+    EXPECT_EQ(again.texts, level.texts);
 }
 
 }  // namespace

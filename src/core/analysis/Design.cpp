@@ -362,6 +362,13 @@ public:
     {
     }
 
+    // A window's hold on the search (DesignRequest::cancel, progress); null: none.
+    void Watch(std::atomic<bool>* cancel, std::atomic<long long>* progress)
+    {
+        cancel_ = cancel;
+        progress_ = progress;
+    }
+
     std::vector<Scored> Run()
     {
         if (twinT_)
@@ -370,10 +377,28 @@ public:
             PairedSearch();
         else
             Explore(space_.Whole(), Bound(space_.Whole()));
+        Publish();
         return best_.Take();
     }
 
 private:
+    // Counts a step of the search (a choice scored, a box explored); every few thousand, tells
+    // the progress and stops if asked to.
+    void Tick(bool scored) const
+    {
+        scored_ += scored;
+        if ((++steps_ & 4095) != 0 || (!cancel_ && !progress_))
+            return;
+        Publish();
+        if (cancel_ && cancel_->load(std::memory_order_relaxed))
+            throw DesignCancelled();
+    }
+    void Publish() const
+    {
+        if (progress_)
+            progress_->store(scored_, std::memory_order_relaxed);
+    }
+
     bool CannotPlace(double bound) const { return bound > best_.Threshold() + BoundMargin; }
 
     // A choice enters the ranking as its decade copy nearest the middle of the resistor
@@ -411,6 +436,7 @@ private:
 
     Scored At(const Index& index) const
     {
+        Tick(true);
         return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_);
     }
 
@@ -499,6 +525,7 @@ private:
     // score to beat falls early.
     void Explore(const Box& box, double bound)
     {
+        Tick(false);
         if (CannotPlace(bound))
             return;
         int wide = 0;
@@ -648,6 +675,10 @@ private:
     ESeries resistorSeries_, capacitorSeries_;
     mutable std::map<std::pair<long long, long long>, double> notchRatio_;
     Ranking best_;
+    std::atomic<bool>* cancel_ = nullptr;
+    std::atomic<long long>* progress_ = nullptr;
+    mutable long long scored_ = 0;
+    mutable unsigned steps_ = 0;
 };
 
 // With the resistors chosen, every ladder's 1/Q is (α sqrt(w) + β / sqrt(w)) / N in the
@@ -677,7 +708,9 @@ double PeakCapacitorRatio(Circuit circuit, const CircuitValues& v)
 
 // Every choice of the resistors, and separately every choice of the capacitors sorted by
 // their ratio C2/C1; the Q range follows from the peak above without trying every pair.
-QRange ExactQRange(const PartSpace& space)
+// Stops (DesignCancelled) when `cancel` is set: with wide windows of a fine series it takes
+// seconds.
+QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nullptr)
 {
     std::vector<int> resistorDims, capacitorDims;
     for (int d = 0; d < space.Dimensions(); ++d)
@@ -711,7 +744,10 @@ QRange ExactQRange(const PartSpace& space)
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.w < b.w; });
 
     QRange range{Infinity, -Infinity};
+    unsigned steps = 0;
     for (const Index& resistors : choices(resistorDims)) {
+        if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
+            throw DesignCancelled();
         const auto q = [&](const Ratio& ratio) {
             Index index = resistors;
             for (const int d : capacitorDims)
@@ -990,7 +1026,7 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
     const CircuitInfo& info = CircuitOf(request.circuit);
 
     if (!std::isnan(request.q) && !free.empty()) {
-        const QRange reach = ExactQRange(space);
+        const QRange reach = ExactQRange(space, request.cancel);
         if (request.q < reach.min || request.q > reach.max)
             throw QOutOfReach("Q = " + Number(request.q) + " is out of reach of a passive " +
                                   std::string(info.commandName) + ": with " + WindowsText(request, free) +
@@ -1023,6 +1059,7 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
     const Targets targets{request.frequency, request.q, GainTarget(request)};
     std::vector<DesignCandidate> candidates;
     Search search(space, targets, request.top, request.resistors.series, request.capacitors.series);
+    search.Watch(request.cancel, request.progress);
     for (const Scored& s : search.Run()) {
         DesignCandidate c{s.values, s.built, s.frequencyError, s.qError, s.gainError, s.score, s.copies,
                           std::nullopt, std::nullopt};

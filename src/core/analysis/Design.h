@@ -3,6 +3,7 @@
 // frequency (and a Q, and the band-pass ladders' gain), with any parts the user fixes used
 // as given. Resistors and capacitors come from their own series and value windows.
 
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,11 @@ struct DesignRequest {
     PartWindow resistors{ESeries::E24, 100.0, 1e6};
     PartWindow capacitors{ESeries::E12, 100e-12, 10e-6};
     int top = 5;  // how many candidates, at most
+    // For a search run beside a window, both optional: setting *cancel stops it (DesignCircuit
+    // throws DesignCancelled), *progress counts the combinations scored so far. Looked at once
+    // every few thousand steps, so they cost the search nothing measurable.
+    std::atomic<bool>* cancel = nullptr;
+    std::atomic<long long>* progress = nullptr;
 
     static CircuitValues NoValues();
     // Both windows from one series.
@@ -104,6 +110,12 @@ public:
 class WindowError : public DesignError {
 public:
     using DesignError::DesignError;
+};
+
+// A search stopped through DesignRequest::cancel: no candidates.
+class DesignCancelled : public std::runtime_error {
+public:
+    DesignCancelled() : std::runtime_error("design search cancelled") {}
 };
 
 // The parts the design chooses: the circuit's required resistors and capacitors that the

@@ -256,15 +256,24 @@ void WritePlace(IniFile& ini, std::u16string_view window, const WindowPlace& pla
 }
 
 // The design window's fields by key.
-std::array<std::pair<std::u16string_view, std::u16string*>, 6> DesignTexts(ToolWindowSettings& settings)
+std::array<std::pair<std::u16string_view, std::u16string*>, 12> DesignTexts(ToolWindowSettings& settings)
 {
     return {{{u"DesignTarget", &settings.designTarget},
              {u"DesignQ", &settings.designQ},
              {u"DesignK", &settings.designK},
+             {u"DesignGain", &settings.designGain},
              {u"DesignToleranceR", &settings.designToleranceR},
              {u"DesignToleranceC", &settings.designToleranceC},
-             {u"DesignSeries", &settings.designSeries}}};
+             {u"DesignSeriesR", &settings.designSeriesR},
+             {u"DesignSeriesC", &settings.designSeriesC},
+             {u"DesignMinR", &settings.designMinR},
+             {u"DesignMaxR", &settings.designMaxR},
+             {u"DesignMinC", &settings.designMinC},
+             {u"DesignMaxC", &settings.designMaxC}}};
 }
+
+// The one series both kinds of part came from before they had their own.
+constexpr std::u16string_view OldDesignSeries = u"DesignSeries";
 
 }  // namespace
 
@@ -276,6 +285,8 @@ ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
     const IniFile ini = IniFile::Parse(ReadTextFile(path, SettingsSizeLimit).value_or(u""));
     settings.phase = ReadPlace(ini, u"Phase");
     settings.design = ReadPlace(ini, u"Design");
+    if (const auto both = ini.Read(ToolWindowsSection, OldDesignSeries))
+        settings.designSeriesR = settings.designSeriesC = *both;
     for (auto [key, text] : DesignTexts(settings))
         *text = ini.Read(ToolWindowsSection, key).value_or(*text);
     return settings;

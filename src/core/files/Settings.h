@@ -97,8 +97,11 @@ struct WindowPlace {
 struct ToolWindowSettings {
     WindowPlace phase;   // the phase and delay window
     WindowPlace design;  // the design window, and its fields as typed:
-    std::u16string designTarget, designQ, designK, designToleranceR, designToleranceC;
-    std::u16string designSeries = u"E24";
+    std::u16string designTarget, designQ, designK, designGain, designToleranceR, designToleranceC;
+    // The resistors' and the capacitors' series and windows. A file from before they were
+    // apart holds one series (DesignSeries), read for both.
+    std::u16string designSeriesR = u"E24", designSeriesC = u"E12";
+    std::u16string designMinR = u"100", designMaxR = u"1M", designMinC = u"100p", designMaxC = u"10u";
     bool operator==(const ToolWindowSettings&) const = default;
 };
 

@@ -341,12 +341,11 @@ DesignCurves CandidateCurves(const DesignRequest& request, const DesignCandidate
     return curves;
 }
 
-void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double width, double height)
+namespace {
+
+// The level axis: over every curve, but never deeper than DeepestShown below the top.
+std::optional<ChartAxis> LevelAxis(const DesignCurves& curves)
 {
-    canvas.FillRect({0.0, 0.0, width, height}, White);
-    if (curves.freq.size() < 2)
-        return;
-    // The level axis: over every curve, but never deeper than DeepestShown below the top.
     double highest = -std::numeric_limits<double>::infinity(), lowest = -highest;
     for (const std::vector<double>* curve : {&curves.ideal, &curves.built, &curves.low, &curves.high})
         for (const double v : *curve)
@@ -355,17 +354,69 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
                 lowest = std::min(lowest, v);
             }
     if (!std::isfinite(highest))
-        return;
+        return std::nullopt;
     const double span = std::min(highest - lowest, DeepestShown);
     const double step = span > 50.0 ? 20.0 : span > 20.0 ? 10.0 : 5.0;
     const double top = std::ceil((highest + 2.0) / step) * step;
     const double bottom = std::max(std::floor((lowest - 2.0) / step) * step, top - DeepestShown);
+    ChartAxis axis{bottom, top, {}};
+    for (double v = top; v >= bottom - 1e-9; v -= step)
+        axis.ticks.push_back({v, FormatSignificant(v == 0.0 ? 0.0 : v, 4)});  // 0, never "-0"
+    return axis;
+}
 
-    // The key above the plot, the level labels left of it, the frequency labels below.
+// A level less the ideal's; NaN where either is no level (the ideal's notch, a zero).
+double Deviation(double level, double ideal)
+{
+    const bool usable = std::isfinite(level) && std::isfinite(ideal) && ideal > ZeroPowerLevel;
+    return usable ? level - ideal : NaN;
+}
+
+// The deviation axis: 0 and every deviation within ±DeviationShown, at least ±MinimumDeviation.
+ChartAxis DeviationAxis(const DesignCurves& curves)
+{
+    constexpr double DeviationShown = 40.0, MinimumDeviation = 0.5;
+    double lo = -MinimumDeviation, hi = MinimumDeviation;
+    for (const std::vector<double>* curve : {&curves.built, &curves.low, &curves.high})
+        for (std::size_t i = 0; i < curve->size(); ++i) {
+            const double d = Deviation((*curve)[i], curves.ideal[i]);
+            if (std::isfinite(d)) {
+                lo = std::min(lo, std::max(d, -DeviationShown));
+                hi = std::max(hi, std::min(d, DeviationShown));
+            }
+        }
+    ChartAxis axis = StepAxis(lo, hi, RoundStep(hi - lo, 6), [](double v) { return FormatSignificant(v, 4); });
+    std::reverse(axis.ticks.begin(), axis.ticks.end());  // top down, as the level axis
+    return axis;
+}
+
+}  // namespace
+
+void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double width, double height,
+                     DesignChartMode mode)
+{
+    canvas.FillRect({0.0, 0.0, width, height}, White);
+    if (curves.freq.size() < 2)
+        return;
+    const bool deviation = mode == DesignChartMode::Deviation;
+    const std::optional<ChartAxis> levels = LevelAxis(curves);
+    if (!levels)
+        return;
+    const ChartAxis axis = deviation ? DeviationAxis(curves) : *levels;
+    const double top = axis.max, bottom = axis.min;
+
+    // The title and the key above the plot, the level labels left of it, the frequency labels
+    // below with their unit at the right end.
     const double textHeight = canvas.TextHeight();
-    const double left = Gap + canvas.TextWidth("-100") + 4.0;
-    const double keyHeight = textHeight + 4.0;
-    const RectF plot{std::round(left), std::round(Gap + keyHeight), std::round(width - left - Gap - 10.0),
+    double labels = canvas.TextWidth("-100");
+    for (const ChartTick& tick : axis.ticks)
+        labels = std::max(labels, canvas.TextWidth(tick.label));
+    const double left = Gap + labels + 4.0;
+    // The top level label is centred on the plot's top edge: it starts below the title's row.
+    const double keyHeight = textHeight + 2.0 + textHeight / 2;
+    const char* frequencyUnit = "Hz";
+    const double right = width - Gap - canvas.TextWidth(frequencyUnit) - 4.0 - canvas.TextWidth("000k") / 2;
+    const RectF plot{std::round(left), std::round(Gap + keyHeight), std::round(right - left),
                      std::floor(height - 2 * Gap - keyHeight - textHeight - 4.0)};
     if (plot.width < 20.0 || plot.height < 20.0)
         return;
@@ -375,31 +426,53 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
     const auto yOf = [&](double v) {
         return framed.y.ToPixel(std::clamp(std::isfinite(v) ? v : bottom, bottom - 5.0, top + 5.0));
     };
-    ChartAxis levelAxis{bottom, top, {}};
-    for (double v = top; v >= bottom - 1e-9; v -= step)
-        levelAxis.ticks.push_back({v, FormatSignificant(v == 0.0 ? 0.0 : v, 4)});  // 0, never "-0"
     // The lowest level label reaches down beside the first frequency label: where they would
     // overlap, the frequency label is kept and the level line goes unlabelled.
-    const std::vector<RectF> frequencyLabels = DrawFrequencyLabels(canvas, framed, frame, plot.Bottom() + 3.0, true);
-    DrawChartGrid(canvas, framed, frame, levelAxis, frequencyLabels);
+    const double labelTop = plot.Bottom() + 3.0;
+    const std::vector<RectF> frequencyLabels = DrawFrequencyLabels(canvas, framed, frame, labelTop, true);
+    DrawChartGrid(canvas, framed, frame, axis, frequencyLabels);
+    canvas.Text(width - Gap, labelTop, frequencyUnit, TextAlign::Right, Black);
 
+    // A curve as drawn: the level, or its deviation from the ideal.
+    const auto shown = [&](const std::vector<double>& levels, std::size_t i) {
+        return deviation ? Deviation(levels[i], curves.ideal[i]) : levels[i];
+    };
+    // A deviation is NaN where the ideal has no level: the band goes straight past such a
+    // point, a curve breaks there.
+    const auto usable = [&](double v) { return !deviation || !std::isnan(v); };
     canvas.Clip(plot);
     if (!curves.low.empty()) {
         std::vector<PointF> band;
         for (std::size_t i = 0; i < curves.freq.size(); ++i)
-            band.push_back({xOf(curves.freq[i]), yOf(curves.high[i])});
+            if (const double v = shown(curves.high, i); usable(v))
+                band.push_back({xOf(curves.freq[i]), yOf(v)});
         for (std::size_t i = curves.freq.size(); i-- > 0;)
-            band.push_back({xOf(curves.freq[i]), yOf(curves.low[i])});
+            if (const double v = shown(curves.low, i); usable(v))
+                band.push_back({xOf(curves.freq[i]), yOf(v)});
         canvas.FillPolygon(band, BandColor);
     }
     const auto drawCurve = [&](const std::vector<double>& levels) {
-        std::vector<PointF> points;
-        for (std::size_t i = 0; i < curves.freq.size(); ++i)
-            points.push_back({xOf(curves.freq[i]), yOf(levels[i])});
-        canvas.Polyline(points);
+        std::vector<PointF> run;
+        const auto flush = [&] {
+            if (run.size() > 1)
+                canvas.Polyline(run);
+            run.clear();
+        };
+        for (std::size_t i = 0; i < curves.freq.size(); ++i) {
+            const double v = shown(levels, i);
+            if (!usable(v)) {
+                flush();
+                continue;
+            }
+            run.push_back({xOf(curves.freq[i]), yOf(v)});
+        }
+        flush();
     };
     canvas.SetPen(IdealColor, 1.5, PenStyle::Dot, true);
-    drawCurve(curves.ideal);
+    if (deviation)
+        canvas.Polyline(std::vector<PointF>{{plot.x, yOf(0.0)}, {plot.Right(), yOf(0.0)}});  // the ideal
+    else
+        drawCurve(curves.ideal);
     canvas.SetPen(BuiltColor, 1.5, PenStyle::Solid, true);
     drawCurve(curves.built);
     canvas.SetPen(TargetColor, 1.0, PenStyle::Solid, false);
@@ -407,14 +480,15 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
     canvas.Line({target, plot.y}, {target, plot.Bottom()});
     canvas.Unclip();
 
-    // The key, right-aligned above the plot.
-    double right = plot.Right();
+    // The key, right-aligned above the plot; the title left of it, shortened to its unit
+    // where the whole would reach the key.
+    double keyLeft = plot.Right();
     for (const auto& [text, color, style] : {std::tuple{"許容差", BandColor, PenStyle::Solid},
                                              std::tuple{"実装", BuiltColor, PenStyle::Solid},
                                              std::tuple{"理想", IdealColor, PenStyle::Dot}}) {
         if (color == BandColor && curves.low.empty())
             continue;
-        const double textLeft = right - canvas.TextWidth(text), y = Gap;
+        const double textLeft = keyLeft - canvas.TextWidth(text), y = Gap;
         if (color == BandColor) {
             canvas.FillRect({textLeft - 20.0, y + 2.0, 16.0, textHeight - 4.0}, BandColor);
         } else {
@@ -422,8 +496,14 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
             canvas.Line({textLeft - 20.0, y + textHeight / 2}, {textLeft - 4.0, y + textHeight / 2});
         }
         canvas.Text(textLeft, y, text, TextAlign::Left, Black);
-        right = textLeft - 30.0;
+        keyLeft = textLeft - 30.0;
     }
+    const char* title = deviation ? "理想との差 [dB]" : "レベル [dB]";
+    const double keyStart = keyLeft + 10.0 - 4.0;  // the last swatch, less a gap
+    if (Gap + canvas.TextWidth(title) > keyStart)
+        title = "[dB]";
+    if (Gap + canvas.TextWidth(title) <= keyStart)
+        canvas.Text(Gap, Gap, title, TextAlign::Left, Black);
 
     DrawChartFrame(canvas, plot);
 }

@@ -80,7 +80,11 @@ DesignCurves CandidateCurves(const DesignRequest& request, const DesignCandidate
                              const Tolerances& tolerances, int points);
 
 // The small plot of the curves: level in dB over a logarithmic frequency axis; the band
-// shaded, the ideal dashed, the built curve over them, the target marked.
-void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double width, double height);
+// shaded, the ideal dashed, the built curve over them, the target marked. As deviations,
+// every curve less the ideal (dB, the ideal a line at 0), where a tolerance band of a
+// fraction of a dB is readable.
+enum class DesignChartMode { Level, Deviation };
+void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double width, double height,
+                     DesignChartMode mode = DesignChartMode::Level);
 
 }  // namespace zemplo
