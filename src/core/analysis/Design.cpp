@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 #include <map>
@@ -716,42 +717,52 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
     for (int d = 0; d < space.Dimensions(); ++d)
         (PartKindOf(space.free[d]) == PartKind::Resistor ? resistorDims : capacitorDims).push_back(d);
 
-    // Every choice of the given dimensions, as indexes with the others at 0.
-    const auto choices = [&](const std::vector<int>& dims) {
-        std::vector<Index> all{Index{}};
-        for (const int d : dims) {
-            std::vector<Index> longer;
-            for (const Index& index : all)
-                for (int i = 0; i < int(space.values[d].size()); ++i) {
-                    Index next = index;
-                    next[d] = i;
-                    longer.push_back(next);
-                }
-            all.swap(longer);
+    // Every choice of the given dimensions, in turn, with the others at 0; stops early when
+    // `visit` says so.
+    const auto forEachChoice = [&](const std::vector<int>& dims, const auto& visit) {
+        Index index{};
+        while (true) {
+            visit(index);
+            std::size_t k = 0;
+            while (k < dims.size() && ++index[dims[k]] == int(space.values[dims[k]].size()))
+                index[dims[k++]] = 0;
+            if (k == dims.size())
+                return;
         }
-        return all;
     };
 
+    // The capacitor choices by ratio: their indexes packed small, as there are n² of them.
     struct Ratio {
         double w;
-        Index index;
+        std::array<std::uint16_t, 2> index;
     };
     std::vector<Ratio> ratios;
-    for (const Index& index : choices(capacitorDims)) {
+    std::size_t count = 1;
+    for (const int d : capacitorDims)
+        count *= space.values[d].size();
+    ratios.reserve(count);
+    forEachChoice(capacitorDims, [&](const Index& index) {
         const CircuitValues v = space.At(index);
-        ratios.push_back({Get(v, Field::C2) / Get(v, Field::C1), index});
-    }
+        Ratio r{Get(v, Field::C2) / Get(v, Field::C1), {}};
+        for (std::size_t k = 0; k < capacitorDims.size(); ++k)
+            r.index[k] = static_cast<std::uint16_t>(index[capacitorDims[k]]);
+        ratios.push_back(r);
+    });
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw DesignCancelled();
     std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.w < b.w; });
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw DesignCancelled();
 
     QRange range{Infinity, -Infinity};
     unsigned steps = 0;
-    for (const Index& resistors : choices(resistorDims)) {
+    forEachChoice(resistorDims, [&](const Index& resistors) {
         if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
             throw DesignCancelled();
         const auto q = [&](const Ratio& ratio) {
             Index index = resistors;
-            for (const int d : capacitorDims)
-                index[d] = ratio.index[d];
+            for (std::size_t k = 0; k < capacitorDims.size(); ++k)
+                index[capacitorDims[k]] = ratio.index[k];
             return ComputeCircuit(space.circuit, space.At(index)).Q;
         };
         const double peak = PeakCapacitorRatio(space.circuit, space.At(resistors));
@@ -762,7 +773,7 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
         if (above != ratios.begin())
             range.max = std::max(range.max, q(*(above - 1)));
         range.min = std::min({range.min, q(ratios.front()), q(ratios.back())});
-    }
+    });
     return range;
 }
 
