@@ -64,12 +64,7 @@ std::string Problem(std::string_view name, const std::string& text, const char* 
     return std::string(name) + (text.empty() ? ": no value" : " = " + Quoted(text) + ": " + what);
 }
 
-// The parts of the circuit as drawn: the values the formulas read, the twin-T's R2 R3 C2
-// C3 where given (the rest derived from k), and the source resistance.
-struct BuiltCircuit {
-    CircuitValues parts;
-    double Rs = 0.0;
-};
+}  // namespace
 
 BuiltCircuit ReadBuiltCircuit(const CommandLine& line, const CircuitOutcome& outcome)
 {
@@ -104,8 +99,6 @@ BuiltCircuit ReadBuiltCircuit(const CommandLine& line, const CircuitOutcome& out
     return built;
 }
 
-}  // namespace
-
 std::vector<Field> NetworkFields(int circuit)
 {
     std::vector<Field> fields;
@@ -134,7 +127,7 @@ CommandLine FormulaLine(const CommandLine& line)
     CommandLine formulas = line;
     const auto given = [&](Field field) { return line.values[static_cast<int>(field)].has_value(); };
     const std::vector<Field> derived = NetworkFields(line.circuit);
-    if (line.network && !derived.empty() && !given(Field::K) && std::ranges::all_of(derived, given))
+    if ((line.network || line.spicePath) && !derived.empty() && !given(Field::K) && std::ranges::all_of(derived, given))
         formulas.values[static_cast<int>(Field::K)].emplace(1, '1');
     return formulas;
 }

@@ -25,6 +25,15 @@ inline constexpr std::string_view SourceResistanceName = "Rs";
 // UsageError.
 void CheckAnalysisOptions(const CommandLine& line);
 
+// The parts of the circuit as drawn: the values the formulas read, the twin-T's R2 R3 C2
+// C3 where given (the rest derived from k), and the source resistance. InputError names
+// each value that does not read.
+struct BuiltCircuit {
+    CircuitValues parts;
+    double Rs = 0.0;
+};
+BuiltCircuit ReadBuiltCircuit(const CommandLine& line, const CircuitOutcome& outcome);
+
 // The line the formulas are calculated from: a twin-T given all of R2 R3 C2 C3 with
 // --network needs no k, so k = 1 then frames the automatic range.
 CommandLine FormulaLine(const CommandLine& line);

@@ -20,6 +20,10 @@
 #include "Progress.h"
 #include "Phase.h"
 #include "Presentation.h"
+#include "Network.h"
+#include "SpiceNetlist.h"
+#include "TextFile.h"
+#include "Platform.h"
 #include "Reports.h"
 #include "StepResponse.h"
 #include "SynthCommand.h"
@@ -59,6 +63,9 @@ std::string HelpText()
     "  --network      the circuit as drawn, from its values instead of the formulas; it\n"
     "                 takes Rs=VALUE (source resistance, default 0) and, for the 2nd-bef,\n"
     "                 R2 R3 C2 C3 (each replaces its derived value; with all four, no k)\n"
+    "  --spice FILE   the circuit as drawn as a SPICE netlist (ngspice, LTspice): its parts\n"
+    "                 between in, out and 0, a 1 V AC source, an .ac sweep over the plot's\n"
+    "                 range; it takes Rs= and the 2nd-bef's R2 R3 C2 C3 as --network does\n"
     "  --tolerance R=P%,C=P% [--samples N] [--seed S]\n"
     "                 adds level_min_dB and level_max_dB over every corner of the\n"
     "                 tolerance box and N random values in it (default 1000, 0: corners\n"
@@ -140,6 +147,21 @@ void WriteElementSweep(const SweepTexts& sweep, bool linear, bool phase)
     });
 }
 
+// The circuit as drawn over the plot's range, written beside the file and renamed.
+void WriteCircuitNetlist(const std::string& path, const CommandLine& line, const CircuitOutcome& outcome)
+{
+    const BuiltCircuit built = ReadBuiltCircuit(line, outcome);
+    SpiceOptions spice;
+    spice.title = "zemplo " + std::string(Circuits[line.circuit].commandName);
+    spice.fMax = outcome.range.freqMax > 0.0 && std::isfinite(outcome.range.freqMax) ? outcome.range.freqMax : 100e3;
+    // A linear axis may start at 0 Hz; a decade sweep cannot.
+    spice.fMin = outcome.range.freqMin > 0.0 && outcome.range.freqMin < spice.fMax ? outcome.range.freqMin
+                                                                                    : spice.fMax / 1000.0;
+    const std::string text = SpiceNetlist(CircuitNetlist(static_cast<Circuit>(line.circuit), built.parts, built.Rs), spice);
+    if (const std::error_code error = WriteFileAtomically(PathFromUtf8(path), text))
+        throw OutputError("cannot write " + Quoted(path) + ": " + error.message());
+}
+
 void RunCircuit(const CommandLine& line)
 {
     SetArithmeticFaults(true);
@@ -168,6 +190,8 @@ void RunCircuit(const CommandLine& line)
         PrepareCircuitAnalysis(line, outcome, stream ? stream->Count() : frequencies.size());
 
     WritePlotFiles(line.plotPath, line.svgPath, outcome.PlotTexts());
+    if (line.spicePath)
+        WriteCircuitNetlist(*line.spicePath, line, outcome);
 
     if (stream) {
         WriteStream(*stream, [&](const std::vector<double>& chunk, bool header) {

@@ -15,7 +15,8 @@ namespace {
 // Options followed by a file name.
 bool TakesFile(std::string_view option)
 {
-    return option == "--freqs" || option == "--plot" || option == "--svg" || option == "--elements";
+    return option == "--freqs" || option == "--plot" || option == "--svg" || option == "--elements" ||
+           option == "--spice";
 }
 
 // Options followed by a value.
@@ -90,13 +91,14 @@ std::string UsageText()
 {
     std::string usage =
         "usage: zemplo-calc CIRCUIT [NAME=VALUE]... [--json] [--freqs FILE] [--sweep]\n"
-        "                   [--plot FILE.png] [--svg FILE.svg]\n"
+        "                   [--plot FILE.png] [--svg FILE.svg] [--spice FILE.cir]\n"
         "                   [--phase] [--network] [--tolerance R=P%,C=P% [--samples N] [--seed S]]\n"
         "                   [--step [--time T] [--points N]]\n"
         "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
         "       zemplo-calc --elements FILE --step [--time T] [--points N] [--json]\n"
         "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin] [--phase]]\n"
-        "       zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--series E24] [--top N] [--json]\n"
+        "       zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--r-series E24] [--c-series E12]\n"
+        "                   [--r-range 100,1M] [--c-range 100p,10u] [--series E] [--top N] [--json]\n"
         "       zemplo-calc --help | --version\n"
         "CIRCUIT: ";
     usage += CommandNameList();
@@ -144,6 +146,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 SetOnce(line.plotPath, arg, file);
             else if (arg == "--svg")
                 SetOnce(line.svgPath, arg, file);
+            else if (arg == "--spice")
+                SetOnce(line.spicePath, arg, file);
             else
                 SetOnce(line.elementsPath, arg, file);
         } else if (arg == "--sweep") {
@@ -194,8 +198,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     }
 
     CheckStepOptions(line.step);
-    if (line.step.requested && (line.freqsPath || line.sweep || line.sweepRange || line.plotPath || line.svgPath))
-        throw UsageError("--step writes the responses over time: not with --freqs, --sweep, --plot or --svg");
+    if (line.step.requested &&
+        (line.freqsPath || line.sweep || line.sweepRange || line.plotPath || line.svgPath || line.spicePath))
+        throw UsageError("--step writes the responses over time: not with --freqs, --sweep, --plot, --svg or --spice");
     if (line.step.requested && (line.phase || line.network || line.tolerance))
         throw UsageError("--step is the response of the element: not with --phase, --network or --tolerance");
 
@@ -204,8 +209,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             throw UsageError("values are given to a circuit, not with --elements");
         if ((line.json && !line.step.requested) || line.plotPath || line.svgPath)
             throw UsageError("--json, --plot and --svg show a circuit, not --elements");
-        if (!line.step.requested && line.freqsPath.has_value() == line.sweepRange.has_value())
+        if (line.freqsPath && line.sweepRange)
             throw UsageError("--elements needs either --freqs FILE or --sweep FMIN FMAX N");
+        if (!line.step.requested && !line.spicePath && !line.freqsPath && !line.sweepRange)
+            throw UsageError("--elements needs either --freqs FILE or --sweep FMIN FMAX N (or --spice FILE)");
         if (line.linear && !line.sweepRange)
             throw UsageError("--lin belongs to --sweep");
         if (*line.elementsPath == "-" && line.freqsPath == "-")
@@ -226,16 +233,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     CheckAnalysisOptions(line);
     line.network = line.network || line.tolerance;
+    // The netlist is the circuit as drawn: it takes what --network takes.
+    const bool asDrawn = line.network || line.spicePath;
     std::vector<Field> inputs = InputFields(line.circuit);
     const std::vector<Field> networkFields = NetworkFields(line.circuit);
-    if (line.network)
+    if (asDrawn)
         inputs.insert(inputs.end(), networkFields.begin(), networkFields.end());
     for (const std::string& assignment : assignments) {
         const std::size_t eq = assignment.find('=');
         const std::string name = assignment.substr(0, eq);
         if (LowerAscii(name) == LowerAscii(SourceResistanceName)) {
-            if (!line.network)
-                throw UsageError(std::string(SourceResistanceName) + " belongs to the circuit as drawn: give --network");
+            if (!asDrawn)
+                throw UsageError(std::string(SourceResistanceName) +
+                                 " belongs to the circuit as drawn: give --network or --spice");
             SetOnce(line.sourceResistance, SourceResistanceName, assignment.substr(eq + 1));
             continue;
         }

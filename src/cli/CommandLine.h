@@ -31,6 +31,9 @@ struct CommandLine {
     bool json = false;
     bool sweep = false;  // the plot's columns over the automatic range
     std::optional<std::string> plotPath, svgPath;
+    // The circuit as drawn (with Rs= and the twin-T's own parts, as --network takes them) or,
+    // with --elements, the ideal cascade, as a SPICE netlist.
+    std::optional<std::string> spicePath;
 
     // Element mode: the cascade file and a sweep of it, or the frequencies of --freqs.
     std::optional<std::string> elementsPath;

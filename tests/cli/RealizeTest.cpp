@@ -1,5 +1,6 @@
 // zemplo-calc realize: the built circuit against ngspice's analysis of the netlist it
-// exports, its JSON circuit as a complete description, the parts list, and its errors.
+// exports, its JSON circuit as a complete description, the parts list, and its errors; and
+// the seven circuits' own netlists against ngspice.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -85,6 +86,77 @@ TEST_F(CalcRealizeTest, NgspiceAgreesWithTheBuiltLevel)
             EXPECT_NEAR(ours, db, 1e-3) << f << " Hz";
         }
     }
+}
+
+// Each circuit as drawn, exported with --spice: ngspice's level is the network's.
+TEST_F(CalcRealizeTest, TheSevenCircuitsNetlistsAgreeWithNgspice)
+{
+    if (QStandardPaths::findExecutable("ngspice").isEmpty())
+        GTEST_SKIP() << "ngspice is not installed";
+    const QStringList circuits[] = {
+        {"1st-lpf", "R1=1k", "C1=100n"},
+        {"1st-hpf", "R1=2.2k", "R2=10k", "C1=47n", "Rs=600"},
+        {"2nd-lpf", "R1=1k", "R2=2k", "R3=10k", "C1=100n", "C2=10n", "Rs=50"},
+        {"2nd-hpf", "R1=1k", "R2=10k", "C1=10n", "C2=22n"},
+        {"2nd-bpf", "R1=1k", "R2=100k", "C1=3.3n", "C2=22n", "R3=470k"},
+        {"2nd-bpf2", "R1=1k", "R2=100k", "C1=22n", "C2=4.7n"},
+        {"2nd-bef", "R1=1k", "C1=100n", "k=2"},
+        // Its own six parts, out of ratio: a shallow notch away from fn.
+        {"2nd-bef", "R1=1k", "R2=2.2k", "R3=680", "C1=100n", "C2=47n", "C3=150n", "Rs=10"},
+    };
+    for (const QStringList& circuit : circuits) {
+        SCOPED_TRACE(circuit.join(' ').toStdString());
+        const QString netlist = files.Path("circuit.cir");
+        QFile::remove(netlist);
+        const Outcome written = RunCalc(circuit + QStringList{"--spice", netlist});
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_NE(written.out.find("H="), std::string::npos);  // the results as ever
+        const auto rows = Ngspice(netlist);
+        ASSERT_GT(rows.size(), 200u);
+        QByteArray freqs;
+        for (const auto& [f, db] : rows)
+            freqs += QByteArray::number(f, 'g', 17) + "\n";
+        QStringList asDrawn = circuit;
+        asDrawn.removeIf([](const QString& a) { return a.startsWith("k="); });
+        if (circuit.contains("k=2"))
+            asDrawn << "k=2";
+        const Outcome levels = RunCalc(asDrawn + QStringList{"--network", "--freqs", "-"}, freqs);
+        ASSERT_EQ(levels.exitCode, 0) << levels.err;
+        std::istringstream lines(levels.out);
+        std::string line;
+        std::getline(lines, line);
+        for (const auto& [f, db] : rows) {
+            ASSERT_TRUE(std::getline(lines, line));
+            const double ours = std::stod(line.substr(line.find(',') + 1));
+            EXPECT_NEAR(ours, db, 1e-3) << f << " Hz";
+        }
+    }
+}
+
+TEST_F(CalcRealizeTest, ACircuitsNetlistTakesTheOptionsOfTheNetworkAndFailsAsFilesDo)
+{
+    const QString netlist = files.Path("x.cir");
+    struct Row {
+        QStringList args;
+        int exitCode;
+        const char* said;
+    };
+    const Row rows[] = {
+        {{"2nd-lpf", "Rs=50"}, 64, "give --network or --spice"},
+        {{"2nd-lpf", "--spice"}, 64, "--spice needs a file name"},
+        {{"2nd-lpf", "--spice", netlist, "--spice", netlist}, 64, "--spice given twice"},
+        {{"2nd-lpf", "--step", "--spice", netlist}, 64, "not with --freqs, --sweep, --plot, --svg or --spice"},
+        {{"2nd-bef", "R1=1k", "C1=100n", "k=1", "R2=x", "--spice", netlist}, 2, "R2 = \"x\": not a number"},
+        {{"1st-lpf", "R1=1k", "C1=1n", "--spice", files.Path("no/such/folder/x.cir")}, 73, "cannot write"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        const Outcome run = RunCalc(row.args);
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(QFile::exists(netlist));
 }
 
 Netlist FromJson(const QJsonArray& circuit)

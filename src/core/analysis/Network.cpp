@@ -252,6 +252,38 @@ std::optional<Field> OptionalLoad(Circuit circuit)
     return std::nullopt;
 }
 
+Netlist CircuitNetlist(Circuit circuit, const CircuitValues& parts, double Rs)
+{
+    const CircuitInfo& info = CircuitOf(circuit);
+    const CircuitNetwork& network = info.topology;
+    const bool source = Rs > 0.0;
+    const auto node = [&](int n) -> std::string {
+        if (n == NetworkGround)
+            return GroundNode;
+        if (n == network.OutputNode())
+            return OutputNode;
+        if (n == NetworkInput && !source)
+            return InputNode;
+        return "n" + std::to_string(n);
+    };
+    Netlist netlist;
+    if (source)
+        netlist.push_back({"RS", PartType::Resistor, {InputNode, node(NetworkInput)}, Rs});
+    for (int i = 0; i < network.branchCount; ++i) {
+        const Branch& b = network.branches[i];
+        const double value = parts[static_cast<int>(b.part)];
+        if (std::isnan(value))
+            continue;  // an absent load
+        const std::u16string_view label = FieldLabel(b.part);
+        netlist.push_back({std::string(label.begin(), label.end()),
+                           b.part == Field::C1 || b.part == Field::C2 || b.part == Field::C3 ? PartType::Capacitor
+                                                                                             : PartType::Resistor,
+                           {node(b.from), node(b.to)},
+                           value});
+    }
+    return netlist;
+}
+
 CircuitValues TwinTParts(const CircuitValues& values)
 {
     return CircuitOf(Circuit::TwinTNotch).deriveParts(values);

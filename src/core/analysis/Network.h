@@ -8,6 +8,7 @@
 #include <span>
 
 #include "Circuits.h"
+#include "Netlist.h"
 
 namespace zemplo {
 
@@ -38,5 +39,10 @@ std::span<const Field> NetworkParts(Circuit circuit);
 // The load a circuit may leave out (NaN: absent): R2 of the first-order circuits, R3 of the
 // other ladders; the twin-T has none.
 std::optional<Field> OptionalLoad(Circuit circuit);
+
+// The circuit as drawn, as a netlist: its parts named as the panel names them between "in"
+// (through RS when Rs > 0), "out" and ground, the inner nodes "n1" ...; an absent load left
+// out. `parts` as NetworkResponse takes them (the twin-T's six given).
+Netlist CircuitNetlist(Circuit circuit, const CircuitValues& parts, double Rs);
 
 }  // namespace zemplo
