@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <limits>
 #include <numbers>
@@ -173,6 +175,39 @@ TEST_F(PhaseTest, EmptyUnknownAndUndefinedElements)
     Load({{6, 1.0, 1000.0, 0.5, 1000.0}});
     EXPECT_EQ(TotalLevel(1000.0), ZeroPowerLevel);
     EXPECT_EQ(ElementPhaseDelay(FirstElementSlot, 1000.0).phaseDeg, -90.0);  // the denominator's angle alone
+}
+
+// The chart's one pass over the sections gives what the level and the phase give apart, bit
+// for bit (the phase CSV prints every digit): every kind in a mixed order, undefined and
+// unknown sections, a zero power, a power that only the checked path evaluates, and
+// frequencies from 0 to infinity.
+TEST_F(PhaseTest, TheSamplerGivesTheLevelPhaseAndDelayOfTheSeparatePathsBitForBit)
+{
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    std::vector<Element> shuffled;
+    for (std::size_t i = 0; i < std::size(Kinds); ++i)
+        shuffled.push_back(Kinds[(i * 7) % std::size(Kinds)]);
+    const std::vector<Element> cascades[] = {
+        shuffled,
+        {Kinds[3], {0, 1.0, 1e3, 0.0, 0.0}, Kinds[10], {9, 1.0, 1e3, 1.0, 0.0}, Kinds[1]},
+        {{1, 1.0, 0.0, 0.0, 0.0}, Kinds[4], {3, 1.0, 1e3, 0.0, 0.0}},
+        {{4, 1.0, 1e-300, 2.0, 0.0}, {2, 1e200, 1e-200, 0.0, 0.0}, {6, 1.0, 1000.0, 0.5, 1000.0}},
+        {},
+    };
+    const double frequencies[] = {0.0, 1e-300, 3.0, 120.0, 999.0, 1000.0, 4e3, 1e5, 1e300,
+                                  std::numeric_limits<double>::infinity(), NaN, -5.0};
+    for (std::size_t c = 0; c < std::size(cascades); ++c) {
+        Load(cascades[c]);
+        const CascadeSampler sampler;
+        for (const double f : frequencies) {
+            SCOPED_TRACE(::testing::Message() << "cascade " << c << " at " << f);
+            const CascadePoint point = sampler.At(f);
+            const PhaseDelay pd = CascadePhaseDelay(f);
+            EXPECT_EQ(bits(point.level), bits(TotalLevel(f)));
+            EXPECT_EQ(bits(point.phaseDeg), bits(pd.phaseDeg));
+            EXPECT_EQ(bits(point.delayS), bits(pd.delayS));
+        }
+    }
 }
 
 TEST_F(PhaseTest, PrincipalAndUnwrappedPhase)

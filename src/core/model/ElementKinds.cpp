@@ -387,6 +387,8 @@ PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) no
 
 double PrincipalPhase(double degrees) noexcept
 {
+    if (degrees > -180.0 && degrees <= 180.0)
+        return degrees;  // what the remainder gives, without its division
     const double r = std::remainder(degrees, 360.0);  // exact, in [-180, 180]
     return r <= -180.0 ? r + 360.0 : r;
 }

@@ -45,16 +45,20 @@ PhaseDelaySeries SamplePhaseDelay(const ChartFrame& frame, int points)
     if (!FrameUsable(frame) || points < 2)
         return series;
     PrepareDerivedTables();
+    const CascadeSampler cascade;
+    const ScaleMap across = frame.Across(0.0, 1.0);
+    for (std::vector<double>* column : {&series.freq, &series.level, &series.phase, &series.delay})
+        column->resize(std::size_t(points));
     for (int i = 0; i < points; ++i) {
         // The ends exactly, whatever the rounding of the steps between.
         const double f = i == 0 ? frame.freqMin
                          : i == points - 1 ? frame.freqMax
-                                           : frame.Across(0.0, 1.0).ValueAt(double(i) / (points - 1));
-        const PhaseDelay pd = CascadePhaseDelay(f);
-        series.freq.push_back(f);
-        series.level.push_back(TotalLevel(f));
-        series.phase.push_back(pd.phaseDeg);
-        series.delay.push_back(pd.delayS);
+                                           : across.ValueAt(double(i) / (points - 1));
+        const CascadePoint point = cascade.At(f);
+        series.freq[i] = f;
+        series.level[i] = point.level;
+        series.phase[i] = point.phaseDeg;
+        series.delay[i] = point.delayS;
     }
     UnwrapPhase(series.phase);
     return series;
