@@ -171,13 +171,39 @@ std::optional<ChartReadout> PhaseChart::ReadoutAt(double f) const
     return ChartReadout{f, TotalLevel(f), phase, pd.delayS};
 }
 
+std::optional<PhaseChart::CrossHair> PhaseChart::CrossHairAt(const Layout& layout, double f) const
+{
+    if (!layout.drawable || !FrameUsable(frame_))
+        return std::nullopt;
+    return CrossHair{XOf(layout, f), ReadoutAt(f)};
+}
+
+FramedPlot PhaseChart::Framed(const RectF& plot, const ChartAxis& axis) const
+{
+    return {plot, frame_.Across(plot), ScaleMap(axis.min, axis.max, plot.Bottom(), -plot.height, false)};
+}
+
+void PhaseChart::DrawCursor(VectorCanvas& canvas, const FramedPlot& framed, double cursorX,
+                            std::optional<double> cursorValue) const
+{
+    const RectF& plot = framed.area;
+    canvas.SetPen(CursorColor, 1.0, PenStyle::Solid, false);
+    const double x = PixelCentre(cursorX);
+    canvas.Line({x, plot.y}, {x, plot.Bottom()});
+    if (cursorValue && std::isfinite(*cursorValue)) {
+        const double y = PixelCentre(framed.y.ToPixel(*cursorValue));
+        if (y >= plot.y && y <= plot.Bottom())
+            canvas.Line({plot.x, y}, {plot.Right(), y});
+    }
+}
+
 void PhaseChart::DrawPlot(VectorCanvas& canvas, const RectF& plot, const ChartAxis& axis, const char* title,
                           const std::vector<double>& values, Rgb color, std::optional<double> cursorValue,
                           std::optional<double> cursorX) const
 {
     const double textHeight = canvas.TextHeight();
     canvas.Text(plot.x, plot.y - textHeight - 2.0, title, TextAlign::Left, Black);
-    const FramedPlot framed{plot, frame_.Across(plot), ScaleMap(axis.min, axis.max, plot.Bottom(), -plot.height, false)};
+    const FramedPlot framed = Framed(plot, axis);
     DrawChartGrid(canvas, framed, frame_, axis);
 
     if (!values.empty()) {
@@ -202,31 +228,24 @@ void PhaseChart::DrawPlot(VectorCanvas& canvas, const RectF& plot, const ChartAx
         canvas.Unclip();
     }
 
-    if (cursorX) {
-        canvas.SetPen(CursorColor, 1.0, PenStyle::Solid, false);
-        const double x = PixelCentre(*cursorX);
-        canvas.Line({x, plot.y}, {x, plot.Bottom()});
-        if (cursorValue && std::isfinite(*cursorValue)) {
-            const double y = PixelCentre(framed.y.ToPixel(*cursorValue));
-            if (y >= plot.y && y <= plot.Bottom())
-                canvas.Line({plot.x, y}, {plot.Right(), y});
-        }
-    }
+    if (cursorX)
+        DrawCursor(canvas, framed, *cursorX, cursorValue);
     DrawChartFrame(canvas, plot);
 }
 
-void PhaseChart::Draw(VectorCanvas& canvas, double width, double height, std::optional<double> cursor) const
+PhaseChart::Layout PhaseChart::Draw(VectorCanvas& canvas, double width, double height,
+                                    std::optional<double> cursor) const
 {
     canvas.FillRect({0.0, 0.0, width, height}, White);
     const Layout layout = LayoutFor(width, height, canvas);
     if (!layout.drawable)
-        return;
+        return layout;
     const bool usable = FrameUsable(frame_);
     std::optional<ChartReadout> readout;
     std::optional<double> cursorX;
-    if (cursor && usable) {
-        readout = ReadoutAt(*cursor);
-        cursorX = XOf(layout, *cursor);
+    if (const std::optional<CrossHair> crossHair = cursor ? CrossHairAt(layout, *cursor) : std::nullopt) {
+        readout = crossHair->readout;
+        cursorX = crossHair->x;
     }
     static const std::vector<double> none;
     DrawPlot(canvas, layout.phase, phaseAxis_, "位相 [°]", HasCurve() ? series_.phase : none, PhaseColor,
@@ -238,9 +257,46 @@ void PhaseChart::Draw(VectorCanvas& canvas, double width, double height, std::op
     if (!usable) {
         canvas.Text(layout.delay.x + layout.delay.width / 2, labelTop, "周波数範囲が正しくありません",
                     TextAlign::Centre, Black);
-        return;
+        return layout;
     }
     DrawFrequencyLabels(canvas, {layout.delay, frame_.Across(layout.delay), {}}, frame_, labelTop, false);
+    return layout;
+}
+
+void PhaseChart::DrawCrossHair(VectorCanvas& canvas, const Layout& layout, double f) const
+{
+    const std::optional<CrossHair> crossHair = CrossHairAt(layout, f);
+    if (!crossHair)
+        return;
+    const std::optional<ChartReadout>& readout = crossHair->readout;
+    // Nothing else that Draw draws after them reaches into the plots.
+    DrawCursor(canvas, Framed(layout.phase, phaseAxis_), crossHair->x,
+               readout ? std::optional(readout->phase) : std::nullopt);
+    DrawChartFrame(canvas, layout.phase);
+    DrawCursor(canvas, Framed(layout.delay, delayAxis_), crossHair->x,
+               readout ? std::optional(readout->delay) : std::nullopt);
+    DrawChartFrame(canvas, layout.delay);
+}
+
+std::vector<RectF> PhaseChart::CrossHairBoxes(const Layout& layout, double f) const
+{
+    std::vector<RectF> boxes;
+    const std::optional<CrossHair> crossHair = CrossHairAt(layout, f);
+    if (!crossHair || !std::isfinite(crossHair->x))
+        return boxes;
+    const std::optional<ChartReadout>& readout = crossHair->readout;
+    const auto add = [&](const RectF& plot, const ChartAxis& axis, std::optional<double> value) {
+        const double x = PixelCentre(crossHair->x);
+        boxes.push_back({x - 2.0, plot.y - 2.0, 4.0, plot.height + 4.0});
+        if (value && std::isfinite(*value)) {
+            const double y = PixelCentre(Framed(plot, axis).y.ToPixel(*value));
+            if (y >= plot.y && y <= plot.Bottom())
+                boxes.push_back({plot.x - 2.0, y - 2.0, plot.width + 4.0, 4.0});
+        }
+    };
+    add(layout.phase, phaseAxis_, readout ? std::optional(readout->phase) : std::nullopt);
+    add(layout.delay, delayAxis_, readout ? std::optional(readout->delay) : std::nullopt);
+    return boxes;
 }
 
 std::string PhaseChart::Csv() const
