@@ -210,9 +210,10 @@ void PhaseChart::DrawPlot(VectorCanvas& canvas, const RectF& plot, const ChartAx
         canvas.Clip(plot);
         canvas.SetPen(color, 1.5, PenStyle::Solid, true);
         std::vector<PointF> run;
+        const DeviceColumns columns = canvas.Columns();
         const auto flush = [&] {
             if (run.size() > 1)
-                canvas.Polyline(run);
+                canvas.Polyline(ColumnExtremes(run, columns));
             run.clear();
         };
         for (std::size_t i = 0; i < values.size(); ++i) {
