@@ -214,7 +214,9 @@ TEST_F(PhaseTest, PrincipalAndUnwrappedPhase)
 {
     struct Principal { double in, out; };
     for (const Principal& row : {Principal{180.0, 180.0}, Principal{-180.0, 180.0}, Principal{540.0, 180.0},
-                                 Principal{-190.0, 170.0}, Principal{359.5, -0.5}, Principal{-720.0, 0.0}}) {
+                                 Principal{-190.0, 170.0}, Principal{359.5, -0.5}, Principal{-720.0, 0.0},
+                                 Principal{-540.0, 180.0}, Principal{539.9, 179.89999999999998},
+                                 Principal{-539.5, -179.5}, Principal{180.5, -179.5}, Principal{900.0, 180.0}}) {
         EXPECT_EQ(PrincipalPhase(row.in), row.out) << row.in;
     }
     EXPECT_TRUE(std::isnan(PrincipalPhase(NaN)));

@@ -387,8 +387,14 @@ PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) no
 
 double PrincipalPhase(double degrees) noexcept
 {
+    // What the remainder gives, without its division, within a turn and a half (each
+    // subtraction is exact: Sterbenz).
     if (degrees > -180.0 && degrees <= 180.0)
-        return degrees;  // what the remainder gives, without its division
+        return degrees;
+    if (degrees > 180.0 && degrees <= 540.0)
+        return degrees - 360.0;
+    if (degrees > -540.0 && degrees <= -180.0)
+        return degrees + 360.0;
     const double r = std::remainder(degrees, 360.0);  // exact, in [-180, 180]
     return r <= -180.0 ? r + 360.0 : r;
 }
