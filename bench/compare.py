@@ -25,10 +25,10 @@ LADDER = os.path.join(HERE, 'ladder2.cir')
 CIRCUIT = ['2nd-lpf', 'R1=1k', 'R2=1k', 'R3=1k', 'C1=0.1u', 'C2=0.1u']
 
 
-def run_benchmarks(build, repetitions, program='zemplo_bench'):
+def run_benchmarks(build, repetitions, program='zemplo_bench', extra=()):
     """The whole suite; the median processor time of each benchmark, in microseconds."""
     out = tempfile.NamedTemporaryFile(suffix='.json', delete=False).name
-    subprocess.run([os.path.join(build, 'bench', program),
+    subprocess.run([os.path.join(build, 'bench', program), *extra,
                     f'--benchmark_repetitions={repetitions}', '--benchmark_report_aggregates_only=true',
                     f'--benchmark_out={out}', '--benchmark_out_format=json'],
                    check=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
@@ -101,7 +101,9 @@ def main():
 
     print('== Google Benchmark suite', flush=True)
     bench = run_benchmarks(build, 3 if quick else 10)
-    bench.update(run_benchmarks(build, 3 if quick else 10, 'zemplo_phase_bench'))
+    # Repetitions interleaved, so that the resampling and its plain loop share the machine's moods.
+    bench.update(run_benchmarks(build, 3 if quick else 10, 'zemplo_phase_bench',
+                                ['--benchmark_enable_random_interleaving=true']))
     print('== numpy', flush=True)
     numpy_us = numpy_sweep(50 if quick else 300)
     print('== zemplo-calc against ngspice -b', flush=True)

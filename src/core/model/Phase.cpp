@@ -11,6 +11,9 @@ namespace zemplo {
 
 namespace {
 
+// The phase and delay of a section that has none (SectionPhaseDelay's).
+constexpr PhaseDelay Undefined{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+
 SectionValue SectionAt(int s)
 {
     return {ElementTable.H[s], ElementTable.Fo[s], ElementTable.Q[s], ElementTable.Fn[s]};
@@ -22,13 +25,14 @@ template <int Kind>
 void EvaluateRun(const CascadeSampler::Section* section, int count, double f, detail::PowerProduct& product,
                  std::array<PhaseDelay, MaxElements>& parts) noexcept
 {
+    const ElementKindInfo& row = ElementKinds[Kind - 1];
     for (const CascadeSampler::Section* end = section + count; section != end; ++section) {
         double probe = 0.0;
         double power = detail::UncheckedPower<Kind>(section->power, f, probe);
         if (!std::isfinite(probe)) [[unlikely]]
             power = detail::CheckedPower(section->power, f);
         product.Multiply(power);
-        parts[section->position] = SectionPhaseDelay(Kind, section->value, f);
+        parts[section->position] = section->hasPhase ? RowPhaseDelay(row, section->value, f) : Undefined;
     }
 }
 
@@ -84,6 +88,7 @@ CascadeSampler::CascadeSampler() noexcept
         section.power = detail::ReadSection(s);
         section.power.kind = kinds[i];
         section.value = SectionAt(s);
+        section.hasPhase = kinds[i] != 0 && HasPhase(*ElementKindAt(kinds[i]), section.value);
         section.position = i;
     }
 }

@@ -46,6 +46,7 @@ public:
     struct Section {
         CascadeResponse::Section power;  // its kind 0 when outside 1..8
         SectionValue value;
+        bool hasPhase = false;  // false: phase and delay NaN (a kind outside 1..8 gives 0 and 0)
         int position = 0;  // its place in the table, for the sums
     };
 
