@@ -25,10 +25,10 @@ LADDER = os.path.join(HERE, 'ladder2.cir')
 CIRCUIT = ['2nd-lpf', 'R1=1k', 'R2=1k', 'R3=1k', 'C1=0.1u', 'C2=0.1u']
 
 
-def run_benchmarks(build, repetitions):
+def run_benchmarks(build, repetitions, program='zemplo_bench', extra=()):
     """The whole suite; the median processor time of each benchmark, in microseconds."""
     out = tempfile.NamedTemporaryFile(suffix='.json', delete=False).name
-    subprocess.run([os.path.join(build, 'bench', 'zemplo_bench'),
+    subprocess.run([os.path.join(build, 'bench', program), *extra,
                     f'--benchmark_repetitions={repetitions}', '--benchmark_report_aggregates_only=true',
                     f'--benchmark_out={out}', '--benchmark_out_format=json'],
                    check=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
@@ -124,6 +124,9 @@ def main():
 
     print('== Google Benchmark suite', flush=True)
     bench = run_benchmarks(build, 3 if quick else 10)
+    # Repetitions interleaved, so that the resampling and its plain loop share the machine's moods.
+    bench.update(run_benchmarks(build, 3 if quick else 10, 'zemplo_phase_bench',
+                                ['--benchmark_enable_random_interleaving=true']))
     print('== numpy', flush=True)
     numpy_us = numpy_sweep(50 if quick else 300)
     print('== zemplo-calc against ngspice -b', flush=True)
@@ -152,6 +155,12 @@ def main():
          f'product loop {loop:.1f} us', bench['BM_RedrawQt30'] / loop, 5.0),
         ('cross-hair move on the real image', f'{bench["BM_CrossHairQt"]:.2f} us', f'product loop {loop:.1f} us',
          bench['BM_CrossHairQt'] / loop, 0.2),
+        ('phase window: a cross-hair move at 2560x1600, ratio 2', f'{bench["BM_PhaseWindowCrossHairMove"]:.0f} us',
+         f'2 ms (whole redraw {bench["BM_PhaseWindowWholeRedraw"] / 1e3:.1f} ms)',
+         bench['BM_PhaseWindowCrossHairMove'] / 2000.0, 1.0),
+        ('phase window resampling, 2560 points x 30 sections', f'{bench["BM_PhaseResample30"]:.0f} us',
+         f'plain loop {bench["BM_PhasePlainLoop30"]:.0f} us',
+         bench['BM_PhaseResample30'] / bench['BM_PhasePlainLoop30'], 1.5),
         ('zemplo-calc --sweep, whole process (CPU)', f'{calc_vs_spice["cpu"][0] * 1e3:.1f} ms',
          f'ngspice -b {calc_vs_spice["cpu"][1] * 1e3:.1f} ms', calc_vs_spice['cpu'][0] / calc_vs_spice['cpu'][1],
          0.25),

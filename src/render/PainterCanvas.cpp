@@ -70,6 +70,14 @@ double PainterCanvas::TextWidth(std::string_view text) { return metrics_.horizon
 
 double PainterCanvas::TextHeight() { return metrics_.height(); }
 
+DeviceColumns PainterCanvas::Columns()
+{
+    const QTransform toDevice = painter_.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return {};  // rotated or sheared: columns are no longer x
+    return {toDevice.m11(), toDevice.dx()};
+}
+
 void PainterCanvas::Clip(const RectF& rect)
 {
     painter_.save();

@@ -26,6 +26,7 @@ public:
     void Text(double x, double y, std::string_view text, TextAlign align, Rgb color) override;
     double TextWidth(std::string_view text) override;
     double TextHeight() override;
+    DeviceColumns Columns() override;
     void Clip(const RectF& rect) override;
     void Unclip() override;
 

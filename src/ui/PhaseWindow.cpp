@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "Dialogs.h"
@@ -51,10 +52,14 @@ TPhaseChartView::TPhaseChartView(QWidget* parent, const PhaseChart& chart) : QWi
     setCursor(Qt::CrossCursor);
 }
 
-PhaseChart::Layout TPhaseChartView::CurrentLayout() const
+const PhaseChart::Layout& TPhaseChartView::CurrentLayout() const
 {
-    render::SvgVectorCanvas measure(width(), height(), font());  // measures as the painter does
-    return chart_.LayoutFor(width(), height(), measure);
+    if (!layout_ || layoutSize_ != size()) {
+        render::SvgVectorCanvas measure(width(), height(), font());  // measures as the painter does
+        layout_ = chart_.LayoutFor(width(), height(), measure);
+        layoutSize_ = size();
+    }
+    return *layout_;
 }
 
 std::optional<double> TPhaseChartView::CursorFrequency() const
@@ -64,15 +69,42 @@ std::optional<double> TPhaseChartView::CursorFrequency() const
     return chart_.FrequencyAt(CurrentLayout(), mouse_->x(), mouse_->y());
 }
 
+QRegion TPhaseChartView::CrossHairRegion() const
+{
+    QRegion region;
+    if (const std::optional<double> f = CursorFrequency())
+        for (const RectF& box : chart_.CrossHairBoxes(pictureLayout_, *f))
+            region += QRectF(box.x, box.y, box.width, box.height).toAlignedRect();
+    return region;
+}
+
 void TPhaseChartView::SetMouse(std::optional<QPointF> position)
 {
-    mouse_ = position;
-    update();
+    if (picture_.isNull()) {
+        mouse_ = position;
+        update();
+    } else {
+        // Only where the cross-hair was and where it goes: the rest of the picture stands.
+        QRegion changed = CrossHairRegion();
+        mouse_ = position;
+        changed += CrossHairRegion();
+        update(changed);
+    }
     emit CursorMoved();
+}
+
+void TPhaseChartView::ChartChanged()
+{
+    picture_ = QImage();
+    layout_.reset();
+    update();
 }
 
 QImage TPhaseChartView::Picture(qreal dpr) const
 {
+    if (!picture_.isNull() && picture_.devicePixelRatio() == dpr && pictureShift_.isNull() &&
+        picture_.size() == (QSizeF(size()) * dpr).toSize())
+        return picture_;
     QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
@@ -92,8 +124,28 @@ std::string TPhaseChartView::Svg() const
 void TPhaseChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    render::PainterCanvas canvas(painter, font());
-    chart_.Draw(canvas, width(), height(), CursorFrequency());
+    const qreal dpr = devicePixelRatioF();
+    // At a fractional ratio the view may begin between device pixels: the picture is drawn
+    // with the same offset and copied onto whole pixels, so that it is what painting the chart
+    // here draws.
+    const QPointF origin = painter.deviceTransform().map(QPointF(0.0, 0.0));
+    const QPointF shift(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+    const QSize pixels(int(std::ceil(width() * dpr + shift.x())), int(std::ceil(height() * dpr + shift.y())));
+    if (picture_.isNull() || picture_.devicePixelRatio() != dpr || picture_.size() != pixels || pictureShift_ != shift) {
+        picture_ = QImage(pixels, QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::white);
+        pictureShift_ = shift;
+        QPainter picturePainter(&picture_);
+        picturePainter.translate(shift / dpr);
+        render::PainterCanvas canvas(picturePainter, font());
+        pictureLayout_ = chart_.Draw(canvas, width(), height());
+    }
+    painter.drawImage(-shift / dpr, picture_);  // within the region to paint
+    if (const std::optional<double> f = CursorFrequency()) {
+        render::PainterCanvas canvas(painter, font());
+        chart_.DrawCrossHair(canvas, pictureLayout_, *f);
+    }
 }
 
 void TPhaseChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->position()); }
@@ -156,7 +208,7 @@ void TFormPhase::Resample()
     stale_ = false;
     const qreal across = ChartView->width() * ChartView->devicePixelRatioF();
     chart_.Follow(frame_, curve_, std::clamp(int(across), 2, MostSamples));
-    ChartView->update();
+    ChartView->ChartChanged();
     ShowReadout();
 }
 

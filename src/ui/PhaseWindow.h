@@ -4,8 +4,10 @@
 // frequency, level, phase and delay; the picture copied or saved as PNG or SVG, the samples
 // as CSV. Resizable; drawn as vectors at the window's size and pixel density.
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -14,7 +16,9 @@
 
 namespace zemplo::ui {
 
-// Paints the chart and follows the mouse with its cross-hair.
+// Paints the chart and follows the mouse with its cross-hair. The chart is drawn once per
+// change (samples, size, pixel density) into a picture; a move of the mouse paints the
+// picture again where the cross-hair was and where it goes, and the cross-hair over it.
 class TPhaseChartView : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +29,10 @@ public:
     // Puts the cross-hair where the mouse is (nothing: takes it away).
     void SetMouse(std::optional<QPointF> position);
 
-    // The picture as the view shows it, at `dpr` device pixels per unit.
+    // The chart has changed: it is drawn again at the next paint.
+    void ChartChanged();
+
+    // The picture as the view shows it (without the cross-hair), at `dpr` device pixels per unit.
     QImage Picture(qreal dpr) const;
     std::string Svg() const;
 
@@ -38,10 +45,18 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    PhaseChart::Layout CurrentLayout() const;
+    const PhaseChart::Layout& CurrentLayout() const;
+    // Where the cross-hair at the mouse is drawn, in whole units; empty without one.
+    QRegion CrossHairRegion() const;
 
     const PhaseChart& chart_;
     std::optional<QPointF> mouse_;
+    // The chart without the cross-hair as last painted, and where its plots went.
+    QImage picture_;
+    QPointF pictureShift_;  // where the view begins within its first device pixel
+    PhaseChart::Layout pictureLayout_;
+    mutable std::optional<PhaseChart::Layout> layout_;  // measured for the mouse at layoutSize_
+    mutable QSize layoutSize_;
 };
 
 class TFormPhase : public TToolForm {

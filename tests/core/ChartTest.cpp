@@ -116,5 +116,37 @@ TEST(ChartTest, TheGridAndFrameFallOnPixelCentres)
     EXPECT_EQ(canvas.texts[1].y, 44.5);
 }
 
+// A curve keeps, in each device column, its lowest and highest point in the order drawn; a
+// column of one or two points keeps them; a vector surface keeps every point.
+TEST(ChartTest, ACurveKeepsTheExtremesOfEachDeviceColumn)
+{
+    const std::vector<PointF> curve = {{0.1, 5}, {0.4, 9}, {0.6, 1}, {0.9, 4},  // column 0: 9 then 1
+                                       {1.2, 3}, {1.7, 3},                      // column 1: two points
+                                       {2.5, 7},                                // column 2: one
+                                       {3.0, 2}, {3.3, 2}, {3.6, 2}};           // column 3: flat
+    struct Row {
+        const char* name;
+        DeviceColumns columns;
+        std::vector<PointF> kept;
+    };
+    const Row rows[] = {
+        {"one pixel per unit", {1.0, 0.0}, {{0.4, 9}, {0.6, 1}, {1.2, 3}, {1.7, 3}, {2.5, 7}, {3.0, 2}}},
+        {"two pixels per unit", {2.0, 0.0},
+         {{0.1, 5}, {0.4, 9}, {0.6, 1}, {0.9, 4}, {1.2, 3}, {1.7, 3}, {2.5, 7}, {3.0, 2}, {3.3, 2}, {3.6, 2}}},
+        {"half a pixel to the right: 0.6 to 1.2 and 2.5 to 3.3 share columns", {1.0, 0.5},
+         {{0.1, 5}, {0.4, 9}, {0.6, 1}, {0.9, 4}, {1.7, 3}, {2.5, 7}, {3.0, 2}, {3.6, 2}}},
+        {"a vector surface", {}, curve},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<PointF> kept = ColumnExtremes(curve, row.columns);
+        ASSERT_EQ(kept.size(), row.kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].x, row.kept[i].x) << i;
+            EXPECT_EQ(kept[i].y, row.kept[i].y) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zemplo

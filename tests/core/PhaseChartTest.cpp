@@ -206,6 +206,29 @@ TEST_F(PhaseChartTest, DrawsTwoFramedPlotsTheirCurvesAndTheCrossHair)
     RecordingCanvas withCursor;
     chart.Draw(withCursor, 600, 400, 1000.0);
     EXPECT_EQ(withCursor.lines.size(), canvas.lines.size() + 4);
+    // Over the picture without it, the cross-hair alone: those four lines, each plot's frame
+    // drawn again over them, and every line inside the boxes a move paints again.
+    RecordingCanvas crossHair;
+    chart.DrawCrossHair(crossHair, layout, 1000.0);
+    ASSERT_EQ(crossHair.lines.size(), 2u * (2 + 4));
+    const auto same = [](const std::pair<PointF, PointF>& a, const std::pair<PointF, PointF>& b) {
+        return a.first.x == b.first.x && a.first.y == b.first.y && a.second.x == b.second.x && a.second.y == b.second.y;
+    };
+    const auto count = [&](const RecordingCanvas& in, const std::pair<PointF, PointF>& line) {
+        return std::count_if(in.lines.begin(), in.lines.end(), [&](const auto& other) { return same(line, other); });
+    };
+    const std::vector<RectF> boxes = chart.CrossHairBoxes(layout, 1000.0);
+    EXPECT_EQ(boxes.size(), 4u);
+    for (const std::size_t i : {0, 1, 6, 7}) {
+        SCOPED_TRACE(i);
+        const auto& line = crossHair.lines[i];
+        EXPECT_EQ(count(withCursor, line) - count(canvas, line), 1);
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const RectF& box) {
+            return box.Contains(line.first.x - 1, line.first.y - 1) && box.Contains(line.second.x + 1, line.second.y + 1);
+        }));
+    }
+    for (const std::size_t i : {2, 3, 4, 5, 8, 9, 10, 11})
+        EXPECT_EQ(count(canvas, crossHair.lines[i]), 1) << i;  // a frame line
     const std::optional<double> f = chart.FrequencyAt(layout, chart.XOf(layout, 1000.0), layout.delay.y + 5);
     ASSERT_TRUE(f);
     EXPECT_NEAR(*f, 1000.0, 1e-9);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <limits>
 #include <numbers>
@@ -175,11 +177,46 @@ TEST_F(PhaseTest, EmptyUnknownAndUndefinedElements)
     EXPECT_EQ(ElementPhaseDelay(FirstElementSlot, 1000.0).phaseDeg, -90.0);  // the denominator's angle alone
 }
 
+// The chart's one pass over the sections gives what the level and the phase give apart, bit
+// for bit (the phase CSV prints every digit): every kind in a mixed order, undefined and
+// unknown sections, a zero power, a power that only the checked path evaluates, and
+// frequencies from 0 to infinity.
+TEST_F(PhaseTest, TheSamplerGivesTheLevelPhaseAndDelayOfTheSeparatePathsBitForBit)
+{
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    std::vector<Element> shuffled;
+    for (std::size_t i = 0; i < std::size(Kinds); ++i)
+        shuffled.push_back(Kinds[(i * 7) % std::size(Kinds)]);
+    const std::vector<Element> cascades[] = {
+        shuffled,
+        {Kinds[3], {0, 1.0, 1e3, 0.0, 0.0}, Kinds[10], {9, 1.0, 1e3, 1.0, 0.0}, Kinds[1]},
+        {{1, 1.0, 0.0, 0.0, 0.0}, Kinds[4], {3, 1.0, 1e3, 0.0, 0.0}},
+        {{4, 1.0, 1e-300, 2.0, 0.0}, {2, 1e200, 1e-200, 0.0, 0.0}, {6, 1.0, 1000.0, 0.5, 1000.0}},
+        {},
+    };
+    const double frequencies[] = {0.0, 1e-300, 3.0, 120.0, 999.0, 1000.0, 4e3, 1e5, 1e300,
+                                  std::numeric_limits<double>::infinity(), NaN, -5.0};
+    for (std::size_t c = 0; c < std::size(cascades); ++c) {
+        Load(cascades[c]);
+        const CascadeSampler sampler;
+        for (const double f : frequencies) {
+            SCOPED_TRACE(::testing::Message() << "cascade " << c << " at " << f);
+            const CascadePoint point = sampler.At(f);
+            const PhaseDelay pd = CascadePhaseDelay(f);
+            EXPECT_EQ(bits(point.level), bits(TotalLevel(f)));
+            EXPECT_EQ(bits(point.phaseDeg), bits(pd.phaseDeg));
+            EXPECT_EQ(bits(point.delayS), bits(pd.delayS));
+        }
+    }
+}
+
 TEST_F(PhaseTest, PrincipalAndUnwrappedPhase)
 {
     struct Principal { double in, out; };
     for (const Principal& row : {Principal{180.0, 180.0}, Principal{-180.0, 180.0}, Principal{540.0, 180.0},
-                                 Principal{-190.0, 170.0}, Principal{359.5, -0.5}, Principal{-720.0, 0.0}}) {
+                                 Principal{-190.0, 170.0}, Principal{359.5, -0.5}, Principal{-720.0, 0.0},
+                                 Principal{-540.0, 180.0}, Principal{539.9, 179.89999999999998},
+                                 Principal{-539.5, -179.5}, Principal{180.5, -179.5}, Principal{900.0, 180.0}}) {
         EXPECT_EQ(PrincipalPhase(row.in), row.out) << row.in;
     }
     EXPECT_TRUE(std::isnan(PrincipalPhase(NaN)));

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QPainter>
+#include <QBackingStore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@
 #include "Main.h"
 #include "PlotMath.h"
 #include "ModalRecorder.h"
+#include "PainterCanvas.h"
 #include "PhaseWindow.h"
 #include "Presentation.h"
 #include "Response.h"
@@ -526,6 +529,77 @@ TEST_F(ToolWindowsTest, ThePhaseWindowsCrossHairReadsFrequencyLevelPhaseAndDelay
     QApplication::sendEvent(view, &leave);
     EXPECT_TRUE(FormPhase->LabelReadout->text().isEmpty());
     EXPECT_FALSE(view->CursorFrequency());
+}
+
+// The chart is drawn once per change and a move paints only the cross-hair over that
+// picture: after any run of moves, pans and resizes the window shows, pixel for pixel, what
+// drawing the whole chart with the cross-hair at the mouse gives.
+TEST_F(ToolWindowsTest, ThePhaseWindowShowsAfterEveryMoveWhatAWholeRedrawDraws)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    TPhaseChartView* view = FormPhase->ChartView;
+    // The view's pixels in the window's backing store, what has been painted; and the same
+    // pixels of a picture drawn whole at the view's place in the window. Pixels the view
+    // shares with its parent at a fractional device ratio are left out.
+    const auto viewPixels = [&](const QImage& window) {
+        const qreal dpr = view->devicePixelRatioF();
+        const QRectF area(QPointF(view->mapTo(FormPhase, QPoint(0, 0))) * dpr, QSizeF(view->size()) * dpr);
+        const QRect whole(QPoint(int(std::ceil(area.left())), int(std::ceil(area.top()))),
+                          QPoint(int(std::floor(area.right())) - 1, int(std::floor(area.bottom())) - 1));
+        return window.copy(whole).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto shown = [&] {
+        QApplication::processEvents();  // the pending paints
+        QPaintDevice* store = FormPhase->backingStore()->paintDevice();
+        return store->devType() == QInternal::Image ? viewPixels(*static_cast<QImage*>(store)) : QImage();
+    };
+    const auto redrawn = [&] {
+        const qreal dpr = view->devicePixelRatioF();
+        QImage window((QSizeF(FormPhase->size()) * dpr).toSize(), QImage::Format_RGB32);
+        window.setDevicePixelRatio(dpr);
+        window.fill(Qt::white);
+        QPainter painter(&window);
+        painter.translate(view->mapTo(FormPhase, QPoint(0, 0)));
+        render::PainterCanvas canvas(painter, view->font());
+        FormPhase->Chart().Draw(canvas, view->width(), view->height(), view->CursorFrequency());
+        return viewPixels(window);
+    };
+    const auto expectSame = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const QImage a = shown(), b = redrawn();
+        ASSERT_FALSE(a.isNull());
+        ASSERT_EQ(a.size(), b.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    };
+    QApplication::processEvents();
+    const QPointF phasePlot(view->width() / 2.0, view->height() / 4.0);
+    const QPointF delayPlot(view->width() / 3.0, view->height() * 0.7);
+    MoveMouse(view, phasePlot);
+    ASSERT_TRUE(view->CursorFrequency());
+    expectSame("over the phase plot");
+    for (int i = 1; i <= 5; ++i)
+        MoveMouse(view, phasePlot + QPointF(7.3 * i, 3.1 * i));
+    expectSame("five moves without a paint between them");
+    MoveMouse(view, delayPlot);
+    expectSame("over the delay plot");
+    MoveMouse(view, QPointF(2, 2));
+    ASSERT_FALSE(view->CursorFrequency());
+    expectSame("off the plots: no cross-hair");
+    MoveMouse(view, delayPlot);
+    QTest::mouseClick(main->BitBtnF[1], Qt::LeftButton);  // a pan under the resting mouse
+    expectSame("after a pan");
+    FormPhase->resize(FormPhase->width() - 37, FormPhase->height() + 21);
+    MoveMouse(view, phasePlot);
+    expectSame("after a resize");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    expectSame("after the mouse left");
 }
 
 // However narrow the window is made, the readout shows whole (it was cut at 420 px).

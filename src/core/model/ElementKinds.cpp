@@ -373,20 +373,38 @@ double SectionLevel(int kind, const SectionValue& section, double f) noexcept
     return magnitude == 0.0 ? ZeroPowerLevel : 20.0 * std::log10(magnitude);
 }
 
+bool HasPhase(const ElementKindInfo& row, const SectionValue& section) noexcept
+{
+    return section.fo != 0.0 && !(row.usesQ && section.q == 0.0);
+}
+
+PhaseDelay RowPhaseDelay(const ElementKindInfo& row, const SectionValue& section, double f) noexcept
+{
+    const FactorAngles factors = row.phaseDelay(section, f);
+    const double gain = RealAngle(section.h);  // H' of a notch has the sign of H
+    return {PrincipalPhase((gain + factors.angle) * DegreesPerRadian), factors.delay / (TwoPi * section.fo)};
+}
+
 PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) noexcept
 {
     const ElementKindInfo* row = ElementKindAt(kind);
     if (!row)
         return {0.0, 0.0};
-    if (section.fo == 0.0 || (row->usesQ && section.q == 0.0))
+    if (!HasPhase(*row, section))
         return {NaN, NaN};
-    const FactorAngles factors = row->phaseDelay(section, f);
-    const double gain = RealAngle(section.h);  // H' of a notch has the sign of H
-    return {PrincipalPhase((gain + factors.angle) * DegreesPerRadian), factors.delay / (TwoPi * section.fo)};
+    return RowPhaseDelay(*row, section, f);
 }
 
 double PrincipalPhase(double degrees) noexcept
 {
+    // What the remainder gives, without its division, within a turn and a half (each
+    // subtraction is exact: Sterbenz).
+    if (degrees > -180.0 && degrees <= 180.0)
+        return degrees;
+    if (degrees > 180.0 && degrees <= 540.0)
+        return degrees - 360.0;
+    if (degrees > -540.0 && degrees <= -180.0)
+        return degrees + 360.0;
     const double r = std::remainder(degrees, 360.0);  // exact, in [-180, 180]
     return r <= -180.0 ? r + 360.0 : r;
 }

@@ -109,6 +109,12 @@ double SectionLevel(int kind, const SectionValue& section, double f) noexcept;
 // section is exactly 0 its phase is that of its other factors.
 PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) noexcept;
 
+// Whether SectionPhaseDelay has a phase for the section on this row (Fo, and Q where the kind
+// uses it, not 0); and SectionPhaseDelay itself for such a section, with the row found once
+// for a sweep.
+bool HasPhase(const ElementKindInfo& row, const SectionValue& section) noexcept;
+PhaseDelay RowPhaseDelay(const ElementKindInfo& row, const SectionValue& section, double f) noexcept;
+
 // An angle in degrees as its principal value in (-180, 180]; NaN stays NaN.
 double PrincipalPhase(double degrees) noexcept;
 

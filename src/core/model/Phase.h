@@ -4,10 +4,13 @@
 // here changes a level. Pure reads of ElementTable (the derived tables are not needed);
 // no allocation, no exception.
 
+#include <array>
 #include <complex>
 #include <span>
 
 #include "ElementKinds.h"
+#include "ElementTable.h"
+#include "Response.h"
 
 namespace zemplo {
 
@@ -22,6 +25,39 @@ PhaseDelay ElementPhaseDelay(int slot, double f) noexcept;
 // The cascade of slots 2..ElementCount+1: the phase as the principal value in (-180, 180],
 // the delays summed. An empty table: 0 and 0.
 PhaseDelay CascadePhaseDelay(double f) noexcept;
+
+// The cascade's level (TotalLevel), phase and delay (CascadePhaseDelay) at one frequency.
+struct CascadePoint {
+    double level, phaseDeg, delayS;
+};
+
+// The element table read once for many frequencies, as the phase chart samples its columns:
+// each frequency evaluates every section once, for its power, its phase and its delay
+// together. The same bits as TotalLevel and CascadePhaseDelay: the powers multiplied in the
+// level's order (by kind), the phases and delays summed in the table's. Reads ElementTable,
+// GainSquared and NotchRatioSquared as they stand when it is made.
+class CascadeSampler {
+public:
+    CascadeSampler() noexcept;
+
+    CascadePoint At(double f) const noexcept;
+
+    // One element's inputs for all three.
+    struct Section {
+        CascadeResponse::Section power;  // its kind 0 when outside 1..8
+        SectionValue value;
+        bool hasPhase = false;  // false: phase and delay NaN (a kind outside 1..8 gives 0 and 0)
+        int position = 0;  // its place in the table, for the sums
+    };
+
+private:
+    struct Run {
+        int kind = 0, first = 0, count = 0;
+    };
+    std::array<Section, MaxElements> sections_{};  // ordered by kind, as the level multiplies
+    std::array<Run, MaxElements> runs_{};
+    int runCount_ = 0, count_ = 0;
+};
 
 // Unwraps a phase curve in place: each point takes the multiple of 360 degrees that brings
 // it closest to the point before it (the first one is kept). A NaN point stays NaN and

@@ -160,6 +160,32 @@ std::string QuantityText(double value, std::string_view unit, int digits)
     return text + " " + Prefixes[group + 5] + std::string(unit);
 }
 
+std::vector<PointF> ColumnExtremes(std::span<const PointF> points, const DeviceColumns& columns)
+{
+    if (!(columns.scale > 0.0))
+        return {points.begin(), points.end()};
+    std::vector<PointF> kept;
+    for (std::size_t first = 0; first < points.size();) {
+        const double column = columns.Of(points[first].x);
+        std::size_t end = first + 1, low = first, high = first;
+        for (; end < points.size() && columns.Of(points[end].x) == column; ++end) {
+            if (points[end].y < points[low].y)
+                low = end;
+            if (points[end].y > points[high].y)
+                high = end;
+        }
+        if (end - first <= 2) {
+            kept.insert(kept.end(), points.begin() + std::ptrdiff_t(first), points.begin() + std::ptrdiff_t(end));
+        } else {
+            kept.push_back(points[std::min(low, high)]);
+            if (low != high)
+                kept.push_back(points[std::max(low, high)]);
+        }
+        first = end;
+    }
+    return kept;
+}
+
 double PixelCentre(double v) { return std::floor(v) + 0.5; }
 
 void DrawChartGrid(VectorCanvas& canvas, const FramedPlot& plot, const ChartFrame& frame, const ChartAxis& axis,

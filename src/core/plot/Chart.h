@@ -5,6 +5,7 @@
 // maps to no lines, never a fault.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,11 @@ std::string EngineeringText(double value, int digits = 4);
 // A quantity with its unit: `digits` significant digits, a space, a prefix from f to T and
 // the unit ("842.2 Hz", "1.167 kHz", "513.7 µs"); "-" for a value that is not a number.
 std::string QuantityText(double value, std::string_view unit, int digits = 4);
+
+// The points of a curve that a raster shows: in each device column the lowest and the
+// highest, in the order drawn; a column of one or two points keeps them. Every point on a
+// vector surface (no columns).
+std::vector<PointF> ColumnExtremes(std::span<const PointF> points, const DeviceColumns& columns);
 
 // A line on pixel centres, so that a one-unit line covers one pixel row or column.
 inline constexpr double TickGap = 4.0;  // between a value label and its plot

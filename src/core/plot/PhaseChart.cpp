@@ -45,16 +45,20 @@ PhaseDelaySeries SamplePhaseDelay(const ChartFrame& frame, int points)
     if (!FrameUsable(frame) || points < 2)
         return series;
     PrepareDerivedTables();
+    const CascadeSampler cascade;
+    const ScaleMap across = frame.Across(0.0, 1.0);
+    for (std::vector<double>* column : {&series.freq, &series.level, &series.phase, &series.delay})
+        column->resize(std::size_t(points));
     for (int i = 0; i < points; ++i) {
         // The ends exactly, whatever the rounding of the steps between.
         const double f = i == 0 ? frame.freqMin
                          : i == points - 1 ? frame.freqMax
-                                           : frame.Across(0.0, 1.0).ValueAt(double(i) / (points - 1));
-        const PhaseDelay pd = CascadePhaseDelay(f);
-        series.freq.push_back(f);
-        series.level.push_back(TotalLevel(f));
-        series.phase.push_back(pd.phaseDeg);
-        series.delay.push_back(pd.delayS);
+                                           : across.ValueAt(double(i) / (points - 1));
+        const CascadePoint point = cascade.At(f);
+        series.freq[i] = f;
+        series.level[i] = point.level;
+        series.phase[i] = point.phaseDeg;
+        series.delay[i] = point.delayS;
     }
     UnwrapPhase(series.phase);
     return series;
@@ -167,22 +171,49 @@ std::optional<ChartReadout> PhaseChart::ReadoutAt(double f) const
     return ChartReadout{f, TotalLevel(f), phase, pd.delayS};
 }
 
+std::optional<PhaseChart::CrossHair> PhaseChart::CrossHairAt(const Layout& layout, double f) const
+{
+    if (!layout.drawable || !FrameUsable(frame_))
+        return std::nullopt;
+    return CrossHair{XOf(layout, f), ReadoutAt(f)};
+}
+
+FramedPlot PhaseChart::Framed(const RectF& plot, const ChartAxis& axis) const
+{
+    return {plot, frame_.Across(plot), ScaleMap(axis.min, axis.max, plot.Bottom(), -plot.height, false)};
+}
+
+void PhaseChart::DrawCursor(VectorCanvas& canvas, const FramedPlot& framed, double cursorX,
+                            std::optional<double> cursorValue) const
+{
+    const RectF& plot = framed.area;
+    canvas.SetPen(CursorColor, 1.0, PenStyle::Solid, false);
+    const double x = PixelCentre(cursorX);
+    canvas.Line({x, plot.y}, {x, plot.Bottom()});
+    if (cursorValue && std::isfinite(*cursorValue)) {
+        const double y = PixelCentre(framed.y.ToPixel(*cursorValue));
+        if (y >= plot.y && y <= plot.Bottom())
+            canvas.Line({plot.x, y}, {plot.Right(), y});
+    }
+}
+
 void PhaseChart::DrawPlot(VectorCanvas& canvas, const RectF& plot, const ChartAxis& axis, const char* title,
                           const std::vector<double>& values, Rgb color, std::optional<double> cursorValue,
                           std::optional<double> cursorX) const
 {
     const double textHeight = canvas.TextHeight();
     canvas.Text(plot.x, plot.y - textHeight - 2.0, title, TextAlign::Left, Black);
-    const FramedPlot framed{plot, frame_.Across(plot), ScaleMap(axis.min, axis.max, plot.Bottom(), -plot.height, false)};
+    const FramedPlot framed = Framed(plot, axis);
     DrawChartGrid(canvas, framed, frame_, axis);
 
     if (!values.empty()) {
         canvas.Clip(plot);
         canvas.SetPen(color, 1.5, PenStyle::Solid, true);
         std::vector<PointF> run;
+        const DeviceColumns columns = canvas.Columns();
         const auto flush = [&] {
             if (run.size() > 1)
-                canvas.Polyline(run);
+                canvas.Polyline(ColumnExtremes(run, columns));
             run.clear();
         };
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -198,31 +229,24 @@ void PhaseChart::DrawPlot(VectorCanvas& canvas, const RectF& plot, const ChartAx
         canvas.Unclip();
     }
 
-    if (cursorX) {
-        canvas.SetPen(CursorColor, 1.0, PenStyle::Solid, false);
-        const double x = PixelCentre(*cursorX);
-        canvas.Line({x, plot.y}, {x, plot.Bottom()});
-        if (cursorValue && std::isfinite(*cursorValue)) {
-            const double y = PixelCentre(framed.y.ToPixel(*cursorValue));
-            if (y >= plot.y && y <= plot.Bottom())
-                canvas.Line({plot.x, y}, {plot.Right(), y});
-        }
-    }
+    if (cursorX)
+        DrawCursor(canvas, framed, *cursorX, cursorValue);
     DrawChartFrame(canvas, plot);
 }
 
-void PhaseChart::Draw(VectorCanvas& canvas, double width, double height, std::optional<double> cursor) const
+PhaseChart::Layout PhaseChart::Draw(VectorCanvas& canvas, double width, double height,
+                                    std::optional<double> cursor) const
 {
     canvas.FillRect({0.0, 0.0, width, height}, White);
     const Layout layout = LayoutFor(width, height, canvas);
     if (!layout.drawable)
-        return;
+        return layout;
     const bool usable = FrameUsable(frame_);
     std::optional<ChartReadout> readout;
     std::optional<double> cursorX;
-    if (cursor && usable) {
-        readout = ReadoutAt(*cursor);
-        cursorX = XOf(layout, *cursor);
+    if (const std::optional<CrossHair> crossHair = cursor ? CrossHairAt(layout, *cursor) : std::nullopt) {
+        readout = crossHair->readout;
+        cursorX = crossHair->x;
     }
     static const std::vector<double> none;
     DrawPlot(canvas, layout.phase, phaseAxis_, "位相 [°]", HasCurve() ? series_.phase : none, PhaseColor,
@@ -234,9 +258,46 @@ void PhaseChart::Draw(VectorCanvas& canvas, double width, double height, std::op
     if (!usable) {
         canvas.Text(layout.delay.x + layout.delay.width / 2, labelTop, "周波数範囲が正しくありません",
                     TextAlign::Centre, Black);
-        return;
+        return layout;
     }
     DrawFrequencyLabels(canvas, {layout.delay, frame_.Across(layout.delay), {}}, frame_, labelTop, false);
+    return layout;
+}
+
+void PhaseChart::DrawCrossHair(VectorCanvas& canvas, const Layout& layout, double f) const
+{
+    const std::optional<CrossHair> crossHair = CrossHairAt(layout, f);
+    if (!crossHair)
+        return;
+    const std::optional<ChartReadout>& readout = crossHair->readout;
+    // Nothing else that Draw draws after them reaches into the plots.
+    DrawCursor(canvas, Framed(layout.phase, phaseAxis_), crossHair->x,
+               readout ? std::optional(readout->phase) : std::nullopt);
+    DrawChartFrame(canvas, layout.phase);
+    DrawCursor(canvas, Framed(layout.delay, delayAxis_), crossHair->x,
+               readout ? std::optional(readout->delay) : std::nullopt);
+    DrawChartFrame(canvas, layout.delay);
+}
+
+std::vector<RectF> PhaseChart::CrossHairBoxes(const Layout& layout, double f) const
+{
+    std::vector<RectF> boxes;
+    const std::optional<CrossHair> crossHair = CrossHairAt(layout, f);
+    if (!crossHair || !std::isfinite(crossHair->x))
+        return boxes;
+    const std::optional<ChartReadout>& readout = crossHair->readout;
+    const auto add = [&](const RectF& plot, const ChartAxis& axis, std::optional<double> value) {
+        const double x = PixelCentre(crossHair->x);
+        boxes.push_back({x - 2.0, plot.y - 2.0, 4.0, plot.height + 4.0});
+        if (value && std::isfinite(*value)) {
+            const double y = PixelCentre(Framed(plot, axis).y.ToPixel(*value));
+            if (y >= plot.y && y <= plot.Bottom())
+                boxes.push_back({plot.x - 2.0, y - 2.0, plot.width + 4.0, 4.0});
+        }
+    };
+    add(layout.phase, phaseAxis_, readout ? std::optional(readout->phase) : std::nullopt);
+    add(layout.delay, delayAxis_, readout ? std::optional(readout->delay) : std::nullopt);
+    return boxes;
 }
 
 std::string PhaseChart::Csv() const

@@ -62,16 +62,33 @@ public:
     // The values at f, computed there: the phase on the branch of the curve shown.
     std::optional<ChartReadout> ReadoutAt(double f) const;
 
-    // The whole picture; with a cursor frequency, the cross-hair at it.
-    void Draw(VectorCanvas& canvas, double width, double height, std::optional<double> cursor = {}) const;
+    // The whole picture; with a cursor frequency, the cross-hair at it. Returns where the
+    // plots went.
+    Layout Draw(VectorCanvas& canvas, double width, double height, std::optional<double> cursor = {}) const;
+
+    // The cross-hair at f over a picture that Draw drew without one (with `layout`): its
+    // lines and the frames that lie over them, so that the picture is Draw's with the cursor.
+    void DrawCrossHair(VectorCanvas& canvas, const Layout& layout, double f) const;
+    // The boxes the cross-hair at f covers, with a pixel to spare around each line: what a
+    // move must draw again where it was and where it goes. None where there is none.
+    std::vector<RectF> CrossHairBoxes(const Layout& layout, double f) const;
 
     // The samples as CSV: f_Hz,level_dB,phase_deg,delay_s, numbers with 17 digits.
     std::string Csv() const;
 
 private:
+    // Where the cross-hair at f goes: its x and the value it reads in each plot.
+    struct CrossHair {
+        double x;
+        std::optional<ChartReadout> readout;
+    };
+    std::optional<CrossHair> CrossHairAt(const Layout& layout, double f) const;
+    FramedPlot Framed(const RectF& plot, const ChartAxis& axis) const;
+
     void DrawPlot(VectorCanvas& canvas, const RectF& plot, const ChartAxis& axis, const char* title,
                   const std::vector<double>& values, Rgb color, std::optional<double> cursorValue,
                   std::optional<double> cursorX) const;
+    void DrawCursor(VectorCanvas& canvas, const FramedPlot& plot, double x, std::optional<double> value) const;
 
     ChartFrame frame_;
     bool curve_ = false;

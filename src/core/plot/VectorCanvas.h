@@ -4,6 +4,7 @@
 // document, each time from the same calls. The plot of the main window keeps its pixel
 // Canvas.
 
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,13 @@ struct RectF {
 
 enum class TextAlign { Left, Centre, Right };
 
+// The pixel columns of a raster device: x lies in column floor(x * scale + offset). A scale
+// of 0: a vector surface, which has none.
+struct DeviceColumns {
+    double scale = 0.0, offset = 0.0;
+    double Of(double x) const { return std::floor(x * scale + offset); }
+};
+
 class VectorCanvas {
 public:
     virtual ~VectorCanvas() = default;
@@ -39,6 +47,8 @@ public:
     virtual void Text(double x, double y, std::string_view text, TextAlign align, Rgb color) = 0;
     virtual double TextWidth(std::string_view text) = 0;
     virtual double TextHeight() = 0;
+    // Where x falls among the device's pixel columns; no columns on a vector surface.
+    virtual DeviceColumns Columns() { return {}; }
     // Drawing is kept inside `rect` until Unclip.
     virtual void Clip(const RectF& rect) = 0;
     virtual void Unclip() = 0;
