@@ -206,7 +206,7 @@ std::uint64_t ToleranceEvaluations(const CircuitAnalysis& analysis)
 LevelTable AnalyseCircuitAt(const CircuitAnalysis& analysis, const std::vector<double>& frequencies)
 {
     if (!analysis.network)
-        return AnalyseElements(frequencies, false);
+        return AnalyseElements(frequencies);
     LevelTable table;
     table.f = frequencies;
     for (const double f : frequencies) {
@@ -237,12 +237,14 @@ std::optional<LevelTable> AnalyseCircuit(const CommandLine& line, const CircuitO
     if (!analysis)
         return std::nullopt;
     LevelTable table = AnalyseCircuitAt(*analysis, frequencies);
-    if (line.phase && line.sweep)
+    // The network's phase is a principal value: unwrapped along a sweep. The formulas' is
+    // continuous from DC already.
+    if (line.phase && line.sweep && analysis->network)
         UnwrapPhase(table.phase);
     return table;
 }
 
-LevelTable AnalyseElements(const std::vector<double>& frequencies, bool unwrap)
+LevelTable AnalyseElements(const std::vector<double>& frequencies)
 {
     PrepareDerivedTables();
     LevelTable table;
@@ -253,8 +255,6 @@ LevelTable AnalyseElements(const std::vector<double>& frequencies, bool unwrap)
         table.phase.push_back(pd.phaseDeg);
         table.delay.push_back(pd.delayS);
     }
-    if (unwrap)
-        UnwrapPhase(table.phase);
     return table;
 }
 

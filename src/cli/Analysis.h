@@ -80,8 +80,9 @@ inline constexpr std::uint64_t MaxToleranceEvaluations = 100000000;
 std::optional<LevelTable> AnalyseCircuit(const CommandLine& line, const CircuitOutcome& outcome,
                                          const std::vector<double>& frequencies);
 
-// The element table's levels with phase and delay. The derived tables are prepared here.
-LevelTable AnalyseElements(const std::vector<double>& frequencies, bool unwrap);
+// The element table's levels with phase (continuous from DC: the same at a frequency
+// whatever the others) and delay. The derived tables are prepared here.
+LevelTable AnalyseElements(const std::vector<double>& frequencies);
 
 // CSV with a header naming its columns: f_Hz,level_dB[,phase_deg,delay_s][,level_min_dB,
 // level_max_dB] (without it for the chunks after the first). Returns false when `out` could

@@ -58,8 +58,9 @@ std::string HelpText()
     "                 name such as \"2nd-Ord LPF\"; # starts a comment; up to 30 elements\n"
     "  --sweep FMIN FMAX N [--lin]\n"
     "                 N frequencies from FMIN to FMAX, logarithmic unless --lin\n"
-    "  --phase        adds the columns phase_deg and delay_s (group delay): the principal\n"
-    "                 value at the frequencies of --freqs, unwrapped along a sweep\n"
+    "  --phase        adds the columns phase_deg and delay_s (group delay): the phase\n"
+    "                 continuous from 0 Hz, the same at a frequency whatever the others\n"
+    "                 (--network: the principal value at --freqs, unwrapped along a sweep)\n"
     "  --network      the circuit as drawn, from its values instead of the formulas; it\n"
     "                 takes Rs=VALUE (source resistance, default 0) and, for the 2nd-bef,\n"
     "                 R2 R3 C2 C3 (each replaces its derived value; with all four, no k)\n"
@@ -125,25 +126,22 @@ void WriteAnalysedSweep(const CircuitAnalysis& analysis, const std::vector<doubl
         const std::vector<double> part(frequencies.begin() + std::ptrdiff_t(start),
                                        frequencies.begin() + std::ptrdiff_t(std::min(start + Chunk, frequencies.size())));
         LevelTable table = AnalyseCircuitAt(analysis, part);
-        if (analysis.phase)
+        if (analysis.phase && analysis.network)
             UnwrapPhase(table.phase, lastPhase);
         WriteAnalysis(table, start == 0);
         progress.Set(double(start + part.size()) / double(frequencies.size()));
     }
 }
 
-// The element table's level table along a sweep, with phase and delay (unwrapped along
-// it) when `phase`: each chunk written as it is computed.
+// The element table's level table along a sweep, with phase and delay when `phase`: each
+// chunk written as it is computed.
 void WriteElementSweep(const SweepTexts& sweep, bool linear, bool phase)
 {
     SweepStream stream(sweep, linear);
-    double lastPhase = std::numeric_limits<double>::quiet_NaN();
     WriteStream(stream, [&](const std::vector<double>& chunk, bool header) {
         if (!phase)
             return WriteLevels(chunk, header);
-        LevelTable table = AnalyseElements(chunk, false);
-        UnwrapPhase(table.phase, lastPhase);
-        WriteAnalysis(table, header);
+        WriteAnalysis(AnalyseElements(chunk), header);
     });
 }
 
@@ -224,7 +222,7 @@ void RunElements(const CommandLine& line)
         FrequencyStream stream(*line.freqsPath);
         WriteStream(stream, [&](const std::vector<double>& chunk, bool header) {
             if (line.phase)
-                WriteAnalysis(AnalyseElements(chunk, false), header);
+                WriteAnalysis(AnalyseElements(chunk), header);
             else
                 WriteLevels(chunk, header);
         });

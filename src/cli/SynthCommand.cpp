@@ -239,15 +239,10 @@ void RunSynth(const std::vector<std::string>& args)
     // The element mode's level table, from the table the cascade fills.
     WriteCascade(cascade, ElementTable);
     SetArithmeticFaults(true);
-    // Along a sweep the phase is unwrapped across the chunks; at a file's frequencies not.
-    double lastPhase = std::numeric_limits<double>::quiet_NaN();
     const auto write = [&](const std::vector<double>& frequencies, bool header) {
         bool written = false;
         if (line.phase) {
-            LevelTable table = AnalyseElements(frequencies, false);
-            if (line.sweep)
-                UnwrapPhase(table.phase, lastPhase);
-            written = WriteTable(stdout, table, header);
+            written = WriteTable(stdout, AnalyseElements(frequencies), header);
         } else {
             PrepareDerivedTables();
             written = WriteLevelTable(stdout, frequencies, header);

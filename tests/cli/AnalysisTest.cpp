@@ -2,6 +2,8 @@
 // tables against the core run here.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <QProcess>
 #include <charconv>
 #include <cmath>
@@ -99,7 +101,8 @@ TEST_F(CalcAnalysisTest, PhaseOfACascadeAtFileFrequenciesAndAlongASweep)
     }
     PrepareDerivedTables();
 
-    const auto expect = [](const Columns& table, bool unwrap) {
+    // The phase continuous from DC, in either mode: no principal value, no unwrapping.
+    const auto expect = [](const Columns& table) {
         std::vector<double> level, phase, delay;
         for (const double f : table.at("f_Hz")) {
             level.push_back(TotalLevel(f));
@@ -107,27 +110,45 @@ TEST_F(CalcAnalysisTest, PhaseOfACascadeAtFileFrequenciesAndAlongASweep)
             delay.push_back(CascadePhaseDelay(f).delayS);
         }
         ExpectColumn(table, "level_dB", level);
-        ExpectColumn(table, "phase_deg", unwrap ? Unwrapped(phase) : phase);
+        ExpectColumn(table, "phase_deg", phase);
         ExpectColumn(table, "delay_s", delay);
     };
 
     const Outcome atFile = RunCalc({"--elements", cascade, "--phase", "--freqs", "-"}, Frequencies);
     ASSERT_EQ(atFile.exitCode, 0) << atFile.err;
-    const Columns principal = ReadTable(atFile.out, "f_Hz,level_dB,phase_deg,delay_s");
-    ExpectColumn(principal, "f_Hz", FrequencyValues);
-    expect(principal, false);
-    for (const double phase : principal.at("phase_deg")) {
-        EXPECT_GT(phase, -180.0);
-        EXPECT_LE(phase, 180.0);
-    }
+    const Columns file = ReadTable(atFile.out, "f_Hz,level_dB,phase_deg,delay_s");
+    ExpectColumn(file, "f_Hz", FrequencyValues);
+    expect(file);
 
     const Outcome swept = RunCalc({"--elements", cascade, "--sweep", "10", "100k", "400", "--phase"});
     ASSERT_EQ(swept.exitCode, 0) << swept.err;
-    const Columns unwrapped = ReadTable(swept.out, "f_Hz,level_dB,phase_deg,delay_s");
-    ASSERT_EQ(unwrapped.at("f_Hz").size(), 400u);
-    expect(unwrapped, true);
+    const Columns sweep = ReadTable(swept.out, "f_Hz,level_dB,phase_deg,delay_s");
+    ASSERT_EQ(sweep.at("f_Hz").size(), 400u);
+    expect(sweep);
     // Five orders of all-pass and two of low-pass: the phase runs on towards -1260 degrees.
-    EXPECT_LT(unwrapped.at("phase_deg").back(), -1000.0);
+    EXPECT_LT(sweep.at("phase_deg").back(), -1000.0);
+
+    // 2 kHz read in three sweeps (as the end, the start, a point inside: the range decides
+    // nothing) and from a file: the same phase every time, not one 360 degrees off.
+    std::vector<double> at2k;
+    const auto collect = [&](const std::string& out) {
+        const Columns table = ReadTable(out, "f_Hz,level_dB,phase_deg,delay_s");
+        for (std::size_t i = 0; i < table.at("f_Hz").size(); ++i)
+            if (std::abs(table.at("f_Hz")[i] / 2000.0 - 1.0) < 1e-12)
+                at2k.push_back(table.at("phase_deg")[i]);
+    };
+    for (const QStringList& range : {QStringList{"100", "2k", "7"}, QStringList{"2k", "50k", "9"},
+                                     QStringList{"1k", "4k", "3"}}) {
+        const Outcome run = RunCalc(QStringList{"--elements", cascade, "--phase", "--sweep"} + range);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        collect(run.out);
+    }
+    const Outcome single = RunCalc({"--elements", cascade, "--phase", "--freqs", "-"}, "2000\n");
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    collect(single.out);
+    ASSERT_EQ(at2k.size(), 4u);
+    for (const double phase : at2k)
+        EXPECT_NEAR(phase, at2k.back(), 1e-9);
 
     // Without --phase the table stays as it was.
     const Outcome plain = RunCalc({"--elements", cascade, "--freqs", "-"}, Frequencies);
@@ -157,7 +178,7 @@ TEST_F(CalcAnalysisTest, CircuitsFromTheFormulasAndAsDrawn)
             delay.push_back(CascadePhaseDelay(x).delayS);
         }
         ExpectColumn(f, "level_dB", level);
-        ExpectColumn(f, "phase_deg", Unwrapped(phase));
+        ExpectColumn(f, "phase_deg", phase);
         ExpectColumn(f, "delay_s", delay);
 
         const Outcome network = RunCalc(c.Args() << "--network" << "--phase" << "--sweep");

@@ -239,7 +239,7 @@ TEST(DesignTest, SameAsEveryCombinationTried)
                 // The search measures the notch once per pair of mantissas, the brute force at
                 // each choice: the two agree to the search's closing-in, far below any step
                 // between candidates.
-                EXPECT_NEAR(c.score, expected[i].score, 1e-9);
+                EXPECT_NEAR(c.score, expected[i].score, 1e-11);
                 EXPECT_TRUE(Same(c.values, expected[i].values)) << "expected" << Describe(expected[i].values);
                 continue;
             }

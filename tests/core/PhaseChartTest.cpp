@@ -59,6 +59,22 @@ protected:
     }
 };
 
+TEST_F(PhaseChartTest, AFrequencyReadsTheSamePhaseInEveryRange)
+{
+    // 1 kHz as the end of one range, the start of another, the middle of a third: panning
+    // never moves the phase by a turn.
+    std::vector<double> at1k;
+    for (const ChartFrame frame : {ChartFrame{700, 1000, true}, ChartFrame{1000, 5000, true}, ChartFrame{100, 10e3, true}}) {
+        const PhaseDelaySeries s = SamplePhaseDelay(frame, 3);
+        for (std::size_t i = 0; i < s.freq.size(); ++i)
+            if (std::abs(s.freq[i] / 1000.0 - 1.0) < 1e-12)
+                at1k.push_back(s.phase[i]);
+    }
+    ASSERT_EQ(at1k.size(), 3u);
+    for (const double phase : at1k)
+        EXPECT_NEAR(phase, -197.68362912038333, 1e-9);
+}
+
 TEST_F(PhaseChartTest, SamplesUnwrapThePhaseAcrossTheRangeAsTheSweepDoes)
 {
     // zemplo-calc --elements allpass.txt --phase --sweep 100 100k 301, every 50th point.
@@ -73,7 +89,7 @@ TEST_F(PhaseChartTest, SamplesUnwrapThePhaseAcrossTheRangeAsTheSweepDoes)
         {0, 100.00000000000004, -21.140626021453819, 0.00058575311373640143},
         {100, 999.99999999999977, -197.68362912038333, 0.00051368524062543272},
         {150, 3162.2776601683804, -597.26606912262662, 0.00043706121698221831},
-        {250, 31622.776601683781, -879.99757215496686, 1.7697539233097365e-06},
+        {250, 31622.776601683781, -879.99757215496697, 1.7697539233097365e-06},
         {300, 100000.00000000001, -893.69519522223413, 1.7525958300279221e-07},
     };
     for (const auto& p : published) {

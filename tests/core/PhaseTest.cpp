@@ -96,13 +96,36 @@ TEST_F(PhaseTest, EveryKindAgainstItsSection)
                 continue;  // no angle to compare
             const PhaseDelay pd = ElementPhaseDelay(FirstElementSlot, f);
             EXPECT_NEAR(AngleDifference(pd.phaseDeg, std::arg(expected) * Degrees), 0.0, 1e-9);
-            EXPECT_GT(pd.phaseDeg, -180.0);
-            EXPECT_LE(pd.phaseDeg, 180.0);
             const PhaseDelay cascade = CascadePhaseDelay(f);
             EXPECT_EQ(cascade.phaseDeg, pd.phaseDeg);
             EXPECT_EQ(cascade.delayS, pd.delayS);
         }
     }
+}
+
+// The phase is the filter's, not the sweep's: each section starts at its value at DC (a
+// low-pass 0, a high-pass +90 per order, a band-pass +90, 180 more for a negative gain) and
+// moves continuously from there, jumping only at a notch's zero (by 180).
+TEST_F(PhaseTest, ThePhaseIsContinuousFromDc)
+{
+    for (const Element& e : Kinds) {
+        SCOPED_TRACE(::testing::Message() << "kind " << e.kind << " H " << e.h << " Q " << e.q << " fn " << e.fn);
+        Load({e});
+        const double dc = (e.kind == 2 || e.kind == 5 ? 90.0 : e.kind == 4 ? 180.0 : 0.0) + (e.h < 0 ? 180.0 : 0.0);
+        EXPECT_NEAR(CascadePhaseDelay(e.fo * 1e-9).phaseDeg, dc, 1e-6);
+        double last = CascadePhaseDelay(e.fo * 1e-9).phaseDeg;
+        for (int i = 1; i <= 4000; ++i) {
+            const double f = e.fo * std::pow(10.0, -9.0 + 13.0 * i / 4000.0);
+            const double phase = CascadePhaseDelay(f).phaseDeg;
+            const bool acrossZero = e.kind == 6 && f >= e.fn && f / std::pow(10.0, 13.0 / 4000.0) < e.fn;
+            EXPECT_NEAR(phase - last, acrossZero ? 180.0 : 0.0, 30.0) << f;  // steps of 0.75 %: Q = 10 turns 9 degrees
+            last = phase;
+        }
+    }
+    // A cascade of 30 second-order low-passes turns by 5400 degrees, which no principal value can say.
+    std::vector<Element> many(30, Element{3, 1.0, 1000.0, 0.9, 0.0});
+    Load(many);
+    EXPECT_NEAR(CascadePhaseDelay(1e9).phaseDeg, -5400.0, 0.01);  // 30 x (180 - 1/(Q 10^6) rad)
 }
 
 TEST_F(PhaseTest, DelayIsTheSlopeOfThePhase)
@@ -131,8 +154,8 @@ TEST_F(PhaseTest, CascadeAddsPhasesAndDelays)
     EXPECT_NEAR(CascadePhaseDelay(0.0).delayS, 2e-3, 1e-18);
     Load({{8, 1.0, fo, 0.5, 0.0}, {8, 1.0, fo, 0.5, 0.0}, {8, 1.0, fo, 0.5, 0.0}});
     EXPECT_NEAR(CascadePhaseDelay(0.0).delayS, 3 * 4e-3, 1e-17);
-    // Each turns by -180 degrees at fo: -540 in all, whose principal value is 180.
-    EXPECT_NEAR(CascadePhaseDelay(fo).phaseDeg, 180.0, 1e-12);
+    // Each turns by -180 degrees at fo: -540 in all, not its principal value.
+    EXPECT_NEAR(CascadePhaseDelay(fo).phaseDeg, -540.0, 1e-12);
     EXPECT_NEAR(CascadePhaseDelay(fo).delayS, 3 * 2e-3, 1e-17);  // 4Q/wo at fo
 
     // A mixed cascade: the angle of the product of the sections, the sum of the delays.
@@ -147,8 +170,6 @@ TEST_F(PhaseTest, CascadeAddsPhasesAndDelays)
         }
         const PhaseDelay pd = CascadePhaseDelay(f);
         EXPECT_NEAR(AngleDifference(pd.phaseDeg, std::arg(product) * Degrees), 0.0, 1e-9) << f;
-        EXPECT_GT(pd.phaseDeg, -180.0);
-        EXPECT_LE(pd.phaseDeg, 180.0);
         EXPECT_NEAR(pd.delayS, delays, 1e-15 * std::abs(delays)) << f;
     }
 }

@@ -1090,8 +1090,8 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
 // The twin-T built from `parts`: where its level is lowest near the formulas' fn, and its
 // level at the target. The snapped parts move the dip by a few per cent (tens with the
 // coarsest series), so a grid over a decade either side (steps of 2.3 %, where the level
-// falls toward the dip from either side) finds it; a golden-section
-// search then closes in between the grid neighbours of the lowest point.
+// falls toward the dip from either side) finds it, and the sign of the level's slope closes
+// in between the grid neighbours of the lowest point.
 NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target)
 {
     const auto level = [&](double logF) {
@@ -1109,28 +1109,28 @@ NotchAsBuilt MeasureNotch(const CircuitValues& parts, double fn, double target)
             lowestLevel = l;
         }
     }
-    double a = first + (lowest - 1) * step, b = first + (lowest + 1) * step;
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
-    double l1 = level(x1), l2 = level(x2);
-    while (b - a > 1e-12) {
-        if (l1 <= l2) {
-            b = x2;
-            x2 = x1;
-            l2 = l1;
-            x1 = b - ratio * (b - a);
-            l1 = level(x1);
-        } else {
-            a = x1;
-            x1 = x2;
-            l1 = l2;
-            x2 = a + ratio * (b - a);
-            l2 = level(x2);
+    // Between the grid neighbours of the lowest point the level falls, then rises: its exact
+    // slope changes sign once, and halving on that sign finds the dip to the last bits (a
+    // search on the level itself could not, the level being flat at its minimum).
+    const auto slope = [&](double logF) { return NetworkLevelSlope(Circuit::TwinTNotch, parts, 0.0, std::exp(logF)); };
+    double a = first + std::max(lowest - 1, 0) * step, b = first + std::min(lowest + 1, Steps) * step;
+    double notch = first + lowest * step;
+    if (slope(a) < 0.0 && slope(b) > 0.0) {
+        for (int i = 0; i < 200 && b - a > 0.0; ++i) {
+            const double mid = a + (b - a) / 2.0;
+            if (mid <= a || mid >= b)
+                break;
+            const double m = slope(mid);
+            if (std::isnan(m)) {  // the level is 0 there: the notch itself
+                a = b = mid;
+                break;
+            }
+            (m < 0.0 ? a : b) = mid;
         }
+        const double found = a + (b - a) / 2.0;
+        if (level(found) <= lowestLevel)
+            notch = found;
     }
-    // The grid point itself when the search found nothing lower (a dip at the grid's edge).
-    const double found = l1 <= l2 ? x1 : x2;
-    const double notch = std::min(l1, l2) <= lowestLevel ? found : first + lowest * step;
     return {std::exp(notch), NetworkResponse(Circuit::TwinTNotch, parts, 0.0, target).levelDb};
 }
 

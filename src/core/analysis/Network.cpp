@@ -348,6 +348,16 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
             -transfer->logDerivative.real() / scale};
 }
 
+double NetworkLevelSlope(Circuit circuit, const CircuitValues& parts, double Rs, double f)
+{
+    double scale = 1.0;
+    const std::optional<Transfer> transfer = TransferAt<true>(circuit, parts, Rs, f, scale);
+    if (!transfer || !Finite(transfer->h) || transfer->h == 0.0)
+        return NaN;
+    // d ln H / d omega = j H'(s) / H(s) on s = j omega; its real part is the level's.
+    return -transfer->logDerivative.imag() / scale;
+}
+
 double NetworkLevel(Circuit circuit, const CircuitValues& parts, double Rs, double f)
 {
     double scale = 1.0;

@@ -28,6 +28,10 @@ NetworkPoint NetworkResponse(Circuit circuit, const CircuitValues& parts, double
 // NetworkResponse(...).levelDb, bit for bit, without the phase and the delay.
 double NetworkLevel(Circuit circuit, const CircuitValues& parts, double Rs, double f);
 
+// How the level changes with the angular frequency: d ln|H| / d omega, exact (from the
+// same derivative as the delay); NaN where H is 0 or the network does not solve.
+double NetworkLevelSlope(Circuit circuit, const CircuitValues& parts, double Rs, double f);
+
 // The twin-T's parts with R2 R3 C2 C3 derived from R1 C1 k where they are NaN, by the
 // catalogue's one derivation (bit for bit that of ComputeTwinTComponents), without faults.
 CircuitValues TwinTParts(const CircuitValues& values);

@@ -382,7 +382,10 @@ PhaseDelay RowPhaseDelay(const ElementKindInfo& row, const SectionValue& section
 {
     const FactorAngles factors = row.phaseDelay(section, f);
     const double gain = RealAngle(section.h);  // H' of a notch has the sign of H
-    return {PrincipalPhase((gain + factors.angle) * DegreesPerRadian), factors.delay / (TwoPi * section.fo)};
+    // Each factor's angle is continuous from DC (the denominators' from 0, the numerators'
+    // constant but for a notch's zero), so their sum is the phase a filter has, whatever the
+    // frequencies it is read at.
+    return {(gain + factors.angle) * DegreesPerRadian, factors.delay / (TwoPi * section.fo)};
 }
 
 PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) noexcept

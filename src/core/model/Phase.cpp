@@ -61,7 +61,7 @@ PhaseDelay CascadePhaseDelay(double f) noexcept
         phase += element.phaseDeg;
         delay += element.delayS;
     }
-    return {PrincipalPhase(phase), delay};
+    return {phase, delay};
 }
 
 CascadeSampler::CascadeSampler() noexcept
@@ -123,7 +123,7 @@ CascadePoint CascadeSampler::At(double f) const noexcept
         phase += parts[i].phaseDeg;
         delay += parts[i].delayS;
     }
-    return {product.Level(), PrincipalPhase(phase), delay};
+    return {product.Level(), phase, delay};
 }
 
 void UnwrapPhase(std::span<double> phaseDeg) noexcept

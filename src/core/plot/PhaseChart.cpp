@@ -60,7 +60,6 @@ PhaseDelaySeries SamplePhaseDelay(const ChartFrame& frame, int points)
         series.phase[i] = point.phaseDeg;
         series.delay[i] = point.delayS;
     }
-    UnwrapPhase(series.phase);
     return series;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The phase and delay chart: the cascade's phase (degrees, unwrapped across the range) and
+// The phase and delay chart: the cascade's phase (degrees, continuous from 0 Hz) and
 // group delay (seconds) over the frequency range of the main plot, two plots one above the
 // other, drawn on a VectorCanvas at any size. Plain arithmetic throughout: a range the chart
 // cannot use draws empty frames, never a fault.
@@ -14,7 +14,7 @@
 namespace zemplo {
 
 // The cascade of ElementTable at `points` frequencies spread evenly across the frame: the
-// total level, the phase unwrapped along the points from the principal value at the first,
+// total level, the phase (continuous from 0 Hz: a frequency reads the same in every range),
 // the group delay. Prepares the derived tables the level needs (a fault there is the
 // caller's, as in a redraw). Nothing for a frame that is not usable.
 struct PhaseDelaySeries {
