@@ -6,10 +6,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 #include <filesystem>
 
 #include "CascadeFile.h"
 #include "Dialogs.h"
+#include "ElementGrid.h"
 #include "ElementListTools.h"
 #include "ElementTable.h"
 #include "FileDialogs.h"
@@ -190,6 +192,9 @@ void TFormEdit::FillElementList(bool KeepFilterType)
         LabeledEditFo->EditLabel()->setText(ToQString(look->caption));
         LabeledEditFb->setVisible(look->bandwidthShown);
     }
+    const bool normalized = filterType == int(FilterType::NormalizedLowPass);
+    LabeledEditFo->setToolTip(normalized ? QString::fromUtf8(NormalizedFrequencyNote) : QString());
+    LabeledEditFo->setCursorPosition(0);
     editor_.FillGridRows();
 }
 
@@ -323,6 +328,10 @@ void TFormEdit::ButtonSynthClick()
     }
     WriteCascade(*result.cascade, ElementTable);
     ShowCascade();
+    // The field now holds 1/(2 pi), not what was typed: said where the eye is, without a box.
+    if (reading.requirements->type == FilterType::NormalizedLowPass)
+        QToolTip::showText(LabeledEditFo->mapToGlobal(QPoint(0, LabeledEditFo->height())),
+                           QString::fromUtf8(NormalizedFrequencyNote), LabeledEditFo);
 }
 
 void TFormEdit::ButtonOpenClick()

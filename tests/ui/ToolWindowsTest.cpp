@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QBackingStore>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,8 @@
 #include "FileDialogs.h"
 #include "FpFault.h"
 #include "Main.h"
+#include "Notation.h"
+#include "Units.h"
 #include "PlotMath.h"
 #include "ModalRecorder.h"
 #include "PainterCanvas.h"
@@ -313,6 +317,36 @@ TEST_F(ToolWindowsTest, SynthesisFillsGridAndTableAndFramesThePlot)
         EXPECT_EQ(RangeFields(), rangeBefore);
         EXPECT_EQ(PlotState.FreqMin, freqMinBefore);
     }
+}
+
+// The width a line edit has for its text, as the style lays it out.
+int TextRoom(QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;  // the edit's own 2 px each side
+}
+
+TEST_F(ToolWindowsTest, ANormalisedLowPassShowsTheFrequencyItUsesWholeAndSaysWhy)
+{
+    ShowMain();
+    OpenListWith("Normalized LPF", "W-W", "3", "40", "2", "1k");
+    ui::testing::ModalRecorder dialogs;
+    QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
+    ASSERT_TRUE(dialogs.dialogs().empty()) << dialogs.dialogs()[0].title.toStdString() << ": " << dialogs.dialogs()[0].text.toStdString();
+    // The design has omega = 1: fc = 1/(2 pi) Hz, whatever was typed.
+    QLineEdit* fc = FormEdit->LabeledEditFo;
+    const QString text = fc->text().trimmed();
+    EXPECT_NEAR(ParseValue(text.toStdU16String()), 1.0 / TwoPi, 1e-6);
+    EXPECT_LE(fc->fontMetrics().horizontalAdvance(fc->text()), TextRoom(fc)) << text.toStdString();
+    EXPECT_TRUE(fc->toolTip().contains(QString::fromUtf8("ω = 1"))) << fc->toolTip().toStdString();
+    // Another type takes the field back as it was.
+    OpenListWith("LPF", "W-W", "3", "40", "2", "1k");
+    QTest::mouseClick(FormEdit->ButtonSynth, Qt::LeftButton);
+    EXPECT_FALSE(FormEdit->LabeledEditFo->toolTip().contains(QString::fromUtf8("ω = 1")));
 }
 
 TEST_F(ToolWindowsTest, ARequirementNoCascadeMeetsIsToldAndNothingChanges)

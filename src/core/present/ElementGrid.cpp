@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Notation.h"
+#include "Synthesis.h"
 #include "TextFile.h"
 
 namespace zemplo {
@@ -89,7 +90,11 @@ ElementHeaderTexts FillHeaderTexts(const TElementTable& table, int filterType)
     texts.Ap = HeaderField(table.H[1], [](double v) { return FormatGrouped(v, 8, 4); });
     texts.As = HeaderField(table.Fo[1], [](double v) { return FormatGrouped(v, 8, 3); });
     texts.Ws = HeaderField(table.Q[1], [](double v) { return FormatGrouped(v, 8, 5); });
-    texts.Fo = HeaderField(table.Q[0], Eng10);
+    // A normalised low-pass is designed at omega = 1, fc = 1/(2 pi) = 159.15494m Hz: one decimal
+    // fewer than the other frequencies, so that the field shows the whole of it.
+    texts.Fo = filterType == int(FilterType::NormalizedLowPass)
+                   ? HeaderField(table.Q[0], [](double v) { return FormatEng(v, 10, 4); })
+                   : HeaderField(table.Q[0], Eng10);
     texts.Fb = HeaderField(table.Fn[0], Eng10);
     return texts;
 }

@@ -54,6 +54,10 @@ struct ElementHeaderTexts {
 // A header slot holding 0 gives an empty field.
 ElementHeaderTexts FillHeaderTexts(const TElementTable& table, int filterType);
 
+// Why a normalised low-pass's frequency field holds what it holds.
+inline constexpr const char* NormalizedFrequencyNote =
+    "Normalized LPF は ω = 1 で設計します（fc = 1/2π Hz）。入力した周波数は使いません。";
+
 // The frequency field's caption and whether the bandwidth field shows, by filter type:
 // "fc" without bandwidth for LPF, HPF and Normalized LPF, "fo" with it for the others.
 // Nothing for a number outside the list: the fields keep their present look.
