@@ -439,12 +439,16 @@ Realization RealizeCascade(std::span<const CascadeElement> sections, const Reali
     Realization result;
     int resistors = 0, capacitors = 0, opAmps = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (options.stop && options.stop->load(std::memory_order_relaxed))
+            throw RealizeStopped{};
         RealizedSection s{};
         s.index = int(i) + 1;
         s.target = sections[i];
         s.input = i == 0 ? InputNode : "n" + std::to_string(i);
         s.output = i + 1 == sections.size() ? OutputNode : "n" + std::to_string(i + 1);
         std::optional<Topology> topology = options.topology;
+        if (i < options.sectionTopologies.size() && options.sectionTopologies[i])
+            topology = options.sectionTopologies[i];
         if (topology && !Covers(TopologyAt(*topology), s.target.kind)) {
             s.fellBack = true;
             topology.reset();
