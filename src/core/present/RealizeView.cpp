@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "ElementKinds.h"
 #include "Format.h"
@@ -17,6 +18,23 @@ namespace {
 std::string KindName(int kind) { return Utf16ToUtf8(ElementKindName(kind)); }
 
 std::string Percent(double error) { return std::isnan(error) ? "" : FormatSignedPercent(error, 3); }
+
+std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+// A typed positive number, or the message of what is wrong with it.
+std::optional<double> Positive(std::u16string_view text, const std::string& name, std::string& message)
+{
+    const double value = ParseValue(text);
+    if (std::isnan(value)) {
+        message = name + " の値「" + Utf8(Trimmed(text)) + "」を数値として読めません。";
+        return std::nullopt;
+    }
+    if (!(value > 0.0) || !std::isfinite(value)) {
+        message = name + " は正の数にしてください（「" + Utf8(Trimmed(text)) + "」）。";
+        return std::nullopt;
+    }
+    return value;
+}
 
 const char* TypeName(PartType t) { return t == PartType::Resistor ? "R" : t == PartType::Capacitor ? "C" : "opamp"; }
 
@@ -89,6 +107,36 @@ std::string RealizationSpice(const Realization& realization, const OpAmpModel& o
     spice.fMax = hi;
     spice.opAmpGbwHz = opAmp.gbwHz;
     return SpiceNetlist(CascadeNetlist(realization), spice);
+}
+
+RealizeReading ReadRealizeFields(const RealizeFields& fields)
+{
+    RealizeReading reading;
+    PartWindows windows;
+    for (const auto& [window, series, minText, maxText, name] :
+         {std::tuple{&windows.resistors, fields.resistorSeries, &fields.resistorMin, &fields.resistorMax, "R"},
+          {&windows.capacitors, fields.capacitorSeries, &fields.capacitorMin, &fields.capacitorMax, "C"}}) {
+        const auto min = Positive(*minText, std::string(name) + " の下限", reading.message);
+        if (!min)
+            return reading;
+        const auto max = Positive(*maxText, std::string(name) + " の上限", reading.message);
+        if (!max)
+            return reading;
+        *window = {series, *min, *max};
+        if (!(*min <= *max) || ESeriesValues(*window).empty()) {
+            reading.message = std::string(name) + " の範囲 " + Utf8(Trimmed(*minText)) + " ～ " +
+                              Utf8(Trimmed(*maxText)) + " に " + std::string(ESeriesName(series)) + " の値がありません。";
+            return reading;
+        }
+    }
+    if (!Trimmed(fields.gbw).empty()) {
+        const auto gbw = Positive(fields.gbw, "GBW", reading.message);
+        if (!gbw)
+            return reading;
+        reading.opAmp.gbwHz = *gbw;
+    }
+    reading.windows = windows;
+    return reading;
 }
 
 std::string TopologyLabel(Topology topology)

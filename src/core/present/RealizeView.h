@@ -26,6 +26,22 @@ std::string RealizationBom(const Realization& realization, const PartWindows& wi
 // The built circuit as a SPICE file, swept a decade either side of the sections' fo.
 std::string RealizationSpice(const Realization& realization, const OpAmpModel& opAmp);
 
+// The circuit window's fields as typed: the series and value windows of the parts (the
+// realisation's own by default), the op-amps' GBW (empty: ideal op-amps of gain 10^6).
+struct RealizeFields {
+    ESeries resistorSeries = ESeries::E24, capacitorSeries = ESeries::E12;
+    std::u16string resistorMin = u"1k", resistorMax = u"1M", capacitorMin = u"1n", capacitorMax = u"1u";
+    std::u16string gbw;
+};
+
+// The windows and the op-amp model, or what is wrong with the fields (Japanese).
+struct RealizeReading {
+    std::optional<PartWindows> windows;
+    OpAmpModel opAmp;
+    std::string message;
+};
+RealizeReading ReadRealizeFields(const RealizeFields& fields);
+
 // The name a window gives a topology ("サレン・キー"), and the one for the automatic choice.
 std::string TopologyLabel(Topology topology);
 inline constexpr const char* AutomaticTopologyLabel = "自動";
