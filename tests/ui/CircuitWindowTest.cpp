@@ -68,9 +68,8 @@ protected:
     void WaitForRealisation()
     {
         QSignalSpy finished(form, &TFormCircuit::realizeFinished);
-        if (form->Realizing())
+        while (form->Realizing())  // one that was stopped to start again finishes twice
             ASSERT_TRUE(finished.wait(60000));
-        ASSERT_FALSE(form->Realizing());
     }
     // Saves through the button with the file dialog answered by `path`; the file's bytes.
     QByteArray SaveThrough(QPushButton* button, const QString& path)
@@ -172,6 +171,29 @@ TEST_F(CircuitWindowTest, ASectionsTopologyChangedInTheTableIsRealisedAgain)
         const std::string label = e.type == PartType::OpAmp ? e.name : SchematicPartLabel(e);
         EXPECT_EQ(std::count(labels.begin(), labels.end(), label), 1) << label;
     }
+}
+
+// A topology chosen while a realisation runs stops it and realises again with the choice.
+TEST_F(CircuitWindowTest, AChoiceWhileRealisingIsRealisedNext)
+{
+    ShowCascade(Cascade);
+    Choose("Rm1");
+    WaitForRealisation();
+    form->ButtonSearch->click();
+    ASSERT_TRUE(form->Realizing());
+    EXPECT_EQ(form->ButtonSearch->text(), QString::fromUtf8("中止(&S)"));
+    auto* box = qobject_cast<QComboBox*>(form->TableSections->cellWidget(0, 2));
+    ASSERT_NE(box, nullptr);
+    const int mfb = box->findText(QString::fromUtf8("多重帰還"));
+    box->setCurrentIndex(mfb);
+    emit box->activated(mfb);
+    WaitForRealisation();
+    ASSERT_TRUE(form->Current());
+    EXPECT_EQ(form->Current()->sections[0].topology, Topology::MultipleFeedback);  // automatic: Sallen–Key
+    EXPECT_FALSE(form->Current()->sections[0].fellBack);
+    EXPECT_EQ(qobject_cast<QComboBox*>(form->TableSections->cellWidget(0, 2))->currentText(),
+              QString::fromUtf8("多重帰還"));
+    EXPECT_EQ(form->ButtonSearch->text(), QString::fromUtf8("探索(&S)"));
 }
 
 TEST_F(CircuitWindowTest, TheSavedPartsListAndNetlistReadBack)
