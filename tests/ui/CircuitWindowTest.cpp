@@ -196,6 +196,34 @@ TEST_F(CircuitWindowTest, AChoiceWhileRealisingIsRealisedNext)
     EXPECT_EQ(form->ButtonSearch->text(), QString::fromUtf8("探索(&S)"));
 }
 
+// With the finest series over wide windows a realisation takes seconds: 中止 stops it, and so
+// does closing the window.
+TEST_F(CircuitWindowTest, ALongRealisationStops)
+{
+    ShowCascade(Cascade);
+    Choose("Rm1");
+    WaitForRealisation();
+    form->ComboSeriesR->setCurrentText(QStringLiteral("E192"));
+    form->ComboSeriesC->setCurrentText(QStringLiteral("E192"));
+    form->EditMinR->setText(QStringLiteral("100"));
+    form->EditMaxR->setText(QStringLiteral("10M"));
+    form->EditMinC->setText(QStringLiteral("100p"));
+    form->EditMaxC->setText(QStringLiteral("10u"));
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "中止");
+        form->ButtonSearch->click();
+        ASSERT_TRUE(form->Realizing());
+        if (close)
+            QTest::keyClick(form, Qt::Key_Escape);
+        else
+            form->ButtonSearch->click();
+        WaitForRealisation();
+        EXPECT_FALSE(form->Current());
+        EXPECT_EQ(form->LabelStatus->text(), QString::fromUtf8("実現を中止しました。"));
+        EXPECT_EQ(form->isVisible(), !close);
+    }
+}
+
 TEST_F(CircuitWindowTest, TheSavedPartsListAndNetlistReadBack)
 {
     ShowCascade(Cascade);

@@ -169,7 +169,7 @@ void WalkOutward(std::size_t count, std::optional<std::size_t> start, const std:
 }  // namespace
 
 std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const CascadeElement& target,
-                                      const PartWindows& windows)
+                                      const PartWindows& windows, const std::atomic<bool>* stop)
 {
     if (!Covers(topology, target.kind))
         return std::nullopt;
@@ -282,6 +282,8 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
     // Every other part enumerated, in part order.
     std::function<void(std::size_t)> enumerate = [&](std::size_t i) {
         if (i == stage.Size()) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                throw RealizeStopped{};
             walk(0);
             return;
         }
@@ -462,7 +464,7 @@ Realization RealizeCascade(std::span<const CascadeElement> sections, const Reali
         if (info.unityGain && std::fabs(s.target.h) > 1.0 + TieResolution)
             throw RealizeError(KindText(s) + ": " + std::string(info.name) +
                                " cannot give a gain above 1 (mfb can, or the automatic choice)");
-        const auto choice = SearchParts(info, s.target, options.windows);
+        const auto choice = SearchParts(info, s.target, options.windows, options.stop);
         if (!choice)
             throw RealizeError(KindText(s) + ": no parts in the windows make it within 5 % with " +
                                std::string(info.name) +

@@ -45,8 +45,12 @@ Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& c
 // 1e-12 tie and go to the impedance level (the geometric mean of the resistors) closest
 // to the resistor window's middle on a log scale, then to the lower values in part order.
 // Nothing when no combination comes within 5 % (of fo, Q, fn and H): no realisation.
+// Throws RealizeStopped once `stop` is set (read between the combinations it enumerates).
 std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const CascadeElement& target,
-                                      const PartWindows& windows);
+                                      const PartWindows& windows, const std::atomic<bool>* stop = nullptr);
+
+// A realisation given up through a stop flag.
+struct RealizeStopped {};
 
 // A section no topology realises in the windows; the message names the section and what
 // would realise it.
@@ -62,13 +66,11 @@ struct RealizeOptions {
     // Per section (by position), a topology asked for that section alone; it overrides
     // `topology` where set. Shorter than the cascade: the rest take `topology`.
     std::vector<std::optional<Topology>> sectionTopologies;
-    // Read between sections: once set, RealizeCascade throws RealizeStopped. A window's
-    // realisation runs beside it and must be able to give up.
+    // Read between sections and within each search: once set, RealizeCascade throws
+    // RealizeStopped. A window's realisation runs beside it and must be able to give up.
     const std::atomic<bool>* stop = nullptr;
 };
 
-// A realisation given up through RealizeOptions::stop.
-struct RealizeStopped {};
 
 // Relative errors of the built section against its target; NaN where the kind has none.
 struct SectionErrors {
