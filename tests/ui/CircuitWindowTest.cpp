@@ -261,14 +261,15 @@ TEST_F(CircuitWindowTest, TheSavedPartsListAndNetlistReadBack)
     // The netlist: a part line for every resistor and capacitor, with its nodes.
     const QString cir = folder.filePath(QStringLiteral("built.cir"));
     const QString netlist = QString::fromUtf8(SaveThrough(form->ButtonNetlist, cir));
-    for (const NetlistElement& e : all)
-        if (e.type != PartType::OpAmp)
-            EXPECT_TRUE(netlist.contains(QRegularExpression(QStringLiteral("^%1 %2 %3 ")
-                                                                .arg(QString::fromStdString(e.name),
-                                                                     QString::fromStdString(e.nodes[0]),
-                                                                     QString::fromStdString(e.nodes[1])),
-                                                            QRegularExpression::MultilineOption)))
-                << e.name;
+    for (const NetlistElement& e : all) {
+        if (e.type == PartType::OpAmp)
+            continue;
+        const QRegularExpression line(QStringLiteral("^%1 %2 %3 ").arg(QString::fromStdString(e.name),
+                                                                        QString::fromStdString(e.nodes[0]),
+                                                                        QString::fromStdString(e.nodes[1])),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(netlist.contains(line)) << e.name;
+    }
 
     // Copy: the schematic as a picture and the parts as text.
     form->ButtonCopyClick();
