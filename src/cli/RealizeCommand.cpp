@@ -15,9 +15,9 @@
 #include "Notation.h"
 #include "Platform.h"
 #include "Realization.h"
+#include "RealizeView.h"
 #include "Reports.h"
 #include "Response.h"
-#include "SpiceNetlist.h"
 #include "Text.h"
 #include "TextFile.h"
 
@@ -141,30 +141,6 @@ std::string KindName(int kind)
     return ToUtf8(ElementKindName(kind));
 }
 
-// A part value in engineering notation, at most four significant digits: "4.7n", "10k", "2.2M".
-std::string PartText(double value) { return FormatEngCompact(value); }
-
-std::string Percent(double error) { return std::isnan(error) ? "" : FormatSignedPercent(error, 3); }
-
-std::string SectionText(const RealizedSection& s)
-{
-    const TopologyInfo& t = TopologyAt(s.topology);
-    std::string text = "section " + std::to_string(s.index) + ": " + KindName(s.target.kind) + ", " +
-                       std::string(t.name) + (t.inverting ? " (inverting)" : "") +
-                       (s.fellBack ? " (the topology asked for does not take this kind)" : "") + "\n ";
-    for (const NetlistElement& e : s.circuit)
-        if (e.type != PartType::OpAmp)
-            text += " " + e.name + "=" + PartText(e.value);
-    text += "\n  fo=" + PartText(s.built.fo) + "Hz (" + Percent(s.error.fo) + ")";
-    if (!std::isnan(s.built.q) && ElementKindOrder(s.target.kind) == 2)
-        text += " Q=" + FormatFixed(s.built.q, 0, 4) + " (" + Percent(s.error.q) + ")";
-    if (s.target.kind == SecondOrderNotch)
-        text += " fn=" + PartText(s.built.fn) + "Hz (" + Percent(s.error.fn) + ")";
-    text += " H=" + FormatFixed(s.built.h, 0, 4) + " (" + Percent(s.error.h) + ")";
-    text += "\n  GBW at least " + PartText(s.gbwMinHz) + "Hz\n";
-    return text;
-}
-
 std::string ValuesJson(const SectionValues& v, int kind)
 {
     std::string text = "{\"fo\": " + JsonNumber(v.fo);
@@ -210,39 +186,6 @@ std::string SectionJson(const RealizedSection& s)
     return text + "]}";
 }
 
-struct BomLine {
-    std::string designators;
-    int count = 0;
-};
-
-std::string Bom(const Realization& r, const PartWindows& windows)
-{
-    // Parts of equal type and value on one line, in order of first appearance.
-    std::vector<std::pair<std::pair<int, double>, BomLine>> lines;
-    for (const NetlistElement& e : CascadeNetlist(r)) {
-        const int type = int(e.type);
-        const double value = e.type == PartType::OpAmp ? 0.0 : e.value;
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == std::pair{type, value}; });
-        if (it == lines.end()) {
-            lines.push_back({{type, value}, {}});
-            it = lines.end() - 1;
-        }
-        it->second.designators += (it->second.count ? " " : "") + e.name;
-        ++it->second.count;
-    }
-    std::string text = "designator,type,value,series,count\n";
-    for (const auto& [key, line] : lines) {
-        const auto type = PartType(key.first);
-        const std::string series = type == PartType::Resistor    ? std::string(ESeriesName(windows.resistors.series))
-                                   : type == PartType::Capacitor ? std::string(ESeriesName(windows.capacitors.series))
-                                                                 : "";
-        text += line.designators + "," + TypeName(type) + "," + (type == PartType::OpAmp ? "" : PartText(key.second)) +
-                "," + series + "," + std::to_string(line.count) + "\n";
-    }
-    return text;
-}
-
-
 }  // namespace
 
 const std::string_view RealizeHelpText =
@@ -279,7 +222,7 @@ void RunRealize(const std::vector<std::string>& args)
         for (std::size_t i = 0; i < realization.sections.size(); ++i)
             text += SectionJson(realization.sections[i]) + (i + 1 < realization.sections.size() ? ",\n" : "\n");
         text += "  ],\n \"bom\": [";
-        const std::string bom = Bom(realization, options.windows);
+        const std::string bom = RealizationBom(realization, options.windows);
         // The BOM's CSV rows as JSON objects.
         std::size_t start = bom.find('\n') + 1;
         bool first = true;
@@ -302,21 +245,11 @@ void RunRealize(const std::vector<std::string>& args)
         return;
     }
     if (line.bom) {
-        WriteOut(Bom(realization, options.windows));
+        WriteOut(RealizationBom(realization, options.windows));
         return;
     }
     if (line.spicePath) {
-        SpiceOptions spice;
-        spice.title = "zemplo realize " + std::to_string(realization.sections.size()) + " sections";
-        double lo = INFINITY, hi = 0;
-        for (const ElementLine& e : elements) {
-            lo = std::min(lo, e.fo / 10);
-            hi = std::max(hi, e.fo * 10);
-        }
-        spice.fMin = lo;
-        spice.fMax = hi;
-        spice.opAmpGbwHz = model.gbwHz;
-        const std::string text = SpiceNetlist(CascadeNetlist(realization), spice);
+        const std::string text = RealizationSpice(realization, model);
         if (const std::error_code error = WriteFileAtomically(PathFromUtf8(*line.spicePath), text))
             throw OutputError("cannot write " + Quoted(*line.spicePath) + ": " + error.message());
         return;
@@ -348,7 +281,7 @@ void RunRealize(const std::vector<std::string>& args)
     }
     std::string text;
     for (const RealizedSection& s : realization.sections)
-        text += SectionText(s);
+        text += RealizedSectionText(s);
     text += "sign: " + std::string(realization.sign < 0 ? "-1 (an odd number of inverting stages)" : "+1") + "\n";
     WriteOut(text);
 }

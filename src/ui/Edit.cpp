@@ -119,6 +119,9 @@ void TFormEdit::CreateControls()
                              {76, 252, 50, 25});
     ButtonOpen = MakeButton(this, "ButtonOpen", "開く…", "素子一覧をファイルから読み込む", {140, 252, 50, 25});
     ButtonSave = MakeButton(this, "ButtonSave", "保存…", "素子一覧をファイルに保存する", {196, 252, 50, 25});
+    // In the free space between the file buttons and OK.
+    ButtonCircuit = MakeButton(this, "ButtonCircuit", "回路…",
+                               "主プロットのカスケードを OP アンプの回路で実現する（回路実現）", {256, 252, 50, 25});
 
     for (QObject* watched : {static_cast<QObject*>(LabeledEditAp), static_cast<QObject*>(LabeledEditAs),
                              static_cast<QObject*>(LabeledEditWs), static_cast<QObject*>(LabeledEditFo),
@@ -143,6 +146,7 @@ void TFormEdit::CreateControls()
     ConnectGuarded(ButtonSynth, &QPushButton::clicked, this, &TFormEdit::ButtonSynthClick);
     ConnectGuarded(ButtonOpen, &QPushButton::clicked, this, &TFormEdit::ButtonOpenClick);
     ConnectGuarded(ButtonSave, &QPushButton::clicked, this, &TFormEdit::ButtonSaveClick);
+    connect(ButtonCircuit, &QPushButton::clicked, this, &TFormEdit::circuitRequested);
 
     editor_.SetHeaderSource([this] { return HeaderTexts(); });
     editor_.Connect(&TElementEditor::gridChanged, StringGrid1, &TStringGrid::CellsChanged);
@@ -157,7 +161,8 @@ void TFormEdit::SetTabOrder()
     // The header fields in the order Enter walks them (the frequency field leads on to the
     // filter type when the bandwidth field is hidden), then the bottom row left to right.
     SetTabChain({LabeledEditAp, LabeledEditAs, LabeledEditWs, LabeledEditFo, LabeledEditFb, ComboBoxFtype,
-                 ComboBoxAt, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen, ButtonSave, ButtonOK, ButtonCan});
+                 ComboBoxAt, ButtonUp, ButtonDown, ButtonSynth, ButtonOpen, ButtonSave, ButtonCircuit, ButtonOK,
+                 ButtonCan});
 }
 
 void TFormEdit::FormCreate()

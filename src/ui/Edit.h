@@ -43,6 +43,7 @@ public:
     QPushButton* ButtonSynth;
     QPushButton* ButtonOpen;
     QPushButton* ButtonSave;
+    QPushButton* ButtonCircuit;  // the circuit window over the main plot's cascade
 
     // Loads the window from ElementTable. Without KeepFilterType it first takes the backup
     // that Cancel restores, and the filter type too comes from the table; with it the filter
@@ -67,6 +68,9 @@ public:
     void ButtonSynthClick();
     void ButtonOpenClick();
     void ButtonSaveClick();
+
+signals:
+    void circuitRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

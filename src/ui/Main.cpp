@@ -101,6 +101,8 @@ void TFormMain::CreateControls()
     Gm1->setObjectName(QStringLiteral("Gm1"));
     Dm1 = PopupMenu1->addAction(QString::fromUtf8("定数設計(&D)…"));
     Dm1->setObjectName(QStringLiteral("Dm1"));
+    Rm1 = PopupMenu1->addAction(QString::fromUtf8("回路実現(&R)…"));
+    Rm1->setObjectName(QStringLiteral("Rm1"));
     ConnectGuarded(Cm1, &QAction::triggered, this, &TFormMain::Cm1Click);
     ConnectGuarded(Pm1, &QAction::triggered, this, &TFormMain::Pm1Click);
 }

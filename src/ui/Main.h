@@ -91,6 +91,7 @@ public:
     QAction* Em1;  // 素子一覧
     QAction* Gm1;  // 位相・群遅延
     QAction* Dm1;  // 定数設計
+    QAction* Rm1;  // 回路実現
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 
+#include "CircuitWindow.h"
 #include "DataIn.h"
 #include "DesignWindow.h"
 #include "Dialogs.h"
@@ -30,12 +31,16 @@ TProgramWindows::TProgramWindows(std::filesystem::path settingsFile)
     design_ = std::make_unique<TFormDesign>();
     design_->SetOpener(main_.get());
     design_->SetKeepClear(main_->ImageGraph);
+    circuit_ = std::make_unique<TFormCircuit>();
+    circuit_->SetOpener(main_.get());
+    circuit_->SetKeepClear(main_->ImageGraph);
     ConnectToolWindows();
 }
 
 TProgramWindows::~TProgramWindows()
 {
     main_->removeEventFilter(this);
+    circuit_.reset();
     design_.reset();
     phase_.reset();
     edit_.reset();
@@ -54,20 +59,27 @@ void TProgramWindows::ConnectToolWindows()
                             settings.designToleranceR, settings.designToleranceC, settings.designSeriesR,
                             settings.designSeriesC, settings.designMinR, settings.designMaxR, settings.designMinC,
                             settings.designMaxC});
+    circuit_->SetStoredPlace(settings.circuit);
+    circuit_->RestoreFields({settings.circuitSeriesR, settings.circuitSeriesC, settings.circuitMinR,
+                             settings.circuitMaxR, settings.circuitMinC, settings.circuitMaxC, settings.circuitGbw});
     main_->installEventFilter(this);
 
     // Closing the main window ends the program, whatever else is open.
     for (QWidget* tool : {static_cast<QWidget*>(dataIn_.get()), static_cast<QWidget*>(edit_.get()),
-                          static_cast<QWidget*>(phase_.get()), static_cast<QWidget*>(design_.get())})
+                          static_cast<QWidget*>(phase_.get()), static_cast<QWidget*>(design_.get()),
+                          static_cast<QWidget*>(circuit_.get())})
         tool->setAttribute(Qt::WA_QuitOnClose, false);
 
     editor_->Connect(&TElementEditor::cascadeShown, main_.get(), &TFormMain::ApplyRange);
     // A fault while the chart follows is reported here, once; the main window's handler goes on.
     ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, phase_.get(), &TFormPhase::PlotRedrawn);
+    ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, circuit_.get(), &TFormCircuit::PlotRedrawn);
 
     ConnectGuarded(main_->Em1, &QAction::triggered, edit_.get(), &TFormEdit::ShowList);
     ConnectGuarded(main_->Gm1, &QAction::triggered, phase_.get(), &TFormPhase::ShowWindow);
     ConnectGuarded(main_->Dm1, &QAction::triggered, design_.get(), &TFormDesign::ShowWindow);
+    ConnectGuarded(main_->Rm1, &QAction::triggered, circuit_.get(), &TFormCircuit::ShowWindow);
+    ConnectGuarded(edit_.get(), &TFormEdit::circuitRequested, circuit_.get(), &TFormCircuit::ShowWindow);
 
     // The design window works on the circuit selected in the main window; a candidate it
     // applies is written into the main window's value fields and computed as 計算実行 does.
@@ -87,6 +99,7 @@ bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Close && watched == main_.get()) {
         Guarded([this] { SaveToolWindows(); });
         design_->StopSearch();  // the program ends: nobody waits for its candidates
+        circuit_->StopRealize();
     }
     return false;
 }
@@ -95,11 +108,22 @@ bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)
 // used; a run that never opened one leaves the settings file as the main window writes it.
 void TProgramWindows::SaveToolWindows() const
 {
-    if (!phase_->WasShown() && !design_->WasShown())
+    if (!phase_->WasShown() && !design_->WasShown() && !circuit_->WasShown())
         return;
     ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
     settings.phase = phase_->Place();
     settings.design = design_->Place();
+    settings.circuit = circuit_->Place();
+    if (circuit_->WasShown()) {
+        const TFormCircuit::Remembered fields = circuit_->RememberedFields();
+        settings.circuitSeriesR = fields.seriesR;
+        settings.circuitSeriesC = fields.seriesC;
+        settings.circuitMinR = fields.minR;
+        settings.circuitMaxR = fields.maxR;
+        settings.circuitMinC = fields.minC;
+        settings.circuitMaxC = fields.maxC;
+        settings.circuitGbw = fields.gbw;
+    }
     if (design_->WasShown()) {
         const TFormDesign::Remembered fields = design_->RememberedFields();
         settings.designTarget = fields.target;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's windows and what ties them together: one owner creates them in order,
 // connects them and frees them. The element windows share the element editor; the tool
-// windows (the element list, the phase and delay window, the design window) are reached from
+// windows (the element list, the phase and delay window, the design window, the circuit window) are reached from
 // the main window's right-click menu, follow its plot and circuit, and keep their places in
 // the settings. Each tool window is modeless; closing the main window ends the program
 // whatever else is open. No window reaches another except through the connections made here.
@@ -13,6 +13,7 @@
 namespace zemplo::ui {
 
 class TElementEditor;
+class TFormCircuit;
 class TFormDataIn;
 class TFormDesign;
 class TFormEdit;
@@ -32,6 +33,7 @@ public:
     TFormEdit& Edit() const { return *edit_; }
     TFormPhase& Phase() const { return *phase_; }
     TFormDesign& Design() const { return *design_; }
+    TFormCircuit& Circuit() const { return *circuit_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<TFormEdit> edit_;
     std::unique_ptr<TFormPhase> phase_;
     std::unique_ptr<TFormDesign> design_;
+    std::unique_ptr<TFormCircuit> circuit_;
 };
 
 }  // namespace zemplo::ui

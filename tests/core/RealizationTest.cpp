@@ -268,4 +268,26 @@ TEST(RealizationTest, SectionsNoTopologyRealisesAreNamed)
 }
 
 }  // namespace
+// A topology asked for one section overrides the one for all, there only; a set stop flag
+// gives up before any section is searched.
+TEST(RealizationTest, ATopologyPerSectionAndAStop)
+{
+    const CascadeElement sections[] = {{SecondOrderLowPass, 1.0, 1000.0, 0.7071, 0},
+                                       {SecondOrderLowPass, 1.5858, 1000.0, 0.7071, 0},  // K = 3 − 1/Q
+                                       {SecondOrderBandPass, 1.0, 2000.0, 2.0, 0}};
+    RealizeOptions options;
+    options.topology = Topology::SallenKeyEqual;
+    options.sectionTopologies = {Topology::MultipleFeedback, std::nullopt};  // shorter: the rest take `topology`
+    const Realization r = RealizeCascade(sections, options);
+    EXPECT_EQ(r.sections[0].topology, Topology::MultipleFeedback);
+    EXPECT_EQ(r.sections[1].topology, Topology::SallenKeyEqual);
+    EXPECT_EQ(r.sections[2].topology, Topology::MultipleFeedback);  // the band-pass falls back
+    EXPECT_FALSE(r.sections[0].fellBack);
+    EXPECT_TRUE(r.sections[2].fellBack);
+
+    std::atomic<bool> stop{true};
+    options.stop = &stop;
+    EXPECT_THROW(RealizeCascade(sections, options), RealizeStopped);
+}
+
 }  // namespace zemplo

@@ -665,6 +665,10 @@ TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
     settings.designSeriesC = u"E6";
     settings.designMinR = u"1k";
     settings.designMaxC = u"1u";
+    settings.circuit = {40, 50, 720, 520};
+    settings.circuitSeriesR = u"E96";
+    settings.circuitMaxC = u"10u";
+    settings.circuitGbw = u"1M";
     SaveToolWindowSettings(path, settings);
     EXPECT_EQ(LoadToolWindowSettings(path), settings);
     EXPECT_EQ(Bytes(path), Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=-20\r\nPhaseTop=30\r\n"
@@ -672,7 +676,10 @@ TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
                                  u"DesignWidth=700\r\nDesignHeight=400\r\nDesignTarget=1k\r\nDesignQ=0.4\r\n"
                                  u"DesignK=\r\nDesignGain=0.5\r\nDesignToleranceR=\r\nDesignToleranceC=5\r\n"
                                  u"DesignSeriesR=E96\r\nDesignSeriesC=E6\r\nDesignMinR=1k\r\nDesignMaxR=1M\r\n"
-                                 u"DesignMinC=100p\r\nDesignMaxC=1u\r\n"));
+                                 u"DesignMinC=100p\r\nDesignMaxC=1u\r\nCircuitLeft=40\r\nCircuitTop=50\r\n"
+                                 u"CircuitWidth=720\r\nCircuitHeight=520\r\nCircuitSeriesR=E96\r\n"
+                                 u"CircuitSeriesC=E12\r\nCircuitMinR=1k\r\nCircuitMaxR=1M\r\nCircuitMinC=1n\r\n"
+                                 u"CircuitMaxC=10u\r\nCircuitGbw=1M\r\n"));
 }
 
 TEST_F(SettingsFileTest, TheDesignWindowsOneSeriesOfOldIsReadForBothKindsOfPart)

@@ -23,6 +23,7 @@
 
 #include "ProgramWindowsTest.h"
 #include "Application.h"
+#include "CircuitWindow.h"
 #include "DataIn.h"
 #include "DesignWindow.h"
 #include "Edit.h"
@@ -206,7 +207,8 @@ TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASep
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts, (QStringList{QString::fromUtf8("フォームをコピー(&C)"), QString::fromUtf8("フォームを印刷(&P)"),
                                   QStringLiteral("-"), QString::fromUtf8("素子一覧(&E)…"),
-                                  QString::fromUtf8("位相・群遅延(&G)…"), QString::fromUtf8("定数設計(&D)…")}));
+                                  QString::fromUtf8("位相・群遅延(&G)…"), QString::fromUtf8("定数設計(&D)…"),
+                                  QString::fromUtf8("回路実現(&R)…")}));
 }
 
 TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlockingIt)
@@ -891,17 +893,22 @@ TEST_F(ToolWindowsTest, TabFollowsTheVisualOrderInTheToolWindows)
     OpenDesignFor(2, {});  // 2次のLPF: R1, R2, C1, C2 can be fixed, R3 put in as a load
     Choose("Em1");
     Choose("Gm1");
+    Choose("Rm1");
     struct Row { QWidget* window; std::vector<const char*> chain; };
     const Row rows[] = {
         // The list's header fields keep the order Enter walks them in; its bottom row is seen left to right.
         {FormEdit, {"LabeledEditAp", "LabeledEditAs", "LabeledEditWs", "LabeledEditFo", "LabeledEditFb",
                     "ComboBoxFtype", "ComboBoxAt", "ButtonUp", "ButtonDown", "ButtonSynth", "ButtonOpen", "ButtonSave",
-                    "ButtonOK", "ButtonCan"}},
+                    "ButtonCircuit", "ButtonOK", "ButtonCan"}},
         {FormDesign, {"EditTarget", "EditQ", "ComboSeriesR", "EditMinR", "EditMaxR", "EditToleranceR", "ComboSeriesC",
                       "EditMinC", "EditMaxC", "EditToleranceC", "ButtonSearch", "CheckFixR1", "CheckFixR2",
                       "CheckFixR3", "CheckFixC1", "CheckFixC2", "TableCandidates", "CheckDeviation",
                       "ButtonClose"}},  // 適用 is off until a candidate is chosen
         {FormPhase, {"ButtonCopy", "ButtonSave", "ButtonClose"}},
+        // Nothing realised (no cascade in the plot): the save and copy buttons are off.
+        {&windows->Circuit(), {"ComboSeriesR", "EditMinR", "EditMaxR", "EditGbw", "ComboSeriesC", "EditMinC",
+                               "EditMaxC", "ButtonSearch", "TableSections", "ScrollSchematic", "CheckWhole",
+                               "ButtonClose"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.window->objectName().toStdString());

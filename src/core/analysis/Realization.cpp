@@ -169,7 +169,7 @@ void WalkOutward(std::size_t count, std::optional<std::size_t> start, const std:
 }  // namespace
 
 std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const CascadeElement& target,
-                                      const PartWindows& windows)
+                                      const PartWindows& windows, const std::atomic<bool>* stop)
 {
     if (!Covers(topology, target.kind))
         return std::nullopt;
@@ -282,6 +282,8 @@ std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const Cascad
     // Every other part enumerated, in part order.
     std::function<void(std::size_t)> enumerate = [&](std::size_t i) {
         if (i == stage.Size()) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                throw RealizeStopped{};
             walk(0);
             return;
         }
@@ -439,12 +441,16 @@ Realization RealizeCascade(std::span<const CascadeElement> sections, const Reali
     Realization result;
     int resistors = 0, capacitors = 0, opAmps = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (options.stop && options.stop->load(std::memory_order_relaxed))
+            throw RealizeStopped{};
         RealizedSection s{};
         s.index = int(i) + 1;
         s.target = sections[i];
         s.input = i == 0 ? InputNode : "n" + std::to_string(i);
         s.output = i + 1 == sections.size() ? OutputNode : "n" + std::to_string(i + 1);
         std::optional<Topology> topology = options.topology;
+        if (i < options.sectionTopologies.size() && options.sectionTopologies[i])
+            topology = options.sectionTopologies[i];
         if (topology && !Covers(TopologyAt(*topology), s.target.kind)) {
             s.fellBack = true;
             topology.reset();
@@ -458,7 +464,7 @@ Realization RealizeCascade(std::span<const CascadeElement> sections, const Reali
         if (info.unityGain && std::fabs(s.target.h) > 1.0 + TieResolution)
             throw RealizeError(KindText(s) + ": " + std::string(info.name) +
                                " cannot give a gain above 1 (mfb can, or the automatic choice)");
-        const auto choice = SearchParts(info, s.target, options.windows);
+        const auto choice = SearchParts(info, s.target, options.windows, options.stop);
         if (!choice)
             throw RealizeError(KindText(s) + ": no parts in the windows make it within 5 % with " +
                                std::string(info.name) +

@@ -3,6 +3,7 @@
 // the topology, the parts chosen by an exact search over every combination of series
 // values within the windows, and the built circuit as the nodal analysis has it.
 
+#include <atomic>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -44,8 +45,12 @@ Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& c
 // 1e-12 tie and go to the impedance level (the geometric mean of the resistors) closest
 // to the resistor window's middle on a log scale, then to the lower values in part order.
 // Nothing when no combination comes within 5 % (of fo, Q, fn and H): no realisation.
+// Throws RealizeStopped once `stop` is set (read between the combinations it enumerates).
 std::optional<PartChoice> SearchParts(const TopologyInfo& topology, const CascadeElement& target,
-                                      const PartWindows& windows);
+                                      const PartWindows& windows, const std::atomic<bool>* stop = nullptr);
+
+// A realisation given up through a stop flag.
+struct RealizeStopped {};
 
 // A section no topology realises in the windows; the message names the section and what
 // would realise it.
@@ -58,7 +63,14 @@ struct RealizeOptions {
     // The topology asked for every section; nothing: the automatic choice. A section whose
     // kind it does not cover falls back to the automatic choice (and says so).
     std::optional<Topology> topology;
+    // Per section (by position), a topology asked for that section alone; it overrides
+    // `topology` where set. Shorter than the cascade: the rest take `topology`.
+    std::vector<std::optional<Topology>> sectionTopologies;
+    // Read between sections and within each search: once set, RealizeCascade throws
+    // RealizeStopped. A window's realisation runs beside it and must be able to give up.
+    const std::atomic<bool>* stop = nullptr;
 };
+
 
 // Relative errors of the built section against its target; NaN where the kind has none.
 struct SectionErrors {
@@ -88,7 +100,7 @@ struct Realization {
 // is above 1), the multiple-feedback band-pass.
 std::optional<Topology> AutomaticTopology(const CascadeElement& section);
 
-// Every section realised, in order. Throws RealizeError for a section no topology realises
+// Every section realised, in order. Throws RealizeStopped once `options.stop` is set, and RealizeError for a section no topology realises
 // within 5 % (of fo, Q, fn or H) with parts in the windows.
 Realization RealizeCascade(std::span<const CascadeElement> sections, const RealizeOptions& options);
 

@@ -272,6 +272,18 @@ std::array<std::pair<std::u16string_view, std::u16string*>, 12> DesignTexts(Tool
              {u"DesignMaxC", &settings.designMaxC}}};
 }
 
+// The circuit window's fields by key.
+std::array<std::pair<std::u16string_view, std::u16string*>, 7> CircuitTexts(ToolWindowSettings& settings)
+{
+    return {{{u"CircuitSeriesR", &settings.circuitSeriesR},
+             {u"CircuitSeriesC", &settings.circuitSeriesC},
+             {u"CircuitMinR", &settings.circuitMinR},
+             {u"CircuitMaxR", &settings.circuitMaxR},
+             {u"CircuitMinC", &settings.circuitMinC},
+             {u"CircuitMaxC", &settings.circuitMaxC},
+             {u"CircuitGbw", &settings.circuitGbw}}};
+}
+
 // The one series both kinds of part came from before they had their own.
 constexpr std::u16string_view OldDesignSeries = u"DesignSeries";
 
@@ -289,6 +301,9 @@ ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
         settings.designSeriesR = settings.designSeriesC = *both;
     for (auto [key, text] : DesignTexts(settings))
         *text = ini.Read(ToolWindowsSection, key).value_or(*text);
+    settings.circuit = ReadPlace(ini, u"Circuit");
+    for (auto [key, text] : CircuitTexts(settings))
+        *text = ini.Read(ToolWindowsSection, key).value_or(*text);
     return settings;
 }
 
@@ -299,6 +314,9 @@ std::error_code SaveToolWindowSettings(const std::filesystem::path& path, const 
         WritePlace(ini, u"Design", settings.design);
         ToolWindowSettings texts = settings;
         for (const auto& [key, text] : DesignTexts(texts))
+            ini.Write(ToolWindowsSection, key, *text);
+        WritePlace(ini, u"Circuit", settings.circuit);
+        for (const auto& [key, text] : CircuitTexts(texts))
             ini.Write(ToolWindowsSection, key, *text);
     });
 }

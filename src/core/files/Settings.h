@@ -102,6 +102,11 @@ struct ToolWindowSettings {
     // apart holds one series (DesignSeries), read for both.
     std::u16string designSeriesR = u"E24", designSeriesC = u"E12";
     std::u16string designMinR = u"100", designMaxR = u"1M", designMinC = u"100p", designMaxC = u"10u";
+    // The circuit window, and its fields as typed (the GBW empty: ideal op-amps).
+    WindowPlace circuit;
+    std::u16string circuitSeriesR = u"E24", circuitSeriesC = u"E12";
+    std::u16string circuitMinR = u"1k", circuitMaxR = u"1M", circuitMinC = u"1n", circuitMaxC = u"1u";
+    std::u16string circuitGbw;
     bool operator==(const ToolWindowSettings&) const = default;
 };
 

@@ -475,9 +475,11 @@ void DrawDesignChart(VectorCanvas& canvas, const DesignCurves& curves, double wi
         drawCurve(curves.ideal);
     canvas.SetPen(BuiltColor, 1.5, PenStyle::Solid, true);
     drawCurve(curves.built);
-    canvas.SetPen(TargetColor, 1.0, PenStyle::Solid, false);
-    const double target = PixelCentre(xOf(curves.target));
-    canvas.Line({target, plot.y}, {target, plot.Bottom()});
+    if (std::isfinite(curves.target)) {  // a whole cascade has no one target
+        canvas.SetPen(TargetColor, 1.0, PenStyle::Solid, false);
+        const double target = PixelCentre(xOf(curves.target));
+        canvas.Line({target, plot.y}, {target, plot.Bottom()});
+    }
     canvas.Unclip();
 
     // The key, right-aligned above the plot; the title left of it, shortened to its unit
