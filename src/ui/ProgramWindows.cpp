@@ -49,6 +49,7 @@ void TProgramWindows::ConnectToolWindows()
 {
     const ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
     phase_->SetStoredPlace(settings.phase);
+    phase_->RestoreStepShown(settings.phaseStep);
     design_->SetStoredPlace(settings.design);
     design_->RestoreFields({settings.designTarget, settings.designQ, settings.designK, settings.designGain,
                             settings.designToleranceR, settings.designToleranceC, settings.designSeriesR,
@@ -99,6 +100,7 @@ void TProgramWindows::SaveToolWindows() const
         return;
     ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
     settings.phase = phase_->Place();
+    settings.phaseStep = phase_->StepShown();
     settings.design = design_->Place();
     if (design_->WasShown()) {
         const TFormDesign::Remembered fields = design_->RememberedFields();
