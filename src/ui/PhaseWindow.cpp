@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,10 @@ constexpr int MostSamples = 4096;
 
 const QStringList PictureFilters{QString::fromUtf8("PNG 画像 (*.png)"), QString::fromUtf8("SVG 画像 (*.svg)"),
                                  QString::fromUtf8("CSV ファイル (*.csv)")};
+const QString StepCsvFilter = QString::fromUtf8("ステップ応答 CSV (*.csv)");
+
+// How much the window grows when the step plot is shown.
+constexpr int StepViewHeight = 220;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint)
 {
@@ -152,6 +157,92 @@ void TPhaseChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->posit
 
 void TPhaseChartView::leaveEvent(QEvent*) { SetMouse(std::nullopt); }
 
+TStepChartView::TStepChartView(QWidget* parent, const StepChart& chart) : QWidget(parent), chart_(chart)
+{
+    setObjectName(QStringLiteral("StepView"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(240, 140);
+    setCursor(Qt::CrossCursor);
+    setToolTip(ToQString(StepMeasureDefinitions()));
+}
+
+const StepChart::Layout& TStepChartView::CurrentLayout() const
+{
+    if (!layout_ || layoutSize_ != size()) {
+        render::SvgVectorCanvas measure(width(), height(), font());
+        layout_ = chart_.LayoutFor(width(), height(), measure);
+        layoutSize_ = size();
+    }
+    return *layout_;
+}
+
+std::optional<double> TStepChartView::CursorTime() const
+{
+    if (!mouse_)
+        return std::nullopt;
+    return chart_.TimeAt(CurrentLayout(), mouse_->x(), mouse_->y());
+}
+
+QRegion TStepChartView::CrossHairRegion() const
+{
+    QRegion region;
+    if (const std::optional<double> t = CursorTime())
+        for (const RectF& box : chart_.CrossHairBoxes(pictureLayout_, *t))
+            region += QRectF(box.x, box.y, box.width, box.height).toAlignedRect();
+    return region;
+}
+
+void TStepChartView::SetMouse(std::optional<QPointF> position)
+{
+    if (picture_.isNull()) {
+        mouse_ = position;
+        update();
+    } else {
+        QRegion changed = CrossHairRegion();
+        mouse_ = position;
+        changed += CrossHairRegion();
+        update(changed);
+    }
+    emit CursorMoved();
+}
+
+void TStepChartView::ChartChanged()
+{
+    picture_ = QImage();
+    layout_.reset();
+    update();
+}
+
+void TStepChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const qreal dpr = devicePixelRatioF();
+    // As TPhaseChartView: the picture drawn at the view's offset within its first device pixel.
+    const QPointF origin = painter.deviceTransform().map(QPointF(0.0, 0.0));
+    const QPointF shift(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+    const QSize pixels(int(std::ceil(width() * dpr + shift.x())), int(std::ceil(height() * dpr + shift.y())));
+    if (picture_.isNull() || picture_.devicePixelRatio() != dpr || picture_.size() != pixels || pictureShift_ != shift) {
+        picture_ = QImage(pixels, QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::white);
+        pictureShift_ = shift;
+        QPainter picturePainter(&picture_);
+        picturePainter.translate(shift / dpr);
+        render::PainterCanvas canvas(picturePainter, font());
+        pictureLayout_ = chart_.Draw(canvas, width(), height());
+    }
+    painter.drawImage(-shift / dpr, picture_);
+    if (const std::optional<double> t = CursorTime()) {
+        render::PainterCanvas canvas(painter, font());
+        chart_.DrawCrossHair(canvas, pictureLayout_, *t);
+    }
+}
+
+void TStepChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->position()); }
+
+void TStepChartView::leaveEvent(QEvent*) { SetMouse(std::nullopt); }
+
 TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
 {
     setObjectName(QStringLiteral("FormPhase"));
@@ -159,6 +250,8 @@ TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
     setFont(render::WindowFont());
 
     ChartView = new TPhaseChartView(this, chart_);
+    StepView = new TStepChartView(this, step_);
+    StepView->setVisible(false);
     LabelReadout = new QLabel(this);
     LabelReadout->setObjectName(QStringLiteral("LabelReadout"));
     QFont mono(QString::fromUtf8("ＭＳ ゴシック"));  // the numbers keep their columns as they change
@@ -169,11 +262,15 @@ TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
     LabelReadout->setMinimumWidth(LabelReadout->fontMetrics().horizontalAdvance(
         ToQString(ChartReadoutText({999.9e3, -999.999, -99999.99, -999.9e-3}))));
     LabelReadout->setMinimumHeight(LabelReadout->fontMetrics().height());
+    CheckStep = new QCheckBox(QString::fromUtf8("ステップ応答(&T)"), this);
+    CheckStep->setObjectName(QStringLiteral("CheckStep"));
+    CheckStep->setToolTip(QString::fromUtf8("ステップ応答とインパルス応答を下に表示する"));
     ButtonCopy = MakeButton(this, "ButtonCopy", "コピー(&C)", "図をクリップボードにコピーする");
     ButtonSave = MakeButton(this, "ButtonSave", "保存(&S)…", "図を PNG・SVG で、値を CSV で保存する");
     ButtonClose = MakeButton(this, "ButtonClose", "閉じる", "このウィンドウを閉じる（Esc）");
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CheckStep);
     buttons->addStretch(1);
     buttons->addWidget(ButtonCopy);
     buttons->addWidget(ButtonSave);
@@ -181,15 +278,18 @@ TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(ChartView, 1);
+    layout->addWidget(StepView, 1);
     layout->addWidget(LabelReadout);
     layout->addLayout(buttons);
     resize(600, 500);
 
     ConnectGuarded(ChartView, &TPhaseChartView::CursorMoved, this, &TFormPhase::ShowReadout);
+    ConnectGuarded(StepView, &TStepChartView::CursorMoved, this, &TFormPhase::ShowReadout);
+    ConnectGuarded(CheckStep, &QCheckBox::toggled, this, &TFormPhase::StepToggled);
     ConnectGuarded(ButtonCopy, &QPushButton::clicked, this, &TFormPhase::ButtonCopyClick);
     ConnectGuarded(ButtonSave, &QPushButton::clicked, this, &TFormPhase::ButtonSaveClick);
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
-    SetTabChain({ButtonCopy, ButtonSave, ButtonClose});
+    SetTabChain({CheckStep, ButtonCopy, ButtonSave, ButtonClose});
 
     PlotRedrawn(false);  // the plot as it stands at start: a frame without a curve
 }
@@ -199,8 +299,39 @@ void TFormPhase::PlotRedrawn(bool curve)
     frame_ = {PlotState.FreqMin, PlotState.FreqMax, PlotState.LogScale};
     curve_ = curve;
     stale_ = true;
+    stepStale_ = true;
     if (isVisible())
         Resample();
+}
+
+void TFormPhase::RestoreStepShown(bool shown)
+{
+    const QSignalBlocker block(CheckStep);
+    CheckStep->setChecked(shown);
+    StepView->setVisible(shown);
+    if (shown)  // a size kept in the settings, applied when first shown, holds the plot already
+        resize(width(), height() + StepViewHeight);
+}
+
+void TFormPhase::StepToggled(bool shown)
+{
+    // The phase and delay plots keep their size: the window takes the step plot's room.
+    const int change = shown ? StepViewHeight + layout()->spacing() : -(StepView->height() + layout()->spacing());
+    StepView->setVisible(shown);
+    if (isVisible())
+        resize(width(), std::max(minimumSizeHint().height(), height() + change));
+    if (shown)
+        FollowStep();
+    ShowReadout();
+}
+
+void TFormPhase::FollowStep()
+{
+    if (!stepStale_ || !StepView->isVisibleTo(this))
+        return;
+    stepStale_ = false;
+    step_.Follow(curve_);
+    StepView->ChartChanged();
 }
 
 void TFormPhase::Resample()
@@ -209,11 +340,17 @@ void TFormPhase::Resample()
     const qreal across = ChartView->width() * ChartView->devicePixelRatioF();
     chart_.Follow(frame_, curve_, std::clamp(int(across), 2, MostSamples));
     ChartView->ChartChanged();
+    FollowStep();
     ShowReadout();
 }
 
 void TFormPhase::ShowReadout()
 {
+    if (const std::optional<double> t = StepView->isVisible() ? StepView->CursorTime() : std::nullopt) {
+        const std::optional<StepReadout> readout = step_.ReadoutAt(*t);
+        LabelReadout->setText(readout ? ToQString(StepReadoutText(*readout)) : QString());
+        return;
+    }
     const std::optional<double> f = ChartView->CursorFrequency();
     const std::optional<ChartReadout> readout = f ? chart_.ReadoutAt(*f) : std::nullopt;
     LabelReadout->setText(readout ? ToQString(ChartReadoutText(*readout)) : QString());
@@ -240,16 +377,20 @@ void TFormPhase::ButtonCopyClick()
 void TFormPhase::ButtonSaveClick()
 {
     const QString start = QDir(folder_.isEmpty() ? QDir::currentPath() : folder_).filePath(QStringLiteral("phase.png"));
+    QStringList filters = PictureFilters;
+    if (StepShown())
+        filters.append(StepCsvFilter);
     const FileDialogAnswer answer = AskFileName(
-        {FileDialogRequest::Save, this, QString::fromUtf8("位相・群遅延を保存"), start, PictureFilters, {}});
+        {FileDialogRequest::Save, this, QString::fromUtf8("位相・群遅延を保存"), start, filters, {}});
     if (answer.file.isEmpty())
         return;
     // The kind by the name's extension, else by the filter chosen (whose extension is added).
     QString path = answer.file;
     QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") && suffix != QLatin1String("csv")) {
-        const int chosen = std::max<int>(0, int(PictureFilters.indexOf(answer.filter)));
-        suffix = QStringList{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("csv")}[chosen];
+        const int chosen = std::max<int>(0, int(filters.indexOf(answer.filter)));
+        suffix = QStringList{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("csv"),
+                             QStringLiteral("csv")}[chosen];
         path += QLatin1Char('.') + suffix;
     }
     folder_ = QFileInfo(path).absolutePath();
@@ -257,6 +398,9 @@ void TFormPhase::ButtonSaveClick()
     std::string bytes;
     if (suffix == QLatin1String("svg")) {
         bytes = ChartView->Svg();
+    } else if (suffix == QLatin1String("csv") && answer.filter == StepCsvFilter) {
+        FollowStep();
+        bytes = step_.Csv();
     } else if (suffix == QLatin1String("csv")) {
         bytes = chart_.Csv();
     } else {

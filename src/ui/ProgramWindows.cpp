@@ -54,6 +54,7 @@ void TProgramWindows::ConnectToolWindows()
 {
     const ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
     phase_->SetStoredPlace(settings.phase);
+    phase_->RestoreStepShown(settings.phaseStep);
     design_->SetStoredPlace(settings.design);
     design_->RestoreFields({settings.designTarget, settings.designQ, settings.designK, settings.designGain,
                             settings.designToleranceR, settings.designToleranceC, settings.designSeriesR,
@@ -112,6 +113,7 @@ void TProgramWindows::SaveToolWindows() const
         return;
     ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
     settings.phase = phase_->Place();
+    settings.phaseStep = phase_->StepShown();
     settings.design = design_->Place();
     settings.circuit = circuit_->Place();
     if (circuit_->WasShown()) {

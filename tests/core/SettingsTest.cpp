@@ -649,6 +649,7 @@ TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
                            u"PhaseWidth=-5\r\n"));
     const ToolWindowSettings read = LoadToolWindowSettings(path);
     EXPECT_EQ(read.phase, (WindowPlace{10, UnsetPosition, 0, 0}));
+    EXPECT_FALSE(read.phaseStep);  // the step plot hidden until it is asked for
 
     EXPECT_EQ(read.designSeriesR, u"E24");
     EXPECT_EQ(read.designSeriesC, u"E12");
@@ -656,6 +657,7 @@ TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
 
     ToolWindowSettings settings;
     settings.phase = {-20, 30, 640, 480};
+    settings.phaseStep = true;
     settings.design = {5, 6, 700, 400};
     settings.designTarget = u"1k";
     settings.designQ = u"0.4";
@@ -672,7 +674,7 @@ TEST_F(SettingsFileTest, TheToolWindowsSectionRoundTripsAndKeepsTheRest)
     SaveToolWindowSettings(path, settings);
     EXPECT_EQ(LoadToolWindowSettings(path), settings);
     EXPECT_EQ(Bytes(path), Utf16(u"\uFEFF[Option]\r\nReverse=1\r\n[Windows]\r\nPhaseLeft=-20\r\nPhaseTop=30\r\n"
-                                 u"PhaseWidth=640\r\nPhaseHeight=480\r\nDesignLeft=5\r\nDesignTop=6\r\n"
+                                 u"PhaseWidth=640\r\nPhaseHeight=480\r\nPhaseStep=1\r\nDesignLeft=5\r\nDesignTop=6\r\n"
                                  u"DesignWidth=700\r\nDesignHeight=400\r\nDesignTarget=1k\r\nDesignQ=0.4\r\n"
                                  u"DesignK=\r\nDesignGain=0.5\r\nDesignToleranceR=\r\nDesignToleranceC=5\r\n"
                                  u"DesignSeriesR=E96\r\nDesignSeriesC=E6\r\nDesignMinR=1k\r\nDesignMaxR=1M\r\n"

@@ -31,6 +31,7 @@
 #include "ElementTable.h"
 #include "FileBytes.h"
 #include "FileDialogs.h"
+#include "Format.h"
 #include "FpFault.h"
 #include "Main.h"
 #include "Notation.h"
@@ -41,6 +42,7 @@
 #include "PhaseWindow.h"
 #include "Presentation.h"
 #include "Response.h"
+#include "StepChart.h"
 #include "Synthesis.h"
 #include "ProgramWindows.h"
 
@@ -576,12 +578,14 @@ TEST_F(ToolWindowsTest, ThePhaseWindowShowsAfterEveryMoveWhatAWholeRedrawDraws)
     Calculate();
     Choose("Gm1");
     TPhaseChartView* view = FormPhase->ChartView;
+    TStepChartView* stepView = FormPhase->StepView;
+    QWidget* compared = view;  // the view whose pixels are compared
     // The view's pixels in the window's backing store, what has been painted; and the same
     // pixels of a picture drawn whole at the view's place in the window. Pixels the view
     // shares with its parent at a fractional device ratio are left out.
     const auto viewPixels = [&](const QImage& window) {
-        const qreal dpr = view->devicePixelRatioF();
-        const QRectF area(QPointF(view->mapTo(FormPhase, QPoint(0, 0))) * dpr, QSizeF(view->size()) * dpr);
+        const qreal dpr = compared->devicePixelRatioF();
+        const QRectF area(QPointF(compared->mapTo(FormPhase, QPoint(0, 0))) * dpr, QSizeF(compared->size()) * dpr);
         const QRect whole(QPoint(int(std::ceil(area.left())), int(std::ceil(area.top()))),
                           QPoint(int(std::floor(area.right())) - 1, int(std::floor(area.bottom())) - 1));
         return window.copy(whole).convertToFormat(QImage::Format_RGB32);
@@ -597,9 +601,12 @@ TEST_F(ToolWindowsTest, ThePhaseWindowShowsAfterEveryMoveWhatAWholeRedrawDraws)
         window.setDevicePixelRatio(dpr);
         window.fill(Qt::white);
         QPainter painter(&window);
-        painter.translate(view->mapTo(FormPhase, QPoint(0, 0)));
-        render::PainterCanvas canvas(painter, view->font());
-        FormPhase->Chart().Draw(canvas, view->width(), view->height(), view->CursorFrequency());
+        painter.translate(compared->mapTo(FormPhase, QPoint(0, 0)));
+        render::PainterCanvas canvas(painter, compared->font());
+        if (compared == view)
+            FormPhase->Chart().Draw(canvas, view->width(), view->height(), view->CursorFrequency());
+        else
+            FormPhase->Step().Draw(canvas, stepView->width(), stepView->height(), stepView->CursorTime());
         return viewPixels(window);
     };
     const auto expectSame = [&](const char* step) {
@@ -636,6 +643,103 @@ TEST_F(ToolWindowsTest, ThePhaseWindowShowsAfterEveryMoveWhatAWholeRedrawDraws)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view, &leave);
     expectSame("after the mouse left");
+
+    // The step plot shown below: the phase and delay as before, the step plot as its own
+    // whole redraw, through moves and a new calculation.
+    FormPhase->CheckStep->click();
+    ASSERT_TRUE(stepView->isVisible());
+    MoveMouse(view, phasePlot);
+    expectSame("the phase plot with the step plot shown");
+    compared = stepView;
+    const QPointF stepPlot(stepView->width() / 2.0, stepView->height() / 2.0);
+    MoveMouse(stepView, stepPlot);
+    ASSERT_TRUE(stepView->CursorTime());
+    expectSame("over the step plot");
+    for (int i = 1; i <= 5; ++i)
+        MoveMouse(stepView, stepPlot + QPointF(-9.7 * i, 4.3 * i));
+    expectSame("five moves over the step plot");
+    main->LabeledEditC2->setText(QStringLiteral("33n"));
+    main->Button1Click();
+    expectSame("after a new calculation");
+    QApplication::sendEvent(stepView, &leave);
+    expectSame("after the mouse left the step plot");
+}
+
+// The step plot: hidden at first (the window as it was), shown below the phase and delay by
+// its check box, following each calculation, read under its cross-hair and saved as CSV.
+TEST_F(ToolWindowsTest, TheStepPlotFollowsTheCalculationReadsAndSavesTheResponses)
+{
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    EXPECT_FALSE(FormPhase->CheckStep->isChecked());
+    EXPECT_FALSE(FormPhase->StepView->isVisible());
+    EXPECT_EQ(FormPhase->size(), QSize(600, 500));
+
+    const int before = FormPhase->height();
+    FormPhase->CheckStep->click();
+    ASSERT_TRUE(FormPhase->StepView->isVisible());
+    EXPECT_GT(FormPhase->height(), before);
+    const StepChart& step = FormPhase->Step();
+    // What the time response of the cascade gives over the span zemplo-calc --step chooses.
+    const auto expected = [] {
+        const CascadeTimeResponse response(TableElements(ElementTable));
+        return std::pair{response.Sample(response.DefaultSpan(), StepChartPoints),
+                         response.Measure(response.DefaultSpan(), StepChartPoints)};
+    };
+    ASSERT_TRUE(step.HasCurve());
+    const auto [samples, measures] = expected();
+    EXPECT_EQ(step.Samples().step, samples.step);
+    EXPECT_EQ(step.Measures().rise, measures.rise);
+
+    // A different circuit computed: the step plot follows.
+    main->LabeledEditC2->setText(QStringLiteral("47n"));
+    main->Button1Click();
+    const auto [after, afterMeasures] = expected();
+    EXPECT_NE(after.step, samples.step);
+    EXPECT_EQ(step.Samples().step, after.step);
+    EXPECT_EQ(step.Samples().impulse, after.impulse);
+    EXPECT_EQ(step.Measures().overshootPercent, afterMeasures.overshootPercent);
+
+    // The readout under the cross-hair: time, step and impulse, computed at that time.
+    TStepChartView* view = FormPhase->StepView;
+    MoveMouse(view, QPointF(view->width() / 3.0, view->height() / 2.0));
+    const std::optional<double> t = view->CursorTime();
+    ASSERT_TRUE(t);
+    const std::optional<StepReadout> readout = step.ReadoutAt(*t);
+    ASSERT_TRUE(readout);
+    const TimeSamples there = CascadeTimeResponse(TableElements(ElementTable)).Sample(*t, 2);
+    EXPECT_EQ(readout->step, there.step[1]);
+    EXPECT_EQ(readout->impulse, there.impulse[1]);
+    EXPECT_EQ(FormPhase->LabelReadout->text(), ToQString(StepReadoutText(*readout)));
+    EXPECT_TRUE(FormPhase->LabelReadout->text().contains(QStringLiteral("t = ")));
+
+    // Saved as CSV through the step filter: every sample, as zemplo-calc --step writes them.
+    const QString csv = folder.filePath(QStringLiteral("step.csv"));
+    SetFileDialogHook([&](const FileDialogRequest& request) {
+        return FileDialogAnswer{csv, request.filters.value(request.filters.size() - 1)};
+    });
+    FormPhase->ButtonSave->click();
+    SetFileDialogHook({});
+    std::string text = "t_s,step,impulse_per_s\n";
+    for (std::size_t k = 0; k < after.t.size(); ++k)
+        text += FormatRoundTrip(after.t[k]) + "," + FormatRoundTrip(after.step[k]) + "," +
+                FormatRoundTrip(after.impulse[k]) + "\n";
+    EXPECT_EQ(FileContent(csv).toStdString(), text);
+
+    // Kept in the settings: shown again at the next start; hidden again, the window's height back.
+    main->close();
+    DestroyWindows();
+    CreateWindows();
+    main = FormMain;
+    ShowMain();
+    Choose("Gm1");
+    EXPECT_TRUE(FormPhase->CheckStep->isChecked());
+    EXPECT_TRUE(FormPhase->StepView->isVisible());
+    const int shown = FormPhase->height();
+    FormPhase->CheckStep->click();
+    EXPECT_FALSE(FormPhase->StepView->isVisible());
+    EXPECT_LT(FormPhase->height(), shown);
 }
 
 // However narrow the window is made, the readout shows whole (it was cut at 420 px).
@@ -904,7 +1008,7 @@ TEST_F(ToolWindowsTest, TabFollowsTheVisualOrderInTheToolWindows)
                       "EditMinC", "EditMaxC", "EditToleranceC", "ButtonSearch", "CheckFixR1", "CheckFixR2",
                       "CheckFixR3", "CheckFixC1", "CheckFixC2", "TableCandidates", "CheckDeviation",
                       "ButtonClose"}},  // 適用 is off until a candidate is chosen
-        {FormPhase, {"ButtonCopy", "ButtonSave", "ButtonClose"}},
+        {FormPhase, {"CheckStep", "ButtonCopy", "ButtonSave", "ButtonClose"}},
         // Nothing realised (no cascade in the plot): the save and copy buttons are off.
         {&windows->Circuit(), {"ComboSeriesR", "EditMinR", "EditMaxR", "EditGbw", "ComboSeriesC", "EditMinC",
                                "EditMaxC", "ButtonSearch", "TableSections", "ScrollSchematic", "CheckWhole",

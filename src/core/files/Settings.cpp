@@ -284,6 +284,8 @@ std::array<std::pair<std::u16string_view, std::u16string*>, 7> CircuitTexts(Tool
              {u"CircuitGbw", &settings.circuitGbw}}};
 }
 
+constexpr std::u16string_view PhaseStepKey = u"PhaseStep";
+
 // The one series both kinds of part came from before they had their own.
 constexpr std::u16string_view OldDesignSeries = u"DesignSeries";
 
@@ -296,6 +298,7 @@ ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
         return settings;
     const IniFile ini = IniFile::Parse(ReadTextFile(path, SettingsSizeLimit).value_or(u""));
     settings.phase = ReadPlace(ini, u"Phase");
+    settings.phaseStep = ReadToolInteger(ini, PhaseStepKey, 0) != 0;
     settings.design = ReadPlace(ini, u"Design");
     if (const auto both = ini.Read(ToolWindowsSection, OldDesignSeries))
         settings.designSeriesR = settings.designSeriesC = *both;
@@ -311,6 +314,7 @@ std::error_code SaveToolWindowSettings(const std::filesystem::path& path, const 
 {
     return SaveInto(path, [&](IniFile& ini) {
         WritePlace(ini, u"Phase", settings.phase);
+        ini.Write(ToolWindowsSection, PhaseStepKey, IntegerText(settings.phaseStep ? 1 : 0));
         WritePlace(ini, u"Design", settings.design);
         ToolWindowSettings texts = settings;
         for (const auto& [key, text] : DesignTexts(texts))

@@ -95,7 +95,8 @@ struct WindowPlace {
 };
 
 struct ToolWindowSettings {
-    WindowPlace phase;   // the phase and delay window
+    WindowPlace phase;   // the phase and delay window, and whether it shows the step plot
+    bool phaseStep = false;
     WindowPlace design;  // the design window, and its fields as typed:
     std::u16string designTarget, designQ, designK, designGain, designToleranceR, designToleranceC;
     // The resistors' and the capacitors' series and windows. A file from before they were
