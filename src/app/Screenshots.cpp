@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Application.h"
+#include "CircuitWindow.h"
 #include "DesignWindow.h"
 #include "Edit.h"
 #include "Fonts.h"
@@ -88,7 +89,25 @@ bool ListAndPhasePictures(const TProgramWindows& windows, const QString& folder)
         return false;
     FormMain->Gm1->trigger();
     FormPhase->resize(640, 480);
-    return Save(FormPhase, folder, "phase.png");
+    if (!Save(FormPhase, folder, "phase.png"))
+        return false;
+    FormPhase->CheckStep->setChecked(true);
+    Settle();
+    return Save(FormPhase, folder, "phase-step.png");
+}
+
+// The same elliptic low-pass realised with op-amp stages, its first section's schematic.
+bool CircuitPicture(const TProgramWindows& windows, const QString& folder)
+{
+    TFormCircuit* FormCircuit = &windows.Circuit();
+    QEventLoop wait;
+    QObject::connect(FormCircuit, &TFormCircuit::realizeFinished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(120000, &wait, &QEventLoop::quit);
+    windows.Main().Rm1->trigger();
+    if (FormCircuit->Realizing())
+        wait.exec();
+    FormCircuit->TableSections->setCurrentCell(0, 0);
+    return Save(FormCircuit, folder, "circuit.png");
 }
 
 }  // namespace
@@ -110,6 +129,7 @@ int main(int argc, char** argv)
     windows.Main().activateWindow();
     Settle();
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const bool ok = DesignPicture(windows, folder) && ListAndPhasePictures(windows, folder);
+    const bool ok =
+        DesignPicture(windows, folder) && ListAndPhasePictures(windows, folder) && CircuitPicture(windows, folder);
     return ok ? 0 : 1;
 }

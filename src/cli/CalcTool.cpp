@@ -21,7 +21,7 @@
 #include "Phase.h"
 #include "Presentation.h"
 #include "Network.h"
-#include "SpiceNetlist.h"
+#include "RealizeView.h"
 #include "TextFile.h"
 #include "Platform.h"
 #include "Reports.h"
@@ -149,13 +149,8 @@ void WriteElementSweep(const SweepTexts& sweep, bool linear, bool phase)
 void WriteCircuitNetlist(const std::string& path, const CommandLine& line, const CircuitOutcome& outcome)
 {
     const BuiltCircuit built = ReadBuiltCircuit(line, outcome);
-    SpiceOptions spice;
-    spice.title = "zemplo " + std::string(Circuits[line.circuit].commandName);
-    spice.fMax = outcome.range.freqMax > 0.0 && std::isfinite(outcome.range.freqMax) ? outcome.range.freqMax : 100e3;
-    // A linear axis may start at 0 Hz; a decade sweep cannot.
-    spice.fMin = outcome.range.freqMin > 0.0 && outcome.range.freqMin < spice.fMax ? outcome.range.freqMin
-                                                                                    : spice.fMax / 1000.0;
-    const std::string text = SpiceNetlist(CircuitNetlist(static_cast<Circuit>(line.circuit), built.parts, built.Rs), spice);
+    const std::string text = CircuitSpice(static_cast<Circuit>(line.circuit), built.parts, built.Rs,
+                                          outcome.range.freqMin, outcome.range.freqMax);
     if (const std::error_code error = WriteFileAtomically(PathFromUtf8(path), text))
         throw OutputError("cannot write " + Quoted(path) + ": " + error.message());
 }

@@ -3,12 +3,15 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "Application.h"
@@ -19,16 +22,20 @@
 #include "Dialogs.h"
 #include "ElementEditor.h"
 #include "ElementTable.h"
+#include "FileDialogs.h"
 #include "FpFault.h"
 #include "MainLayout.h"
 #include "Navigation.h"
+#include "Network.h"
 #include "Notation.h"
 #include "Plot.h"
 #include "PlotImage.h"
 #include "PlotMath.h"
 #include "Presentation.h"
 #include "QtCanvas.h"
+#include "RealizeView.h"
 #include "Settings.h"
+#include "TextFile.h"
 #include "Version.h"
 
 namespace zemplo::ui {
@@ -103,7 +110,10 @@ void TFormMain::CreateControls()
     Dm1->setObjectName(QStringLiteral("Dm1"));
     Rm1 = PopupMenu1->addAction(QString::fromUtf8("回路実現(&R)…"));
     Rm1->setObjectName(QStringLiteral("Rm1"));
+    Nm1 = PopupMenu1->addAction(QString::fromUtf8("ネットリストを保存(&N)…"));
+    Nm1->setObjectName(QStringLiteral("Nm1"));
     ConnectGuarded(Cm1, &QAction::triggered, this, &TFormMain::Cm1Click);
+    ConnectGuarded(Nm1, &QAction::triggered, this, &TFormMain::Nm1Click);
     ConnectGuarded(Pm1, &QAction::triggered, this, &TFormMain::Pm1Click);
 }
 
@@ -113,6 +123,47 @@ void TFormMain::contextMenuEvent(QContextMenuEvent* event)
 }
 
 void TFormMain::Cm1Click() { CopyOrPrintWindow(this, true); }
+
+void TFormMain::Nm1Click()
+{
+    const int index = CircuitIndex();
+    if (index < 0 || index >= CircuitCount)
+        return;
+    const CircuitInfo& circuit = Circuits[index];
+    CircuitValues parts;
+    parts.fill(std::numeric_limits<double>::quiet_NaN());
+    for (int i = 0; i < circuit.inputTextCount; ++i) {
+        const Field field = circuit.remembered[i];
+        const QString text = valueFields_[int(field)]->text();
+        const double value = ParseValue(text.toStdU16String());
+        const bool load = circuit.Entry(field)->role == FieldRole::OptionalLoad;
+        if (load && std::isnan(value))
+            continue;  // an empty or infinite load is left out, as the calculation does
+        if (!(value > 0.0) || !std::isfinite(value)) {
+            ShowMessageAt(QString::fromStdU16String(std::u16string(FieldLabel(field))) + QString::fromUtf8(" の値「") +
+                              text.trimmed() + QString::fromUtf8("」では回路を書き出せません。"),
+                          MsgDlgType::Warning, MsgDlgBtn::OK, 0, this);
+            return;
+        }
+        parts[int(field)] = value;
+    }
+    if (circuit.twinT)
+        parts = TwinTParts(parts);
+    const std::string text =
+        CircuitSpice(circuit.id, parts, 0.0, PlotState.FreqMin, PlotState.FreqMax);
+    const FileDialogAnswer answer = AskFileName({FileDialogRequest::Save, this, QString::fromUtf8("ネットリストを保存"),
+                                                 QStringLiteral("circuit.cir"),
+                                                 {QString::fromUtf8("SPICE ネットリスト (*.cir)")}, {}});
+    if (answer.file.isEmpty())
+        return;
+    QString path = answer.file;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".cir");
+    if (const std::error_code error = WriteFileAtomically(std::filesystem::path(path.toStdU16String()), text))
+        ShowMessageAt(QDir::toNativeSeparators(path) + QString::fromUtf8("\nファイルに保存できません（") +
+                          QString::fromLocal8Bit(error.message().c_str()) + QStringLiteral("）。"),
+                      MsgDlgType::Error, MsgDlgBtn::OK, 0, this);
+}
 void TFormMain::Pm1Click() { CopyOrPrintWindow(this, false); }
 
 void TFormMain::FormCreate()

@@ -83,6 +83,8 @@ public:
     void SaveSettings();
     void Cm1Click();
     void Pm1Click();
+    // The circuit as drawn with the values typed, saved as a SPICE netlist.
+    void Nm1Click();
 
     QMenu* PopupMenu1;
     QAction* Cm1;
@@ -92,6 +94,7 @@ public:
     QAction* Gm1;  // 位相・群遅延
     QAction* Dm1;  // 定数設計
     QAction* Rm1;  // 回路実現
+    QAction* Nm1;  // ネットリストを保存
     void ComboBox1Change();
     void Button1Click();
     void ResetPlot();

@@ -47,7 +47,7 @@ TEST(ChartTest, QuantitiesHaveFourDigitsASpaceAPrefixAndTheUnit)
         {842.2, "Hz", "842.2 Hz"},
         {1167.0, "Hz", "1.167 kHz"},
         {1000.0, "Hz", "1.000 kHz"},
-        {513.7e-6, "s", "513.7 µs"},
+        {513.7e-6, "s", "513.7 μs"},
         {-2.5e-3, "s", "-2.500 ms"},
         {0.0, "s", "0.000 s"},
         {9.9996, "Hz", "10.00 Hz"},   // rounded into a second integer digit

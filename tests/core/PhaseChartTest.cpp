@@ -184,7 +184,7 @@ TEST_F(PhaseChartTest, TheReadoutIsComputedAtTheCursorOnTheBranchShown)
     EXPECT_NEAR(at1k->phase, -197.68362912038333, 1e-9);  // not the principal 162.3
     EXPECT_NEAR(at1k->delay, 0.00051368524062543272, 1e-15);
     EXPECT_EQ(at1k->level, 0.0);
-    EXPECT_EQ(ChartReadoutText(*at1k), "1.000 kHz      0.000 dB     -197.68°   513.7 µs");
+    EXPECT_EQ(ChartReadoutText(*at1k), "1.000 kHz      0.000 dB     -197.68°   513.7 μs");
 
     chart.Follow({100, 100e3, true}, false, 301);  // the main plot reset: no curve
     EXPECT_FALSE(chart.HasCurve());

@@ -45,6 +45,7 @@
 #include "StepChart.h"
 #include "Synthesis.h"
 #include "ProgramWindows.h"
+#include "RealizeView.h"
 
 namespace zemplo::ui {
 namespace {
@@ -210,7 +211,42 @@ TEST_F(ToolWindowsTest, TheMenuKeepsItsTwoCommandsFirstAndListsTheToolsAfterASep
     EXPECT_EQ(texts, (QStringList{QString::fromUtf8("フォームをコピー(&C)"), QString::fromUtf8("フォームを印刷(&P)"),
                                   QStringLiteral("-"), QString::fromUtf8("素子一覧(&E)…"),
                                   QString::fromUtf8("位相・群遅延(&G)…"), QString::fromUtf8("定数設計(&D)…"),
-                                  QString::fromUtf8("回路実現(&R)…")}));
+                                  QString::fromUtf8("回路実現(&R)…"), QString::fromUtf8("ネットリストを保存(&N)…")}));
+}
+
+TEST_F(ToolWindowsTest, TheCircuitOnShowIsSavedAsANetlist)
+{
+    ShowMain();
+    Calculate();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lpf"));  // the suffix is added
+    {
+        FileAnswers answers{path};
+        main->Nm1->trigger();
+        ASSERT_EQ(answers.requests().size(), 1u);
+        EXPECT_EQ(answers.requests()[0].mode, FileDialogRequest::Save);
+    }
+    CircuitValues parts;
+    parts.fill(std::numeric_limits<double>::quiet_NaN());
+    parts[int(Field::R1)] = 1e3;
+    parts[int(Field::R2)] = 1e3;
+    parts[int(Field::C1)] = 100e-9;
+    parts[int(Field::C2)] = 10e-9;
+    // What zemplo-calc 2nd-lpf R1=1k R2=1k C1=100n C2=10n --spice writes: the load left out.
+    const QByteArray written = FileContent(path + QStringLiteral(".cir"));
+    EXPECT_EQ(written.toStdString(),
+              CircuitSpice(Circuit::LowPass2, parts, 0.0, PlotState.FreqMin, PlotState.FreqMax));
+    EXPECT_TRUE(written.contains("R2 n2 out 1k\n")) << written.toStdString();
+    EXPECT_FALSE(written.contains("R3"));
+
+    // A value that does not read is said, and nothing is asked or written.
+    main->LabeledEditC2->setText(QStringLiteral("x"));
+    ui::testing::ModalRecorder dialogs;
+    FileAnswers none{};
+    main->Nm1->trigger();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs()[0].text.contains(QString::fromUtf8("C2 の値「x」"))) << dialogs.dialogs()[0].text.toStdString();
+    EXPECT_TRUE(none.requests().empty());
 }
 
 TEST_F(ToolWindowsTest, TheListOpensOverTheTableCentredOnTheMainWindowWithoutBlockingIt)

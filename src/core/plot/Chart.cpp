@@ -136,7 +136,8 @@ std::string QuantityText(double value, std::string_view unit, int digits)
 {
     if (!std::isfinite(value))
         return "-";
-    static constexpr const char* Prefixes[] = {"f", "p", "n", "µ", "m", "", "k", "M", "G", "T"};
+    // Greek small mu (U+03BC): the Japanese fonts the program draws with have no micro sign.
+    static constexpr const char* Prefixes[] = {"f", "p", "n", "μ", "m", "", "k", "M", "G", "T"};
     digits = std::clamp(digits, 1, 17);
     int group = value == 0.0 ? 0 : std::clamp(int(std::floor(std::log10(std::abs(value)) / 3.0)), -5, 4);
     const auto integerDigits = [](const std::string& text) {

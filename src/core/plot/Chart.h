@@ -86,7 +86,7 @@ ChartAxis StepAxis(double lo, double hi, double step, std::string (*label)(doubl
 std::string EngineeringText(double value, int digits = 4);
 
 // A quantity with its unit: `digits` significant digits, a space, a prefix from f to T and
-// the unit ("842.2 Hz", "1.167 kHz", "513.7 µs"); "-" for a value that is not a number.
+// the unit ("842.2 Hz", "1.167 kHz", "513.7 μs"); "-" for a value that is not a number.
 std::string QuantityText(double value, std::string_view unit, int digits = 4);
 
 // The points of a curve that a raster shows: in each device column the lowest and the

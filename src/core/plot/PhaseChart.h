@@ -29,7 +29,7 @@ ChartAxis PhaseAxis(std::span<const double> degrees);
 ChartAxis DelayAxis(std::span<const double> seconds);
 
 // The readout under the cross-hair, each value with its unit:
-// "1.000 kHz     -3.010 dB      -90.00°   225.1 µs".
+// "1.000 kHz     -3.010 dB      -90.00°   225.1 μs".
 struct ChartReadout {
     double f, level, phase, delay;
 };

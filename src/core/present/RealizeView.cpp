@@ -1,5 +1,7 @@
 #include "RealizeView.h"
 
+#include "Network.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -204,6 +206,16 @@ DesignCurves RealizationCurves(const Realization& realization, double fMin, doub
                                                                : ZeroPowerLevel);
     }
     return curves;
+}
+
+std::string CircuitSpice(Circuit circuit, const CircuitValues& parts, double Rs, double fMin, double fMax)
+{
+    SpiceOptions spice;
+    spice.title = "zemplo " + std::string(CircuitOf(circuit).commandName);
+    spice.fMax = fMax > 0.0 && std::isfinite(fMax) ? fMax : 100e3;
+    // A linear axis may start at 0 Hz; a decade sweep cannot.
+    spice.fMin = fMin > 0.0 && fMin < spice.fMax ? fMin : spice.fMax / 1000.0;
+    return SpiceNetlist(CircuitNetlist(circuit, parts, Rs), spice);
 }
 
 }  // namespace zemplo

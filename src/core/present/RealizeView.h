@@ -26,6 +26,11 @@ std::string RealizationBom(const Realization& realization, const PartWindows& wi
 // The built circuit as a SPICE file, swept a decade either side of the sections' fo.
 std::string RealizationSpice(const Realization& realization, const OpAmpModel& opAmp);
 
+// One of the seven circuits as drawn (parts as NetworkResponse takes them, Rs before the
+// input) as a SPICE file, its .ac sweep over fMin … fMax (a range that starts at 0 Hz or
+// is not one: three decades below fMax, or up to 100 kHz).
+std::string CircuitSpice(Circuit circuit, const CircuitValues& parts, double Rs, double fMin, double fMax);
+
 // The circuit window's fields as typed: the series and value windows of the parts (the
 // realisation's own by default), the op-amps' GBW (empty: ideal op-amps of gain 10^6).
 struct RealizeFields {

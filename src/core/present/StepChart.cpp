@@ -50,7 +50,7 @@ ChartAxis TimeAxis(double lo, double hi, std::string& unit)
         lo = 0.0, hi = 1e-3;
     ChartAxis axis = StepAxis(lo, hi, RoundStep(hi - lo, 8), [](double) { return std::string(); });
     // One unit for the whole axis, from the largest time it shows: the labels stay short.
-    static constexpr const char* Units[] = {"ps", "ns", "µs", "ms", "s"};
+    static constexpr const char* Units[] = {"ps", "ns", "μs", "ms", "s"};
     const double largest = std::max(std::abs(axis.min), std::abs(axis.max));
     const int group = std::clamp(int(std::floor(std::log10(largest) / 3.0)), -4, 0);
     const double scale = std::pow(10.0, 3 * group);
@@ -214,12 +214,16 @@ StepChart::Layout StepChart::Draw(VectorCanvas& canvas, double width, double hei
     const FramedPlot framed = Framed(plot, stepAxis_);
     DrawChartGrid(canvas, framed, ChartFrame{}, stepAxis_);
     canvas.SetPen(GridGrey, 1.0, PenStyle::Dot, false);
+    // The unit at the right end; a tick label that would run into it is left out.
+    const std::string unit = "[" + timeUnit_ + "]";
+    const double unitLeft = plot.Right() - canvas.TextWidth(unit);
     for (const ChartTick& tick : timeAxis_.ticks) {
         const double x = PixelCentre(framed.x.ToPixel(tick.value));
         canvas.Line({x, plot.y}, {x, plot.Bottom()});
-        canvas.Text(x, plot.Bottom() + TickGap, tick.label, TextAlign::Centre, Black);
+        if (x + canvas.TextWidth(tick.label) / 2.0 + 4.0 <= unitLeft)
+            canvas.Text(x, plot.Bottom() + TickGap, tick.label, TextAlign::Centre, Black);
     }
-    canvas.Text(plot.Right(), plot.Bottom() + TickGap, "[" + timeUnit_ + "]", TextAlign::Right, Black);
+    canvas.Text(plot.Right(), plot.Bottom() + TickGap, unit, TextAlign::Right, Black);
     const FramedPlot impulse = Framed(plot, impulseAxis_);
     for (const ChartTick& tick : impulseAxis_.ticks) {
         const double y = PixelCentre(impulse.y.ToPixel(tick.value));

@@ -18,7 +18,7 @@ namespace zemplo {
 inline constexpr int StepChartPoints = 1000;
 
 // Seconds from `lo` to `hi` in steps of 1, 2 or 5 times a power of ten, labelled as numbers of
-// one unit (s, ms, µs, ns, ps) for the whole axis; the unit is returned in `unit`.
+// one unit (s, ms, μs, ns, ps) for the whole axis; the unit is returned in `unit`.
 ChartAxis TimeAxis(double lo, double hi, std::string& unit);
 
 // The readout under the cross-hair: "t = 1.250 ms   ステップ 1.0432   インパルス 512.3 /s".
