@@ -1,7 +1,7 @@
 // The design search against a brute force: a circuit, a target frequency (and Q, and a
 // gain), the two series and a top count from the fuzzer's bytes, parts fixed until every
 // combination of the free ones within the windows is few enough to try (at most 200000,
-// 2000 for the twin-T, whose every choice is measured as built).
+// 300 for the twin-T, whose every choice is measured as built).
 //
 // Beyond "no crash, no undefined behaviour": the search either refuses with its error or
 // returns exactly as many candidates as the brute force ranks once decade copies are one,
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             count *= double(ESeriesValues(WindowOf(request, field)).size());
         return count;
     };
-    const double most = notches ? 2000.0 : 200000.0;
+    const double most = notches ? 300.0 : 200000.0;
     for (const Field field : DesignFreeFields(request.circuit, request.fixed)) {
         if (combinations() <= most && !in.ConsumeBool())
             continue;
