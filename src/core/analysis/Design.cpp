@@ -848,7 +848,8 @@ std::string WindowsText(const DesignRequest& request, const std::vector<Field>& 
     std::string text;
     for (const auto& [window, kind, name] : {std::tuple{&request.resistors, PartKind::Resistor, " resistors in "},
                                               {&request.capacitors, PartKind::Capacitor, " capacitors in "}}) {
-        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == kind; }))
+        const PartKind wanted = kind;  // a structured binding: not every compiler lets a lambda take it
+        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == wanted; }))
             continue;
         text += (text.empty() ? "" : " and ") + std::string(ESeriesName(window->series)) + name +
                 FormatEngCompact(window->min) + " … " + FormatEngCompact(window->max);

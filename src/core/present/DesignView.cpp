@@ -201,7 +201,8 @@ std::string WindowsText(const DesignRequest& request)
     std::string text;
     for (const auto& [window, kind, name] : {std::tuple{&request.resistors, PartKind::Resistor, " の R（"},
                                               {&request.capacitors, PartKind::Capacitor, " の C（"}}) {
-        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == kind; }))
+        const PartKind wanted = kind;  // a structured binding: not every compiler lets a lambda take it
+        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == wanted; }))
             continue;
         text += (text.empty() ? "" : "と ") + std::string(ESeriesName(window->series)) + name +
                 FormatEngCompact(window->min) + " ～ " + FormatEngCompact(window->max) + "）";
