@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.content.has_value() != bool(read.problem));
     if (!read.content)
         return 0;
-    const TElementTable table = CascadeTable(*read.content);
+    TElementTable table = CascadeTable(*read.content);
 
     const CascadeReadResult again = ReadCascadeText(CascadeText(table, "fuzz"));
     FUZZ_CHECK(again.content.has_value());
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FillGridRows(grid, table);
     const ElementHeaderTexts header = FillHeaderTexts(table, RoundedCode(table.FilterTypeCode()));
     const TElementTable listed = ListCascade(grid, header, table);
-    for (int slot = FirstElementSlot; slot < FirstElementSlot + read.content->elements.size(); ++slot) {
+    for (int slot = FirstElementSlot; slot < FirstElementSlot + int(read.content->elements.size()); ++slot) {
         FUZZ_CHECK(zemplo::fuzz::SameValue(listed.Type[slot], table.Type[slot]));
         FUZZ_CHECK(zemplo::fuzz::SameValue(listed.H[slot], table.H[slot]));
         FUZZ_CHECK(zemplo::fuzz::SameValue(listed.Fo[slot], table.Fo[slot]));

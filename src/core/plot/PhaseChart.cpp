@@ -14,7 +14,6 @@ namespace zemplo {
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr Rgb PhaseColor{0, 70, 200};
 constexpr Rgb DelayColor{190, 40, 0};
 constexpr Rgb CursorColor{90, 90, 90};
