@@ -139,12 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<double> scores = BruteForceScores(request, fixed, free);
     FUZZ_CHECK(found.size() == std::min(scores.size(), std::size_t(request.top)));
     // The search measures the twin-T's notch once per pair of mantissas, the brute force at
-    // each choice: they agree to the notch search's closing-in.
+    // each choice: they agree to the notch search's closing-in, relatively (a target far off
+    // makes scores of 1e84).
     const double resolution = notches ? 1e-9 : DesignScoreResolution;
     const double gain = GainTarget(request);
     for (std::size_t i = 0; i < found.size(); ++i) {
         const double own = ScoreOf(request, found[i].values, gain);
-        FUZZ_CHECK(notches ? std::abs(found[i].score - own) <= resolution || found[i].score == own
+        FUZZ_CHECK(notches ? std::abs(found[i].score - own) <= resolution * std::max(1.0, std::abs(own)) ||
+                                 found[i].score == own
                            : SameValue(found[i].score, own));
         FUZZ_CHECK(std::abs(found[i].score - scores[i]) <= resolution * std::max(1.0, scores[i]) ||
                    found[i].score == scores[i]);
