@@ -1,6 +1,6 @@
 // The design search against a brute force: a circuit, a target frequency (and Q, and a
 // gain), the two series and a top count from the fuzzer's bytes, parts fixed until every
-// combination of the free ones within the windows is few enough to try (at most 200000,
+// combination of the free ones within the windows is few enough to try (at most 50000,
 // 300 for the twin-T, whose every choice is measured as built).
 //
 // Beyond "no crash, no undefined behaviour": the search either refuses with its error or
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             count *= double(ESeriesValues(WindowOf(request, field)).size());
         return count;
     };
-    const double most = notches ? 300.0 : 200000.0;
+    const double most = notches ? 300.0 : 50000.0;
     for (const Field field : DesignFreeFields(request.circuit, request.fixed)) {
         if (combinations() <= most && !in.ConsumeBool())
             continue;
@@ -125,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (info.twinT && in.ConsumeBool())
         request.fixed[static_cast<int>(Field::K)] = ConsumeDouble(in);
+    // A part "fixed" at NaN stays free: the brute force would be too long for the time an
+    // input may take.
+    if (combinations() > most)
+        return 0;
 
     std::vector<DesignCandidate> found;
     try {

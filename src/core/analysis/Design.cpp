@@ -449,12 +449,27 @@ private:
     {
         Scored s = Evaluate(space_.circuit, values, targets_);
         const double r1 = Get(values, Field::R1), c1 = Get(values, Field::C1);
+        // The series are tabled within 1e-15 … 1e15, where the scaling is exact; a twin-T
+        // with a part beyond (fixed so, or derived so from an extreme k) is measured where it is.
+        CircuitValues reference = values;
+        reference[static_cast<int>(Field::R1)] = Mantissa(r1) * 1e3;
+        reference[static_cast<int>(Field::C1)] = Mantissa(c1) * 1e-8;
+        const auto ordinary = [](const CircuitValues& v) {
+            const TwinTComponents d = ComputeTwinTComponents(v);  // snapping moves them < 3 times
+            for (const double part : {Get(v, Field::R1), Get(v, Field::C1), d.R2, d.R3, d.C2, d.C3})
+                if (!(part >= 1e-13 && part <= 1e13))
+                    return false;
+            return true;
+        };
+        if (!ordinary(values) || !ordinary(reference)) {
+            s.notch = MeasureNotch(BuiltTwinT(values), s.built.F, frequency_).f;
+            s.frequencyError = s.notch / frequency_ - 1.0;
+            Score(s);
+            return s;
+        }
         const auto key = std::pair{MantissaKey(r1), MantissaKey(c1)};
         auto found = notchRatio_.find(key);
         if (found == notchRatio_.end()) {
-            CircuitValues reference = values;
-            reference[static_cast<int>(Field::R1)] = Mantissa(r1) * 1e3;
-            reference[static_cast<int>(Field::C1)] = Mantissa(c1) * 1e-8;
             const double fn = ComputeCircuit(space_.circuit, reference).F;
             found = notchRatio_.emplace(key, MeasureNotch(BuiltTwinT(reference), fn, fn).f / fn).first;
         }
