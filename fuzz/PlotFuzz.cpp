@@ -16,6 +16,7 @@
 #include "ElementTable.h"
 #include "FpFault.h"
 #include "FuzzSupport.h"
+#include "FuzzTables.h"
 #include "Navigation.h"
 #include "Notation.h"
 #include "Plot.h"
@@ -72,25 +73,6 @@ std::u16string ConsumeRangeText(FuzzedDataProvider& in)
     case 1: return Ascii(FormatFixed(value, 0, in.ConsumeIntegralInRange(0, 20)));
     case 2: return Ascii(FormatEng(value, 8, in.ConsumeIntegralInRange(0, 6)));
     default: return Utf8ToUtf16(in.ConsumeRandomLengthString(24));
-    }
-}
-
-void FillElementTable(FuzzedDataProvider& in)
-{
-    ElementTable = {};
-    GainSquared = {};
-    NotchRatioSquared = {};
-    ElementTable.ElementCountValue() =
-        in.ConsumeBool() ? double(in.ConsumeIntegralInRange(0, MaxElements)) : ConsumeDouble(in);
-    ElementTable.ReferenceFrequency() = ConsumeDouble(in);
-    const int count = ElementCount();
-    for (int slot = FirstElementSlot; slot < FirstElementSlot + count; ++slot) {
-        ElementTable.Type[slot] =
-            in.ConsumeBool() ? double(in.ConsumeIntegralInRange(1, ElementKindCount)) : ConsumeDouble(in);
-        ElementTable.H[slot] = ConsumeDouble(in);
-        ElementTable.Fo[slot] = ConsumeDouble(in);
-        ElementTable.Q[slot] = ConsumeDouble(in);
-        ElementTable.Fn[slot] = ConsumeDouble(in);
     }
 }
 

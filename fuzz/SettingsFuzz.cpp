@@ -1,7 +1,9 @@
 // The settings file: random bytes as the file found at start-up, then values of any
-// characters (line breaks, NULs, lone surrogates included) saved over it. What must hold:
-// the file loads whatever it holds, every value saved reads back unchanged but for the line
-// breaks the writer leaves out, and saving the same values again writes the same bytes.
+// characters (line breaks, NULs, lone surrogates included) saved over it, the main window's
+// and the tool windows' sections each by its own writer. What must hold: the file loads
+// whatever it holds, every value saved reads back unchanged but for the line breaks the
+// writer leaves out, neither writer disturbs the other's section, and saving the same values
+// again writes the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -64,6 +66,49 @@ void CheckSame(const StoredSettings& written, const StoredSettings& read)
     FUZZ_CHECK(written.left == read.left);
 }
 
+WindowPlace ConsumePlace(FuzzedDataProvider& in, const WindowPlace& loaded)
+{
+    WindowPlace place = loaded;
+    if (in.ConsumeBool()) {
+        place.left = ConsumePosition(in, loaded.left);
+        place.top = ConsumePosition(in, loaded.top);
+        // Sizes as a window has them: none (never shown) or its own.
+        place.width = in.ConsumeIntegralInRange(0, 1 << 16);
+        place.height = in.ConsumeIntegralInRange(0, 1 << 16);
+    }
+    return place;
+}
+
+// What the tool windows hold when the program closes: some fields as loaded, others typed.
+ToolWindowSettings ChangedTools(FuzzedDataProvider& in, ToolWindowSettings tools)
+{
+    tools.phase = ConsumePlace(in, tools.phase);
+    tools.design = ConsumePlace(in, tools.design);
+    tools.circuit = ConsumePlace(in, tools.circuit);
+    if (in.ConsumeBool())
+        tools.phaseStep = !tools.phaseStep;
+    for (std::u16string* text :
+         {&tools.designTarget, &tools.designQ, &tools.designK, &tools.designGain, &tools.designToleranceR,
+          &tools.designToleranceC, &tools.designSeriesR, &tools.designSeriesC, &tools.designMinR, &tools.designMaxR,
+          &tools.designMinC, &tools.designMaxC, &tools.circuitSeriesR, &tools.circuitSeriesC, &tools.circuitMinR,
+          &tools.circuitMaxR, &tools.circuitMinC, &tools.circuitMaxC, &tools.circuitGbw})
+        if (in.ConsumeBool())
+            *text = ConsumeText(in);
+    return tools;
+}
+
+// The tool windows' values as the file keeps them.
+ToolWindowSettings ToolsAsKept(ToolWindowSettings tools)
+{
+    for (std::u16string* text :
+         {&tools.designTarget, &tools.designQ, &tools.designK, &tools.designGain, &tools.designToleranceR,
+          &tools.designToleranceC, &tools.designSeriesR, &tools.designSeriesC, &tools.designMinR, &tools.designMaxR,
+          &tools.designMinC, &tools.designMaxC, &tools.circuitSeriesR, &tools.circuitSeriesC, &tools.circuitMinR,
+          &tools.circuitMaxR, &tools.circuitMinC, &tools.circuitMaxC, &tools.circuitGbw})
+        *text = AsKept(*text);
+    return tools;
+}
+
 }  // namespace
 }  // namespace zemplo::fuzz
 
@@ -85,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool currentReverse = in.ConsumeBool();
     const std::optional<StoredSettings> loaded = LoadSettingsFile(path, currentReverse);
     FUZZ_CHECK(loaded.has_value());
+    const ToolWindowSettings tools = ChangedTools(in, LoadToolWindowSettings(path));
 
     // What the window holds when it closes: some values as loaded, others typed anew.
     StoredSettings settings = *loaded;
@@ -97,13 +143,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.top = ConsumePosition(in, settings.top);
     settings.left = ConsumePosition(in, settings.left);
 
+    // As the program closes: the main window's section, then the tool windows'.
     SaveSettingsFile(path, settings);
+    FUZZ_CHECK(!SaveToolWindowSettings(path, tools));
     const std::string firstSave = ReadBytes(path);
     const std::optional<StoredSettings> reread = LoadSettingsFile(path, !currentReverse);
     FUZZ_CHECK(reread.has_value());
     CheckSame(settings, *reread);
+    FUZZ_CHECK(LoadToolWindowSettings(path) == ToolsAsKept(tools));
 
     SaveSettingsFile(path, settings);
+    FUZZ_CHECK(!SaveToolWindowSettings(path, tools));
     FUZZ_CHECK(ReadBytes(path) == firstSave);
     return 0;
 }

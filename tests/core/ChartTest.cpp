@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,37 @@ TEST(ChartTest, AScaleMapPlacesValuesAndReadsThemBack)
     }
     const ChartFrame frame{10, 1e4, true};
     EXPECT_NEAR(frame.Across(RectF{40, 0, 300, 100}).ToPixel(100), 140, 1e-9);
+}
+
+// Frames at the ends of the doubles: either unusable, or every grid line a pixel.
+TEST(ChartTest, FramesAtTheEndsOfTheDoublesGiveNoLineOffThePicture)
+{
+    const double most = std::numeric_limits<double>::max();
+    const double least = std::numeric_limits<double>::denorm_min();
+    EXPECT_FALSE(FrameUsable({least, 1e6, true}));  // the ratio overflows
+    EXPECT_FALSE(FrameUsable({-most, most, false}));  // the span overflows
+    EXPECT_TRUE(FrameUsable({1e-150, 1e150, true}));
+
+    struct Row {
+        const char* name;
+        ChartFrame frame;
+    };
+    const Row rows[] = {
+        {"up to the largest double", {1e12, most, true}},  // 2e308 overflows: no line there
+        {"from the smallest normal", {std::numeric_limits<double>::min(), 1.0, true}},
+        {"linear, the widest", {-most / 2, most / 2, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<FrequencyLine> lines = FrequencyGrid(row.frame);
+        EXPECT_FALSE(lines.empty());
+        const ScaleMap map = row.frame.Across(RectF{40, 0, 300, 100});
+        for (const FrequencyLine& line : lines) {
+            EXPECT_TRUE(std::isfinite(line.f));
+            const double x = map.ToPixel(line.f);
+            EXPECT_TRUE(x >= 40 - 1e-6 && x <= 340 + 1e-6) << line.f << " at " << x;
+        }
+    }
 }
 
 TEST(ChartTest, QuantitiesHaveFourDigitsASpaceAPrefixAndTheUnit)

@@ -345,23 +345,25 @@ std::optional<std::pair<double, double>> CascadeTimeResponse::Peak(const Grid& g
     // The cubic between each two samples estimates the largest excursion there; the
     // intervals whose estimate comes close to the highest are searched exactly (the nearly
     // equal peaks of a high Q among them).
-    std::vector<std::pair<double, int>> estimates;
+    std::vector<std::pair<double, int>> close;
+    close.reserve(std::size_t(g.points));
     double best = -std::numeric_limits<double>::infinity();
     for (int k = 0; k + 1 < g.points; ++k) {
-        estimates.emplace_back(estimate(k, direction), k);
-        best = std::max(best, estimates.back().first);
+        close.emplace_back(estimate(k, direction), k);
+        best = std::max(best, close.back().first);
     }
     if (sign != 0.0 && !(best > magnitude))
         return std::nullopt;
     const double step = fastestRate_ * g.dt;
     const double margin = std::max(step * step * step * step / 64.0 * (std::abs(best) + magnitude),
                                    1e-12 * std::abs(best));
-    std::vector<std::pair<double, int>> close;
-    for (const auto& e : estimates)
-        if (e.first >= best - margin)
-            close.push_back(e);
-    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    close.resize(std::min<std::size_t>(close.size(), 16));
+    std::erase_if(close, [&](const auto& e) { return !(e.first >= best - margin); });
+    // The 16 highest, equal ones in time order: a flat stretch of a million close estimates
+    // is selected, not sorted.
+    const std::size_t kept = std::min<std::size_t>(close.size(), 16);
+    std::partial_sort(close.begin(), close.begin() + std::ptrdiff_t(kept), close.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    close.resize(kept);
     std::optional<std::pair<double, double>> peak;
     for (const auto& candidate : close) {
         const auto [when, value] = ExtremeIn(g, candidate.second, direction);
@@ -423,8 +425,13 @@ double CascadeTimeResponse::DefaultSpan() const
     if (slowestRate_ <= 0.0)
         return 1.0;
     double span = 10.0 / slowestRate_;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // Each attempt resolves the fastest section over the whole span: a stiff cascade that
+    // never settles would look at a million points 200 times (seconds in the phase window).
+    // Its work is bounded instead; the span it reached is the answer, as at the last attempt.
+    long long looked = 0;
+    for (int attempt = 0; attempt < 200 && looked < 4LL * MaxMeasurePoints; ++attempt) {
         const Grid g = MakeGrid(span, 4001);
+        looked += g.points;
         const std::optional<double> settle = LastExit(g, SpanSettleFraction * Reference(g));
         // Settled well inside what was looked at: the span is then checked to twice its end.
         if (settle && *settle <= span / 3.0)

@@ -37,7 +37,10 @@ bool FrameUsable(const ChartFrame& frame)
 {
     if (!std::isfinite(frame.freqMin) || !std::isfinite(frame.freqMax) || !(frame.freqMin < frame.freqMax))
         return false;
-    return !frame.logScale || frame.freqMin > 0.0;
+    // The map divides by the span (linear) or the ratio (logarithmic): it must be a number.
+    if (frame.logScale)
+        return frame.freqMin > 0.0 && std::isfinite(frame.freqMax / frame.freqMin);
+    return std::isfinite(frame.freqMax - frame.freqMin);
 }
 
 double RoundStep(double span, int most)
@@ -96,7 +99,8 @@ std::vector<FrequencyLine> FrequencyGrid(const ChartFrame& frame)
         const double decade = std::pow(10.0, d);
         for (int m = 1; m <= (multiples ? 9 : 1); ++m) {
             const double f = m * decade;
-            if (f < frame.freqMin * (1 - 1e-12) || f > frame.freqMax * (1 + 1e-12))
+            // (A multiple of the last decade may overflow: beyond any range.)
+            if (!std::isfinite(f) || f < frame.freqMin * (1 - 1e-12) || f > frame.freqMax * (1 + 1e-12))
                 continue;
             const bool labelled = m == 1 || (decades < 3.0 && (m == 2 || m == 5)) || decades < 0.6;
             lines.push_back({f, m == 1, labelled ? EngineeringText(f) : std::string()});

@@ -52,7 +52,8 @@ struct ChartFrame {
     ScaleMap Across(const RectF& plot) const { return Across(plot.x, plot.width); }
 };
 
-// Finite bounds, min below max, and above 0 on a logarithmic axis.
+// Finite bounds, min below max, and above 0 on a logarithmic axis; their span (ratio on a
+// logarithmic axis) finite.
 bool FrameUsable(const ChartFrame& frame);
 
 // The frequency grid: decades and their multiples on a logarithmic axis (the decades
