@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <vector>
 
@@ -15,15 +16,18 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // over the sections' frequencies and three decades beyond them (where every section is on
 // its asymptote), and around each resonance points 1/(16 Q) apart in ln f, 3/Q either side,
 // so that a peak however sharp lies within a small fraction of its width of a grid point.
-constexpr double PointsPerDecade = 400.0;
+constexpr double PointsPerDecade = 100.0;
 constexpr double MarginDecades = 3.0;
 constexpr int ResonanceSteps = 48;
 constexpr double ResonanceStep = 1.0 / 16.0;
 // A wide spread of frequencies is sampled less densely rather than without end.
-constexpr double MaxGridPoints = 400000.0;
-// Grid maxima this close to the best (ln of 3 dB) are refined, at most this many more than
-// twice the sections: a flat level (an all-pass) has maxima of rounding everywhere.
-constexpr double RefineMargin = 0.34538776394910684;
+constexpr double MaxGridPoints = 5000.0;
+// Grid maxima this close to the best (ln of 1 dB) are refined, at most this many more than
+// twice the sections: a grid point lies within a few hundredths of a dB of the peak it
+// samples. A maximum that stands less than Rounding above a neighbour is flat to within the
+// grid's step already (an all-pass, a passband far from its edges: maxima of rounding).
+constexpr double RefineMargin = 0.11512925464970229;
+constexpr double Rounding = 1e-13;
 constexpr int ExtraRefinements = 8;
 
 // A section with H = 1 (H of a notch whose Fn lies above Fo is its 0 Hz gain).
@@ -32,8 +36,16 @@ struct UnitSection {
     SectionValue value;
 };
 
-// ln |section| at f; -infinity at a zero of the section.
-double LogMagnitude(const UnitSection& s, double f) { return std::log(std::abs(s.row->response(s.value, f))); }
+// ln |section| at f; -infinity at a zero of the section. From the squared magnitude, which
+// needs no hypot, unless squaring leaves the doubles.
+double LogMagnitude(const UnitSection& s, double f)
+{
+    const std::complex<double> z = s.row->response(s.value, f);
+    const double squared = std::norm(z);
+    if (squared > 0.0 && squared < Infinity)
+        return 0.5 * std::log(squared);
+    return std::log(std::abs(z));
+}
 
 // ln |sections 0..last| at exp(x).
 double PrefixLog(const std::vector<UnitSection>& units, std::size_t last, double x)
@@ -53,8 +65,8 @@ double RefinePeak(const std::vector<UnitSection>& units, std::size_t last, doubl
     double c = b - inverseGolden * (b - a), d = a + inverseGolden * (b - a);
     double fc = PrefixLog(units, last, c), fd = PrefixLog(units, last, d);
     double best = std::max({known, fc, fd});
-    for (int i = 0; i < 200 && b - a > 4.0 * std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b));
-         ++i) {
+    const double resolution = 4.0 * std::numeric_limits<double>::epsilon() * std::max({std::abs(a), std::abs(b), 1.0});
+    for (int i = 0; i < 200 && b - a > resolution; ++i) {
         if (fc >= fd) {
             b = d;
             d = c;
@@ -73,8 +85,16 @@ double RefinePeak(const std::vector<UnitSection>& units, std::size_t last, doubl
     return best;
 }
 
-// The points (ln f) where the prefixes are sampled, ascending, no two alike.
-std::vector<double> Grid(const std::vector<UnitSection>& units)
+// A point where the prefixes are sampled: ln f, and f itself, which is Fo to the bit at a
+// resonance's centre (exp(ln Fo) is not, and a Q of 1e15 peaks within an ulp of Fo).
+struct GridPoint {
+    double x, f;
+    bool exact;  // f is a section's Fo: kept where another point has the same x
+    bool operator<(const GridPoint& other) const { return x != other.x ? x < other.x : exact > other.exact; }
+};
+
+// The points where the prefixes are sampled, ascending in x, no two alike.
+std::vector<GridPoint> Grid(const std::vector<UnitSection>& units)
 {
     double lowest = Infinity, highest = -Infinity;
     for (const UnitSection& s : units) {
@@ -91,36 +111,41 @@ std::vector<double> Grid(const std::vector<UnitSection>& units)
     const double decades = (to - from) / std::log(10.0);
     const int count = int(std::ceil(std::min(decades * PointsPerDecade, MaxGridPoints)));
 
-    std::vector<double> grid;
+    std::vector<GridPoint> grid;
     grid.reserve(std::size_t(count) + 1 + units.size() * (2 * ResonanceSteps + 1));
-    for (int i = 0; i <= count; ++i)
-        grid.push_back(from + (to - from) * i / std::max(count, 1));
+    for (int i = 0; i <= count; ++i) {
+        const double x = from + (to - from) * i / std::max(count, 1);
+        grid.push_back({x, std::exp(x), false});
+    }
     for (const UnitSection& s : units) {
         if (!s.row->usesQ)
             continue;
         const double centre = std::log(s.value.fo), step = ResonanceStep / s.value.q;
         for (int j = -ResonanceSteps; j <= ResonanceSteps; ++j) {
             const double x = centre + j * step;
-            if (x >= floor && x <= ceiling)
-                grid.push_back(x);
+            if (j == 0)
+                grid.push_back({x, s.value.fo, true});
+            else if (x >= floor && x <= ceiling)
+                grid.push_back({x, std::exp(x), false});
         }
     }
     std::sort(grid.begin(), grid.end());
-    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    grid.erase(std::unique(grid.begin(), grid.end(), [](const GridPoint& a, const GridPoint& b) { return a.x == b.x; }),
+               grid.end());
     return grid;
 }
 
 // The peak over all frequencies of ln |sections 0..k|, for every k.
 std::vector<double> PrefixPeaks(const std::vector<UnitSection>& units)
 {
-    const std::vector<double> grid = Grid(units);
+    const std::vector<GridPoint> grid = Grid(units);
     std::vector<double> level(grid.size(), 0.0);
     double atZero = 0.0, atInfinity = 0.0;
     std::vector<double> peaks;
     std::vector<std::size_t> candidates;
     for (std::size_t k = 0; k < units.size(); ++k) {
         for (std::size_t g = 0; g < grid.size(); ++g)
-            level[g] += LogMagnitude(units[k], std::exp(grid[g]));
+            level[g] += LogMagnitude(units[k], grid[g].f);
         atZero += LogMagnitude(units[k], 0.0);
         atInfinity += LogMagnitude(units[k], Infinity);
 
@@ -129,7 +154,7 @@ std::vector<double> PrefixPeaks(const std::vector<UnitSection>& units)
         for (std::size_t g = 0; g < grid.size(); ++g) {
             const double before = g > 0 ? level[g - 1] : -Infinity;
             const double after = g + 1 < grid.size() ? level[g + 1] : -Infinity;
-            if (level[g] >= before && level[g] >= after && (level[g] > before || level[g] > after) &&
+            if (level[g] >= before && level[g] >= after && level[g] - std::min(before, after) > Rounding &&
                 level[g] >= best - RefineMargin)
                 candidates.push_back(g);
         }
@@ -139,7 +164,7 @@ std::vector<double> PrefixPeaks(const std::vector<UnitSection>& units)
         double peak = std::max({best, atZero, atInfinity});
         for (std::size_t i = 0; i < refined; ++i) {
             const std::size_t g = candidates[i];
-            const double a = grid[g > 0 ? g - 1 : g], b = grid[g + 1 < grid.size() ? g + 1 : g];
+            const double a = grid[g > 0 ? g - 1 : g].x, b = grid[g + 1 < grid.size() ? g + 1 : g].x;
             peak = std::max(peak, RefinePeak(units, k, a, b, level[g]));
         }
         peaks.push_back(peak);
