@@ -36,15 +36,17 @@ struct UnitSection {
     SectionValue value;
 };
 
-// ln |section| at f; -infinity at a zero of the section. From the squared magnitude, which
-// needs no hypot, unless squaring leaves the doubles.
+// ln |section| at f; -infinity at a zero of the section, and where it has no value (NaN),
+// which is no peak. From the squared magnitude, which needs no hypot, unless squaring leaves
+// the doubles.
 double LogMagnitude(const UnitSection& s, double f)
 {
     const std::complex<double> z = s.row->response(s.value, f);
     const double squared = std::norm(z);
     if (squared > 0.0 && squared < Infinity)
         return 0.5 * std::log(squared);
-    return std::log(std::abs(z));
+    const double magnitude = std::abs(z);
+    return std::isnan(magnitude) ? -Infinity : std::log(magnitude);
 }
 
 // ln |sections 0..last| at exp(x).
@@ -121,11 +123,11 @@ std::vector<GridPoint> Grid(const std::vector<UnitSection>& units)
         if (!s.row->usesQ)
             continue;
         const double centre = std::log(s.value.fo), step = ResonanceStep / s.value.q;
+        grid.push_back({centre, s.value.fo, true});
+        // A Q so small that the step is infinite puts every other point out of range.
         for (int j = -ResonanceSteps; j <= ResonanceSteps; ++j) {
             const double x = centre + j * step;
-            if (j == 0)
-                grid.push_back({x, s.value.fo, true});
-            else if (x >= floor && x <= ceiling)
+            if (j != 0 && x >= floor && x <= ceiling)
                 grid.push_back({x, std::exp(x), false});
         }
     }
@@ -207,9 +209,10 @@ std::string DistributeGains(std::span<CascadeElement> sections)
     if (!std::all_of(peaks.begin(), peaks.end(), [](double p) { return std::isfinite(p); }))
         return "the level of the cascade has no finite peak";
 
-    // In logarithms: the gains' product may lie far outside the doubles on the way.
-    // |H'k| = P(k-1) / P(k) with P the prefixes' peaks at H = 1 (P(0) = 1); the last keeps
-    // the product: ln |H'n| = sum of ln |Hi| + ln P(n-1).
+    // |H'k| = P(k-1) / P(k) with P the prefixes' peaks at H = 1 (P(0) = 1), from their
+    // logarithms, as the peaks themselves may lie outside the doubles. The last keeps the
+    // product: |H'n| = |Hn| times the old gains over the new, or where that product leaves the
+    // doubles on the way, ln |H'n| = sum of ln |Hi| + ln P(n-1).
     const std::size_t n = sections.size();
     std::vector<double> gains(n);
     double logProduct = 0.0;
