@@ -5,8 +5,9 @@
 // a cascade's numbers are finite; and where the requirement is within the range the element
 // table evaluates exactly (frequencies and bandwidths of ordinary size), the cascade loaded
 // into the table meets it as measured there, independently of the synthesis's own check:
-// Ap at the passband edge (W-T: at most Ap), no level above 0 dB, at least As from Ws on
-// when the order was found.
+// Ap at the passband edge (W-T: at most Ap), no level above 0 dB at the output or at any
+// section's (the gains are spread for dynamic range), at least As from Ws on when the order
+// was found.
 #include <cmath>
 #include <cstdint>
 
@@ -61,9 +62,16 @@ void Check(const SynthesisRequirements& r, const SynthesisCascade& cascade)
     if (r.order == 0)
         for (const double edge : stop)
             FUZZ_CHECK(Attenuation(edge) >= std::min(r.as, 999.0) - Tolerance);
-    // No level above 0 dB, over four decades around the centre.
-    for (int i = -40; i <= 40; ++i)
-        FUZZ_CHECK(Attenuation(f * std::pow(10.0, i / 20.0)) >= -Tolerance);
+    // No level above 0 dB, over four decades around the centre, after any section.
+    for (int i = -40; i <= 40; ++i) {
+        const double x = f * std::pow(10.0, i / 20.0);
+        FUZZ_CHECK(Attenuation(x) >= -Tolerance);
+        double level = 0.0;
+        for (int k = 0; k < ElementCount(); ++k) {
+            level += ElementLevel(FirstElementSlot + k, x);
+            FUZZ_CHECK(level <= Tolerance);
+        }
+    }
 }
 
 }  // namespace

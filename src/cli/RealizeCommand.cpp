@@ -12,6 +12,7 @@
 #include "Format.h"
 #include "FpFault.h"
 #include "Frequencies.h"
+#include "GainScaling.h"
 #include "Notation.h"
 #include "Platform.h"
 #include "Realization.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr std::string_view RealizeUsage =
     "usage: zemplo-calc realize FILE [--topology auto|sallen-key|sallen-key-equal|mfb|biquad] [--r-series E24]\n"
-    "                   [--c-series E12] [--r-range 1k,1M] [--c-range 1n,1u] [--gbw HZ]\n"
+    "                   [--c-series E12] [--r-range 1k,1M] [--c-range 1n,1u] [--gbw HZ] [--scale]\n"
     "                   [--json | --bom | --spice FILE.cir | --sweep FMIN FMAX N [--lin] | --freqs FILE]\n";
 
 [[noreturn]] void Usage(const std::string& reason)
@@ -39,7 +40,7 @@ struct RealizeLine {
     std::optional<std::string> file;
     std::optional<std::string> topology, rSeries, cSeries, rRange, cRange, gbw, spicePath, freqsPath;
     std::optional<SweepTexts> sweep;
-    bool json = false, bom = false, linear = false;
+    bool json = false, bom = false, linear = false, scale = false;
 };
 
 RealizeLine Parse(const std::vector<std::string>& args)
@@ -58,6 +59,7 @@ RealizeLine Parse(const std::vector<std::string>& args)
         if (arg == "--json") line.json = true;
         else if (arg == "--bom") line.bom = true;
         else if (arg == "--lin") line.linear = true;
+        else if (arg == "--scale") line.scale = true;
         else if (arg == "--topology") take(i, line.topology, "a topology");
         else if (arg == "--r-series") take(i, line.rSeries, "a series name");
         else if (arg == "--c-series") take(i, line.cSeries, "a series name");
@@ -199,6 +201,9 @@ const std::string_view RealizeHelpText =
     "  --r-series E24 --c-series E12   the resistor and capacitor series (--series: both)\n"
     "  --r-range 1k,1M --c-range 1n,1u the value windows\n"
     "  --gbw HZ       op-amps with one pole at this gain-bandwidth (default: gain 10^6)\n"
+    "  --scale        first spread the gain over the sections so that each one's output\n"
+    "                 peaks at 0 dB, the cascade's response unchanged (synth writes it so);\n"
+    "                 without it each section keeps the file's H\n"
     "  --json         the sections, their parts and circuits, the cascade's sign\n"
     "  --bom          the parts list as CSV: designator,type,value,series,count\n"
     "  --spice F.cir  the built circuit as a SPICE netlist (ngspice, LTspice)\n"
@@ -209,7 +214,11 @@ void RunRealize(const std::vector<std::string>& args)
     const RealizeLine line = Parse(args);
     const RealizeOptions options = Options(line);
     const OpAmpModel model = ModelOf(line);
-    const std::vector<ElementLine> elements = ReadElementFile(*line.file);
+    std::vector<ElementLine> elements = ReadElementFile(*line.file);
+    if (line.scale) {
+        if (const std::string reason = DistributeGains(elements); !reason.empty())
+            throw InputError("--scale: " + reason);
+    }
     Realization realization;
     try {
         realization = RealizeCascade(elements, options);

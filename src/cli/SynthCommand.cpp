@@ -191,7 +191,8 @@ std::string CascadeJson(const SynthesisCascade& c)
 const std::string_view SynthHelpText =
     "\n"
     "zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... designs a filter from its\n"
-    "requirements, the smallest order that meets them (or n=), as a cascade of elements.\n"
+    "requirements, the smallest order that meets them (or n=), as a cascade of elements\n"
+    "whose gains put the peak of every element's output at 0 dB.\n"
     "\n"
     "  TYPE           lpf hpf bpf bef normalized-lpf, or the window's \"LPF\" ... \"Normalized LPF\"\n"
     "  CHARACTERISTIC butterworth chebyshev inverse-chebyshev elliptic bessel, or the\n"

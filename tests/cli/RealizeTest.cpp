@@ -239,6 +239,75 @@ TEST_F(CalcRealizeTest, BomMergesEqualParts)
     EXPECT_NE(bom.out.find("U1 U2,opamp,,,2"), std::string::npos);
 }
 
+// The section targets realize --json reports, as H magnitudes.
+std::vector<double> TargetGains(const Outcome& json)
+{
+    std::vector<double> gains;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    for (const auto& s : root["sections"].toArray())
+        gains.push_back(s.toObject()["target"].toObject()["h"].toDouble());
+    return gains;
+}
+
+TEST_F(CalcRealizeTest, ScaleSpreadsTheGainOverTheSectionsBeforeBuilding)
+{
+    // Two low-passes of Q 5, each peaking at r = Q / sqrt(1 - 1/(4 Q^2)): the first output
+    // peaks at 0 dB with H 1/r, the second (the whole, r^2 over 0 dB with both H 1) keeps the
+    // product 1 with H r.
+    const double r = 5 / std::sqrt(0.99);
+    const QString two = files.Write("two.txt", "3 1 1000 5 0\n3 1 1000 5 0\n");
+    const Outcome kept = RunCalc({"realize", two, "--json"});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(TargetGains(kept), (std::vector<double>{1, 1}));
+    const Outcome scaled = RunCalc({"realize", two, "--json", "--scale"});
+    ASSERT_EQ(scaled.exitCode, 0) << scaled.err;
+    const std::vector<double> gains = TargetGains(scaled);
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_NEAR(gains[0], 1 / r, 1e-14);
+    EXPECT_NEAR(gains[1], r, 1e-13);
+    // The same filter: its ideal level is the unscaled one's.
+    const Outcome before = RunCalc({"realize", two, "--sweep", "100", "10k", "30"});
+    const Outcome after = RunCalc({"realize", two, "--scale", "--sweep", "100", "10k", "30"});
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    std::istringstream beforeLines(before.out), afterLines(after.out);
+    std::string a, b;
+    int rows = 0;
+    while (std::getline(beforeLines, b) && std::getline(afterLines, a)) {
+        if (rows++ == 0)
+            continue;
+        const double idealBefore = std::stod(b.substr(b.rfind(',') + 1));
+        const double idealAfter = std::stod(a.substr(a.rfind(',') + 1));
+        EXPECT_NEAR(idealAfter, idealBefore, 1e-9) << b;
+    }
+    EXPECT_EQ(rows, 31);
+
+    // An elliptic band-pass (Ap 0.5, As 60, Ws 1.3, 1 kHz, 200 Hz) as synth wrote it when
+    // each section peaked at 0 dB by itself: its last section's H 155.8 has no parts, its
+    // gains spread build; they are those synth now writes for the same requirement.
+    const QString band = files.Write("band.txt",
+                                     "5 1 1000 14.759502319609117 0\n"
+                                     "6 0.3792099855895828 944.53025551674205 19.832507304505512 883.89688391437642\n"
+                                     "6 0.3792099855895828 1058.7273347352025 19.832507304505508 1131.3536886468655\n"
+                                     "6 0.22700727527703859 915.04911851894428 42.72414460823294 867.76287492906636\n"
+                                     "6 0.22700727527703957 1092.8375097705721 42.724144608232947 1152.3885486363347\n"
+                                     "6 0.027569063185836715 904.53805143240436 161.80000936485919 796.75675918171748\n"
+                                     "6 155.76783718706736 1105.5366862858057 161.80000936485922 1255.0881915667921\n");
+    ExpectFailure(RunCalc({"realize", band}), 2, {"section 7 (2nd-Ord TZF): no parts in the windows"});
+    const Outcome built = RunCalc({"realize", band, "--scale", "--json"});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    const Outcome synth = RunCalc({"synth", "bpf", "elliptic", "Ap=0.5", "As=60", "Ws=1.3", "f=1k", "bw=200", "--json"});
+    ASSERT_EQ(synth.exitCode, 0) << synth.err;
+    const QJsonArray elements =
+        QJsonDocument::fromJson(QByteArray::fromStdString(synth.out)).object()["elements"].toArray();
+    const std::vector<double> spread = TargetGains(built);
+    ASSERT_EQ(spread.size(), std::size_t(elements.size()));
+    for (std::size_t i = 0; i < spread.size(); ++i) {
+        const double h = elements[qsizetype(i)].toObject()["H"].toDouble();
+        EXPECT_LE(h, 1.0) << "section " << i + 1;
+        EXPECT_NEAR(spread[i], h, 1e-12 * h) << "section " << i + 1;
+    }
+}
+
 TEST_F(CalcRealizeTest, WhatCannotBeBuiltIsInvalidInput)
 {
     const QString highQ = files.Write("q.txt", "3 1 1000 20 0\n");
@@ -251,6 +320,8 @@ TEST_F(CalcRealizeTest, WhatCannotBeBuiltIsInvalidInput)
     ExpectFailure(RunCalc({"realize", cascade, "--topology", "cauer"}), 64, {"unknown topology"});
     ExpectFailure(RunCalc({"realize", cascade, "--json", "--bom"}), 64, {"exclude each other"});
     ExpectFailure(RunCalc({"realize"}), 64, {"no cascade file"});
+    const QString silent = files.Write("silent.txt", "3 1 1000 0.7071 0\n1 0 1000 0 0\n");
+    ExpectFailure(RunCalc({"realize", silent, "--scale"}), 2, {"--scale: section 2: H must be"});
 }
 
 }  // namespace

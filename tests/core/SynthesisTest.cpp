@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CalculatorTesting.h"
+#include "CascadePeaks.h"
 #include "ElementTable.h"
 #include "Prototypes.h"
 #include "Response.h"
@@ -420,25 +421,6 @@ Verdict Sweep(const SynthesisRequirements& r)
     return v;
 }
 
-// The largest level of one element over all frequencies: a sweep, then a golden-section search.
-double PeakLevel(int slot)
-{
-    const double fo = ElementTable.Fo[slot];
-    const auto at = [&](double logF) { return ElementLevel(slot, std::pow(10.0, logF)); };
-    const double from = std::log10(fo) - 6, step = 1.0 / 2000;
-    int best = 0;
-    for (int i = 1; i <= 24000; ++i)
-        if (at(from + i * step) > at(from + best * step))
-            best = i;
-    double a = from + (best - 1) * step, b = from + (best + 1) * step;
-    const double golden = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 100; ++i) {
-        const double c = b - golden * (b - a), d = a + golden * (b - a);
-        (at(c) > at(d) ? b : a) = at(c) > at(d) ? d : c;
-    }
-    return std::max(at(0.5 * (a + b)), at(from + best * step));
-}
-
 TEST_F(SynthesisTest, EveryTypeAndCharacteristicMeetsItsRequirementsWithTheSmallestOrder)
 {
     struct Row {
@@ -485,7 +467,10 @@ TEST_F(SynthesisTest, EveryTypeAndCharacteristicMeetsItsRequirementsWithTheSmall
             const double reference = type == HighPass ? 1e9 : type == BandPass ? r.frequency : 0.0;
             EXPECT_NEAR(TotalLevel(reference), rippleBottom ? -row.ap : 0.0, 1e-6);
 
-            // The sections: kinds by type, ascending Q, 0 dB peaks but for the last.
+            // The sections: kinds by type, ascending Q; the level at every section's output
+            // peaks at 0 dB (the last one's is the filter's maximum, checked above).
+            const std::vector<double> peaks = zemplo::testing::PrefixPeakLevels();
+            ASSERT_EQ(peaks.size(), c.sections.size());
             const bool band = type == BandPass || type == BandStop;
             EXPECT_EQ(c.totalOrder, band ? 2 * c.order : c.order);
             EXPECT_EQ(c.elementCount, double(c.sections.size()));
@@ -522,7 +507,7 @@ TEST_F(SynthesisTest, EveryTypeAndCharacteristicMeetsItsRequirementsWithTheSmall
                         EXPECT_GT(s.q, before.q);
                 }
                 if (i + 1 < c.sections.size()) {
-                    EXPECT_NEAR(PeakLevel(FirstElementSlot + int(i)), 0.0, 1e-9);
+                    EXPECT_NEAR(peaks[i], 0.0, 1e-9);
                 }
             }
 
@@ -535,6 +520,28 @@ TEST_F(SynthesisTest, EveryTypeAndCharacteristicMeetsItsRequirementsWithTheSmall
                 EXPECT_FALSE(lower.Meets()) << "order " << less.order << " meets them too";
             }
         }
+    }
+}
+
+// Designs that once put all their gain in one section: a T-W band-stop whose last section
+// carried +37.5 dB of passband gain and a +54.8 dB peak, and a T-T band-pass whose last
+// section had H 155.8. No section's output rises above 0 dB now, and each reaches it.
+TEST_F(SynthesisTest, NoSectionOutputRisesAboveZeroDecibels)
+{
+    struct Row {
+        FilterType type;
+        Approximation approximation;
+        double ap, as, ws, frequency, bandwidth;
+    };
+    const Row rows[] = {{BandStop, Chebyshev, 0.5, 40, 2, 1e3, 500}, {BandPass, Elliptic, 0.5, 60, 1.3, 1e3, 200}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(Name(row.type)) + " " + Name(row.approximation));
+        SynthesisRequirements r = Requirements(row.type, row.approximation, row.ap, row.as, row.ws);
+        r.frequency = row.frequency;
+        r.bandwidth = row.bandwidth;
+        Load(Designed(r));
+        for (const double peak : zemplo::testing::PrefixPeakLevels())
+            EXPECT_NEAR(peak, 0.0, 1e-9);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "Format.h"
+#include "GainScaling.h"
 #include "Units.h"
 #include "Prototypes.h"
 
@@ -456,7 +457,7 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
         sorted.push_back(shapes[i]);
     shapes = std::move(sorted);
 
-    // Each section but the last peaks at 0 dB; the last makes the cascade's gain at the
+    // First each section but the last peaks at 0 dB and the last makes the cascade's gain at the
     // prototype's 0 Hz point (0 Hz, infinity for a high-pass, the centre for a band-pass) the
     // prototype's, whose passband maximum is 1.
     const double reference = r.type == FilterType::HighPass   ? std::numeric_limits<double>::infinity()
@@ -481,6 +482,11 @@ SynthesisResult Synthesize(const SynthesisRequirements& r)
                             FormatSignificant(frequency, 6) + " Hz)");
         cascade.sections.push_back(section);
     }
+    // The same response with its gain spread for dynamic range: every section's output peaks
+    // at 0 dB, the last one's being the filter's own maximum.
+    if (!DistributeGains(cascade.sections).empty())
+        return Fail(SynthesisFailure::OutOfRange, "the design is out of the range of the numbers (frequency " +
+                                                      FormatSignificant(frequency, 6) + " Hz)");
 
     int totalOrder = 0;
     for (const SynthesisSection& s : cascade.sections)

@@ -5,8 +5,8 @@
 // Conventions: the order is the smallest that meets Ap at the passband edge(s) and at least As
 // in the stopband (or the one forced). W-W, T-W, T-T and Bessel attenuate exactly Ap at the
 // passband edge, W-T exactly As at the stopband edge, T-T has a stopband minimum of exactly As.
-// The cascade's passband maximum is 0 dB; every section but the last has its own maximum at
-// 0 dB; sections go by ascending Q; zero pairs go with pole pairs in ascending frequency.
+// The cascade's passband maximum is 0 dB; the level at every section's output (the cascade up
+// to it) peaks at 0 dB over frequency (DistributeGains); sections go by ascending Q; zero pairs go with pole pairs in ascending frequency.
 
 #include <optional>
 #include <string>
