@@ -48,16 +48,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, con
 
 }  // namespace
 
-TPhaseChartView::TPhaseChartView(QWidget* parent, const PhaseChart& chart) : QWidget(parent), chart_(chart)
-{
-    setObjectName(QStringLiteral("ChartView"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(240, 200);
-    setCursor(Qt::CrossCursor);
-}
-
-const PhaseChart::Layout& TPhaseChartView::CurrentLayout() const
+template <class Chart, std::optional<double> (Chart::*CursorOf)(const typename Chart::Layout&, double, double) const>
+const typename Chart::Layout& TChartViewOf<Chart, CursorOf>::CurrentLayout() const
 {
     if (!layout_ || layoutSize_ != size()) {
         render::SvgVectorCanvas measure(width(), height(), font());  // measures as the painter does
@@ -67,23 +59,19 @@ const PhaseChart::Layout& TPhaseChartView::CurrentLayout() const
     return *layout_;
 }
 
-std::optional<double> TPhaseChartView::CursorFrequency() const
-{
-    if (!mouse_)
-        return std::nullopt;
-    return chart_.FrequencyAt(CurrentLayout(), mouse_->x(), mouse_->y());
-}
+template class TChartViewOf<PhaseChart, &PhaseChart::FrequencyAt>;
+template class TChartViewOf<StepChart, &StepChart::TimeAt>;
 
-QRegion TPhaseChartView::CrossHairRegion() const
+QRegion TCachedChartView::CrossHairRegion() const
 {
     QRegion region;
-    if (const std::optional<double> f = CursorFrequency())
-        for (const RectF& box : chart_.CrossHairBoxes(pictureLayout_, *f))
+    if (const std::optional<double> value = CursorValue())
+        for (const RectF& box : CrossHairBoxes(*value))
             region += QRectF(box.x, box.y, box.width, box.height).toAlignedRect();
     return region;
 }
 
-void TPhaseChartView::SetMouse(std::optional<QPointF> position)
+void TCachedChartView::SetMouse(std::optional<QPointF> position)
 {
     if (picture_.isNull()) {
         mouse_ = position;
@@ -98,14 +86,14 @@ void TPhaseChartView::SetMouse(std::optional<QPointF> position)
     emit CursorMoved();
 }
 
-void TPhaseChartView::ChartChanged()
+void TCachedChartView::ChartChanged()
 {
     picture_ = QImage();
-    layout_.reset();
+    ForgetLayout();
     update();
 }
 
-QImage TPhaseChartView::Picture(qreal dpr) const
+QImage TCachedChartView::Picture(qreal dpr) const
 {
     if (!picture_.isNull() && picture_.devicePixelRatio() == dpr && pictureShift_.isNull() &&
         picture_.size() == (QSizeF(size()) * dpr).toSize())
@@ -115,18 +103,18 @@ QImage TPhaseChartView::Picture(qreal dpr) const
     image.fill(Qt::white);
     QPainter painter(&image);
     render::PainterCanvas canvas(painter, font());
-    chart_.Draw(canvas, width(), height());
+    DrawChart(canvas, width(), height());
     return image;
 }
 
-std::string TPhaseChartView::Svg() const
+std::string TCachedChartView::Svg() const
 {
     render::SvgVectorCanvas canvas(width(), height(), font());
-    chart_.Draw(canvas, width(), height());
+    DrawChart(canvas, width(), height());
     return canvas.Document();
 }
 
-void TPhaseChartView::paintEvent(QPaintEvent*)
+void TCachedChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const qreal dpr = devicePixelRatioF();
@@ -144,20 +132,29 @@ void TPhaseChartView::paintEvent(QPaintEvent*)
         QPainter picturePainter(&picture_);
         picturePainter.translate(shift / dpr);
         render::PainterCanvas canvas(picturePainter, font());
-        pictureLayout_ = chart_.Draw(canvas, width(), height());
+        DrawChart(canvas, width(), height());
     }
     painter.drawImage(-shift / dpr, picture_);  // within the region to paint
-    if (const std::optional<double> f = CursorFrequency()) {
+    if (const std::optional<double> value = CursorValue()) {
         render::PainterCanvas canvas(painter, font());
-        chart_.DrawCrossHair(canvas, pictureLayout_, *f);
+        DrawCrossHair(canvas, *value);
     }
 }
 
-void TPhaseChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->position()); }
+void TCachedChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->position()); }
 
-void TPhaseChartView::leaveEvent(QEvent*) { SetMouse(std::nullopt); }
+void TCachedChartView::leaveEvent(QEvent*) { SetMouse(std::nullopt); }
 
-TStepChartView::TStepChartView(QWidget* parent, const StepChart& chart) : QWidget(parent), chart_(chart)
+TPhaseChartView::TPhaseChartView(QWidget* parent, const PhaseChart& chart) : PhaseChartViewBase(parent, chart)
+{
+    setObjectName(QStringLiteral("ChartView"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(240, 200);
+    setCursor(Qt::CrossCursor);
+}
+
+TStepChartView::TStepChartView(QWidget* parent, const StepChart& chart) : StepChartViewBase(parent, chart)
 {
     setObjectName(QStringLiteral("StepView"));
     setMouseTracking(true);
@@ -166,82 +163,6 @@ TStepChartView::TStepChartView(QWidget* parent, const StepChart& chart) : QWidge
     setCursor(Qt::CrossCursor);
     setToolTip(ToQString(StepMeasureDefinitions()));
 }
-
-const StepChart::Layout& TStepChartView::CurrentLayout() const
-{
-    if (!layout_ || layoutSize_ != size()) {
-        render::SvgVectorCanvas measure(width(), height(), font());
-        layout_ = chart_.LayoutFor(width(), height(), measure);
-        layoutSize_ = size();
-    }
-    return *layout_;
-}
-
-std::optional<double> TStepChartView::CursorTime() const
-{
-    if (!mouse_)
-        return std::nullopt;
-    return chart_.TimeAt(CurrentLayout(), mouse_->x(), mouse_->y());
-}
-
-QRegion TStepChartView::CrossHairRegion() const
-{
-    QRegion region;
-    if (const std::optional<double> t = CursorTime())
-        for (const RectF& box : chart_.CrossHairBoxes(pictureLayout_, *t))
-            region += QRectF(box.x, box.y, box.width, box.height).toAlignedRect();
-    return region;
-}
-
-void TStepChartView::SetMouse(std::optional<QPointF> position)
-{
-    if (picture_.isNull()) {
-        mouse_ = position;
-        update();
-    } else {
-        QRegion changed = CrossHairRegion();
-        mouse_ = position;
-        changed += CrossHairRegion();
-        update(changed);
-    }
-    emit CursorMoved();
-}
-
-void TStepChartView::ChartChanged()
-{
-    picture_ = QImage();
-    layout_.reset();
-    update();
-}
-
-void TStepChartView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const qreal dpr = devicePixelRatioF();
-    // As TPhaseChartView: the picture drawn at the view's offset within its first device pixel.
-    const QPointF origin = painter.deviceTransform().map(QPointF(0.0, 0.0));
-    const QPointF shift(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
-    const QSize pixels(int(std::ceil(width() * dpr + shift.x())), int(std::ceil(height() * dpr + shift.y())));
-    if (picture_.isNull() || picture_.devicePixelRatio() != dpr || picture_.size() != pixels || pictureShift_ != shift) {
-        picture_ = QImage(pixels, QImage::Format_RGB32);
-        picture_.setDevicePixelRatio(dpr);
-        picture_.fill(Qt::white);
-        pictureShift_ = shift;
-        QPainter picturePainter(&picture_);
-        picturePainter.translate(shift / dpr);
-        render::PainterCanvas canvas(picturePainter, font());
-        pictureLayout_ = chart_.Draw(canvas, width(), height());
-    }
-    painter.drawImage(-shift / dpr, picture_);
-    if (const std::optional<double> t = CursorTime()) {
-        render::PainterCanvas canvas(painter, font());
-        chart_.DrawCrossHair(canvas, pictureLayout_, *t);
-    }
-}
-
-void TStepChartView::mouseMoveEvent(QMouseEvent* event) { SetMouse(event->position()); }
-
-void TStepChartView::leaveEvent(QEvent*) { SetMouse(std::nullopt); }
 
 TFormPhase::TFormPhase(QWidget* parent) : TToolForm(parent)
 {

@@ -12,6 +12,8 @@
 #include <QRegion>
 #include <QWidget>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "PhaseChart.h"
 #include "StepChart.h"
@@ -19,16 +21,14 @@
 
 namespace zemplo::ui {
 
-// Paints the chart and follows the mouse with its cross-hair. The chart is drawn once per
+// Paints a chart and follows the mouse with its cross-hair. The chart is drawn once per
 // change (samples, size, pixel density) into a picture; a move of the mouse paints the
 // picture again where the cross-hair was and where it goes, and the cross-hair over it.
-class TPhaseChartView : public QWidget {
+// What is particular to a chart (its layout, where the cursor falls, the cross-hair) comes
+// from TChartViewOf below.
+class TCachedChartView : public QWidget {
     Q_OBJECT
 public:
-    TPhaseChartView(QWidget* parent, const PhaseChart& chart);
-
-    // The frequency under the cross-hair; nothing while the mouse is off the plots.
-    std::optional<double> CursorFrequency() const;
     // Puts the cross-hair where the mouse is (nothing: takes it away).
     void SetMouse(std::optional<QPointF> position);
 
@@ -43,56 +43,89 @@ signals:
     void CursorMoved();
 
 protected:
+    explicit TCachedChartView(QWidget* parent) : QWidget(parent) {}
+
+    // The value under the mouse (a frequency, a time); nothing off the plots or without a mouse.
+    virtual std::optional<double> CursorValue(QPointF mouse) const = 0;
+    // The whole chart, without a cross-hair; remembers where its plots went for the cross-hair.
+    virtual void DrawChart(VectorCanvas& canvas, double width, double height) const = 0;
+    virtual void DrawCrossHair(VectorCanvas& canvas, double value) const = 0;
+    virtual std::vector<RectF> CrossHairBoxes(double value) const = 0;
+    virtual void ForgetLayout() = 0;
+
+    std::optional<double> CursorValue() const { return mouse_ ? CursorValue(*mouse_) : std::nullopt; }
+
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    const PhaseChart::Layout& CurrentLayout() const;
     // Where the cross-hair at the mouse is drawn, in whole units; empty without one.
     QRegion CrossHairRegion() const;
 
-    const PhaseChart& chart_;
     std::optional<QPointF> mouse_;
-    // The chart without the cross-hair as last painted, and where its plots went.
+    // The chart without the cross-hair as last painted.
     QImage picture_;
     QPointF pictureShift_;  // where the view begins within its first device pixel
-    PhaseChart::Layout pictureLayout_;
-    mutable std::optional<PhaseChart::Layout> layout_;  // measured for the mouse at layoutSize_
+};
+
+// The view of one kind of chart: `CursorOf` is the chart's member that finds the value under
+// a point of its layout.
+template <class Chart, std::optional<double> (Chart::*CursorOf)(const typename Chart::Layout&, double, double) const>
+class TChartViewOf : public TCachedChartView {
+protected:
+    TChartViewOf(QWidget* parent, const Chart& chart) : TCachedChartView(parent), chart_(chart) {}
+
+    std::optional<double> CursorValue(QPointF mouse) const override
+    {
+        return (chart_.*CursorOf)(CurrentLayout(), mouse.x(), mouse.y());
+    }
+    void DrawChart(VectorCanvas& canvas, double width, double height) const override
+    {
+        pictureLayout_ = chart_.Draw(canvas, width, height);
+    }
+    void DrawCrossHair(VectorCanvas& canvas, double value) const override
+    {
+        chart_.DrawCrossHair(canvas, pictureLayout_, value);
+    }
+    std::vector<RectF> CrossHairBoxes(double value) const override
+    {
+        return chart_.CrossHairBoxes(pictureLayout_, value);
+    }
+    void ForgetLayout() override { layout_.reset(); }
+
+    using TCachedChartView::CursorValue;
+
+private:
+    // Measured for the mouse as the painter measures (at layoutSize_).
+    const typename Chart::Layout& CurrentLayout() const;
+
+    const Chart& chart_;
+    mutable typename Chart::Layout pictureLayout_;  // where the plots went in the picture
+    mutable std::optional<typename Chart::Layout> layout_;
     mutable QSize layoutSize_;
 };
 
-// The step chart as TPhaseChartView shows the phase chart: drawn once per change into a
-// picture, a move of the mouse painting only where the cross-hair was and goes.
-class TStepChartView : public QWidget {
+using PhaseChartViewBase = TChartViewOf<PhaseChart, &PhaseChart::FrequencyAt>;
+using StepChartViewBase = TChartViewOf<StepChart, &StepChart::TimeAt>;
+
+class TPhaseChartView : public PhaseChartViewBase {
+    Q_OBJECT
+public:
+    TPhaseChartView(QWidget* parent, const PhaseChart& chart);
+
+    // The frequency under the cross-hair; nothing while the mouse is off the plots.
+    std::optional<double> CursorFrequency() const { return CursorValue(); }
+};
+
+// The step and impulse responses, with the measures' definitions as the tooltip.
+class TStepChartView : public StepChartViewBase {
     Q_OBJECT
 public:
     TStepChartView(QWidget* parent, const StepChart& chart);
 
     // The time under the cross-hair; nothing while the mouse is off the plot.
-    std::optional<double> CursorTime() const;
-    void SetMouse(std::optional<QPointF> position);
-    void ChartChanged();
-
-signals:
-    void CursorMoved();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    const StepChart::Layout& CurrentLayout() const;
-    QRegion CrossHairRegion() const;
-
-    const StepChart& chart_;
-    std::optional<QPointF> mouse_;
-    QImage picture_;
-    QPointF pictureShift_;
-    StepChart::Layout pictureLayout_;
-    mutable std::optional<StepChart::Layout> layout_;
-    mutable QSize layoutSize_;
+    std::optional<double> CursorTime() const { return CursorValue(); }
 };
 
 class TFormPhase : public TToolForm {
