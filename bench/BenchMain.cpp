@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "BenchRun.h"
 #include "Fonts.h"
 
 int main(int argc, char** argv)
@@ -13,10 +14,5 @@ int main(int argc, char** argv)
     zemplo::render::UseOwnFontConfiguration();
     QGuiApplication app(argc, argv);
     zemplo::render::PrepareGuiApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zemplo::bench::RunBenchmarks(argc, argv);
 }

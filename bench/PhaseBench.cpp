@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "Cascade30.h"
 #include "ElementTable.h"
+#include "BenchRun.h"
 #include "Fonts.h"
 #include "Notation.h"
 #include "PainterCanvas.h"
@@ -234,10 +235,5 @@ int main(int argc, char** argv)
     zemplo::render::UseOwnFontConfiguration();
     QApplication app(argc, argv);
     zemplo::render::PrepareGuiApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zemplo::bench::RunBenchmarks(argc, argv);
 }
