@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Application.h"
+#include "BenchRun.h"
 #include "Cascade30.h"
 #include "ElementTable.h"
-#include "BenchRun.h"
 #include "Fonts.h"
 #include "Notation.h"
 #include "PainterCanvas.h"
