@@ -104,7 +104,7 @@ SectionStateSpace SectionStateSpaceOf(int kind, const SectionValue& section) noe
 // 20 log10 |section|; ZeroPowerLevel where the section is exactly 0, NaN for a kind outside 1..8.
 double SectionLevel(int kind, const SectionValue& section, double f) noexcept;
 
-// The section's phase as a principal value in degrees, and its group delay in seconds. A kind
+// The section's phase in degrees, continuous from 0 Hz, and its group delay in seconds. A kind
 // outside 1..8 gives 0 and 0; Fo = 0, or Q = 0 for a kind that uses Q, gives NaN. Where the
 // section is exactly 0 its phase is that of its other factors.
 PhaseDelay SectionPhaseDelay(int kind, const SectionValue& section, double f) noexcept;

@@ -67,30 +67,17 @@ PhaseDelay CascadePhaseDelay(double f) noexcept
 CascadeSampler::CascadeSampler() noexcept
 {
     count_ = std::clamp(ElementCount(), 0, MaxElements);
-    // Ordered by kind as CascadeResponse orders them (a stable counting sort), so that the
-    // product of the powers rounds as the level's does.
-    std::array<int, ElementKindCount + 1> perKind{};
-    std::array<int, MaxElements> kinds{};
-    for (int i = 0; i < count_; ++i) {
-        const int kind = RoundedCode(ElementTable.Type[FirstElementSlot + i]);
-        kinds[i] = kind >= 1 && kind <= ElementKindCount ? kind : 0;
-        ++perKind[kinds[i]];
-    }
-    std::array<int, ElementKindCount + 1> next{};
-    for (int kind = 0, first = 0; kind <= ElementKindCount; first += perKind[kind], ++kind) {
-        next[kind] = first;
-        if (perKind[kind] > 0)
-            runs_[runCount_++] = {kind, first, perKind[kind]};
-    }
-    for (int i = 0; i < count_; ++i) {
+    // Ordered by kind as CascadeResponse orders them, so that the product of the powers
+    // rounds as the level's does.
+    runCount_ = detail::GroupByKind(count_, runs_, [&](int i, int kind, int place) {
         const int s = FirstElementSlot + i;
-        Section& section = sections_[next[kinds[i]]++];
+        Section& section = sections_[place];
         section.power = detail::ReadSection(s);
-        section.power.kind = kinds[i];
+        section.power.kind = kind;
         section.value = SectionAt(s);
-        section.hasPhase = kinds[i] != 0 && HasPhase(*ElementKindAt(kinds[i]), section.value);
+        section.hasPhase = kind != 0 && HasPhase(*ElementKindAt(kind), section.value);
         section.position = i;
-    }
+    });
 }
 
 CascadePoint CascadeSampler::At(double f) const noexcept
@@ -98,25 +85,18 @@ CascadePoint CascadeSampler::At(double f) const noexcept
     detail::PowerProduct product;
     std::array<PhaseDelay, MaxElements> parts;
     for (int r = 0; r < runCount_; ++r) {
-        const Run& run = runs_[r];
+        const KindRun& run = runs_[r];
         const Section* first = &sections_[run.first];
-        switch (run.kind) {
-        case FirstOrderLowPass: EvaluateRun<FirstOrderLowPass>(first, run.count, f, product, parts); break;
-        case FirstOrderHighPass: EvaluateRun<FirstOrderHighPass>(first, run.count, f, product, parts); break;
-        case SecondOrderLowPass: EvaluateRun<SecondOrderLowPass>(first, run.count, f, product, parts); break;
-        case SecondOrderHighPass: EvaluateRun<SecondOrderHighPass>(first, run.count, f, product, parts); break;
-        case SecondOrderBandPass: EvaluateRun<SecondOrderBandPass>(first, run.count, f, product, parts); break;
-        case SecondOrderNotch: EvaluateRun<SecondOrderNotch>(first, run.count, f, product, parts); break;
-        case FirstOrderAllPass: EvaluateRun<FirstOrderAllPass>(first, run.count, f, product, parts); break;
-        case SecondOrderAllPass: EvaluateRun<SecondOrderAllPass>(first, run.count, f, product, parts); break;
-        default:
-            // No kind: no power, no phase, no delay.
-            for (const Section* s = first; s != first + run.count; ++s) {
-                product.Multiply(0.0);
-                parts[s->position] = {0.0, 0.0};
+        detail::WithKind(run.kind, [&](auto kind) {
+            if constexpr (kind() != 0) {
+                EvaluateRun<kind()>(first, run.count, f, product, parts);
+            } else {  // no kind: no power, no phase, no delay
+                for (const Section* s = first; s != first + run.count; ++s) {
+                    product.Multiply(0.0);
+                    parts[s->position] = {0.0, 0.0};
+                }
             }
-            break;
-        }
+        });
     }
     double phase = 0.0, delay = 0.0;
     for (int i = 0; i < count_; ++i) {

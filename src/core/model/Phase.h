@@ -18,12 +18,12 @@ namespace zemplo {
 // magnitude is what ElementPower computes. 0 for a kind outside 1..8.
 std::complex<double> ElementSection(int slot, double f) noexcept;
 
-// The phase of one element (principal value) and its group delay, as SectionPhaseDelay gives
+// The phase of one element (continuous from 0 Hz) and its group delay, as SectionPhaseDelay gives
 // them. A kind outside 1..8 contributes 0 and 0 (its level is the zero marker).
 PhaseDelay ElementPhaseDelay(int slot, double f) noexcept;
 
-// The cascade of slots 2..ElementCount+1: the phase as the principal value in (-180, 180],
-// the delays summed. An empty table: 0 and 0.
+// The cascade of slots 2..ElementCount+1: the elements' phases and delays summed (the phase
+// continuous from 0 Hz). An empty table: 0 and 0.
 PhaseDelay CascadePhaseDelay(double f) noexcept;
 
 // The cascade's level (TotalLevel), phase and delay (CascadePhaseDelay) at one frequency.
@@ -51,11 +51,8 @@ public:
     };
 
 private:
-    struct Run {
-        int kind = 0, first = 0, count = 0;
-    };
     std::array<Section, MaxElements> sections_{};  // ordered by kind, as the level multiplies
-    std::array<Run, MaxElements> runs_{};
+    std::array<KindRun, MaxElements> runs_{};
     int runCount_ = 0, count_ = 0;
 };
 

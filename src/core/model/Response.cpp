@@ -40,47 +40,26 @@ CascadeResponse::CascadeResponse() noexcept
 {
     const int count = ElementCount();
     // Each kind read once; kinds outside 1..8 have no power at any frequency and go with 0.
-    std::array<int, MaxElements> kinds{};
-    std::array<int, ElementKindCount + 1> perKind{};
-    for (int i = 0; i < count; ++i) {
-        const int kind = RoundedCode(ElementTable.Type[FirstElementSlot + i]);
-        kinds[i] = kind >= 1 && kind <= ElementKindCount ? kind : 0;
-        ++perKind[kinds[i]];
-    }
-    std::array<int, ElementKindCount + 1> next{};
-    for (int kind = 0, first = 0; kind <= ElementKindCount; first += perKind[kind], ++kind) {
-        next[kind] = first;
-        if (perKind[kind] > 0)
-            runs_[runCount_++] = {kind, first, perKind[kind]};
-    }
-    for (int i = 0; i < count; ++i) {
-        Section section = ReadSection(FirstElementSlot + i);
-        section.kind = kinds[i];
-        sections_[next[kinds[i]]++] = section;
-    }
+    runCount_ = GroupByKind(count, runs_, [&](int i, int kind, int place) {
+        Section& section = sections_[place];
+        section = ReadSection(FirstElementSlot + i);
+        section.kind = kind;
+    });
 }
 
 double CascadeResponse::Level(double f) const noexcept
 {
     PowerProduct product;
     for (int r = 0; r < runCount_; ++r) {
-        const Run& run = runs_[r];
+        const KindRun& run = runs_[r];
         const Section* first = &sections_[run.first];
-        switch (run.kind) {
-        case FirstOrderLowPass: MultiplyRun<FirstOrderLowPass>(first, run.count, f, product); break;
-        case FirstOrderHighPass: MultiplyRun<FirstOrderHighPass>(first, run.count, f, product); break;
-        case SecondOrderLowPass: MultiplyRun<SecondOrderLowPass>(first, run.count, f, product); break;
-        case SecondOrderHighPass: MultiplyRun<SecondOrderHighPass>(first, run.count, f, product); break;
-        case SecondOrderBandPass: MultiplyRun<SecondOrderBandPass>(first, run.count, f, product); break;
-        case SecondOrderNotch: MultiplyRun<SecondOrderNotch>(first, run.count, f, product); break;
-        case FirstOrderAllPass: MultiplyRun<FirstOrderAllPass>(first, run.count, f, product); break;
-        case SecondOrderAllPass: MultiplyRun<SecondOrderAllPass>(first, run.count, f, product); break;
-        default:
-            // No kind: no power, whatever the frequency.
-            for (int i = 0; i < run.count; ++i)
-                product.Multiply(0.0);
-            break;
-        }
+        WithKind(run.kind, [&](auto kind) {
+            if constexpr (kind() != 0)
+                MultiplyRun<kind()>(first, run.count, f, product);
+            else  // no kind: no power, whatever the frequency
+                for (int i = 0; i < run.count; ++i)
+                    product.Multiply(0.0);
+        });
     }
     return product.Level();
 }

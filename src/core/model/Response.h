@@ -24,6 +24,11 @@ double ElementLevel(int slot, double f) noexcept;
 // element level is NaN, +infinity where one is infinite.
 double TotalLevel(double f) noexcept;
 
+// The sections of one kind, side by side from `first` in an ordering by kind.
+struct KindRun {
+    int kind = 0, first = 0, count = 0;
+};
+
 // The element table read once for many frequencies, as a redraw sweeps its columns: the
 // count kept within the table, each kind rounded, each element's inputs side by side.
 // Reads ElementTable, GainSquared and NotchRatioSquared as they stand when it is made.
@@ -42,11 +47,8 @@ public:
 
 private:
     // The sections ordered by kind, so that a sweep evaluates each kind's formula in one run.
-    struct Run {
-        int kind = 0, first = 0, count = 0;
-    };
     std::array<Section, MaxElements> sections_{};
-    std::array<Run, MaxElements> runs_{};
+    std::array<KindRun, MaxElements> runs_{};
     int runCount_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "FpFault.h"
 #include "Response.h"
@@ -46,6 +47,52 @@ struct Steps {
         return r;
     }
 };
+
+// The first `count` elements of the table grouped by kind, each kind's in table order (a
+// stable counting sort): a sweep evaluates each kind's formula in one run, and whoever
+// multiplies the powers in this order gets the level's bits. The runs go to `runs`; each
+// element is handed to place(i, kind, where) with its kind (1..8, 0 for none) and its place
+// in the grouped order.
+template <class Place>
+int GroupByKind(int count, std::array<KindRun, MaxElements>& runs, Place&& place)
+{
+    std::array<int, MaxElements> kinds;
+    std::array<int, ElementKindCount + 1> perKind{};
+    for (int i = 0; i < count; ++i) {
+        const int kind = RoundedCode(ElementTable.Type[FirstElementSlot + i]);
+        kinds[i] = kind >= 1 && kind <= ElementKindCount ? kind : 0;
+        ++perKind[kinds[i]];
+    }
+    std::array<int, ElementKindCount + 1> next;
+    int runCount = 0;
+    for (int kind = 0, first = 0; kind <= ElementKindCount; first += perKind[kind], ++kind) {
+        next[kind] = first;
+        if (perKind[kind] > 0)
+            runs[runCount++] = {kind, first, perKind[kind]};
+    }
+    for (int i = 0; i < count; ++i)
+        place(i, kinds[i], next[kinds[i]]++);
+    return runCount;
+}
+
+// Calls `run` with std::integral_constant<int, K> for the kind K of 1..8 (0 for none), so that
+// each kind's formula is its own instance.
+template <class Run>
+void WithKind(int kind, Run&& run)
+{
+    using std::integral_constant;
+    switch (kind) {
+    case FirstOrderLowPass: run(integral_constant<int, FirstOrderLowPass>{}); break;
+    case FirstOrderHighPass: run(integral_constant<int, FirstOrderHighPass>{}); break;
+    case SecondOrderLowPass: run(integral_constant<int, SecondOrderLowPass>{}); break;
+    case SecondOrderHighPass: run(integral_constant<int, SecondOrderHighPass>{}); break;
+    case SecondOrderBandPass: run(integral_constant<int, SecondOrderBandPass>{}); break;
+    case SecondOrderNotch: run(integral_constant<int, SecondOrderNotch>{}); break;
+    case FirstOrderAllPass: run(integral_constant<int, FirstOrderAllPass>{}); break;
+    case SecondOrderAllPass: run(integral_constant<int, SecondOrderAllPass>{}); break;
+    default: run(integral_constant<int, 0>{}); break;
+    }
+}
 
 inline Section ReadSection(int s)
 {
