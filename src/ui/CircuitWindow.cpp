@@ -33,14 +33,6 @@ constexpr double SchematicMargin = 12.0;
 // The table's first columns; the realisation's values follow.
 enum Column { ColumnIndex, ColumnKind, ColumnTopology, FirstValueColumn };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromUtf8(hint));
-    return button;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint, const std::u16string& text)
 {
     auto* edit = new QLineEdit(ToQString(text), parent);

@@ -12,24 +12,7 @@ namespace zemplo::ui {
 
 namespace {
 
-
 std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
-
-TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption, QRect place)
-{
-    auto* edit = new TLabeledEdit(parent, QString::fromLatin1(name), QString::fromUtf8(caption), place);
-    edit->PlaceLabelAbove();
-    return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint, QRect place)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    button->setToolTip(QString::fromUtf8(hint));
-    return button;
-}
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 

@@ -24,14 +24,6 @@ namespace {
 constexpr int CandidateCount = 10;
 constexpr int PlotPoints = 241;  // two decades, 120 points a decade
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromUtf8(hint));
-    return button;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint)
 {
     auto* edit = new QLineEdit(parent);

@@ -53,22 +53,6 @@ void SetComboText(QComboBox* box, std::span<const std::u16string_view> items, co
     box->setEditText(ToQString(text));  // also when the index stays and only the case differed
 }
 
-TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption, QRect place)
-{
-    auto* edit = new TLabeledEdit(parent, QString::fromLatin1(name), QString::fromUtf8(caption), place);
-    edit->PlaceLabelAbove();
-    return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint, QRect place)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    button->setToolTip(QString::fromUtf8(hint));
-    return button;
-}
-
 // A cascade file holds at most 30 element lines; comments aside, anything this long is not one.
 constexpr qint64 MaxCascadeFileBytes = qint64(16) << 20;
 

@@ -38,14 +38,6 @@ const QString StepCsvFilter = QString::fromUtf8("ステップ応答 CSV (*.csv)"
 // How much the window grows when the step plot is shown.
 constexpr int StepViewHeight = 220;
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromUtf8(hint));
-    return button;
-}
-
 }  // namespace
 
 template <class Chart, std::optional<double> (Chart::*CursorOf)(const typename Chart::Layout&, double, double) const>

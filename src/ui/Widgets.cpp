@@ -266,4 +266,26 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& objectName, QRect place, const 
     setAutoRaise(false);
 }
 
+TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption, QRect place)
+{
+    auto* edit = new TLabeledEdit(parent, QString::fromLatin1(name), QString::fromUtf8(caption), place);
+    edit->PlaceLabelAbove();
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromUtf8(hint));
+    return button;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint, QRect place)
+{
+    QPushButton* button = MakeButton(parent, name, text, hint);
+    button->setGeometry(place);
+    return button;
+}
+
 }  // namespace zemplo::ui

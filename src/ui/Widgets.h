@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QValidator>
 #include <QWidget>
@@ -93,6 +94,13 @@ public:
 private:
     QLabel* label_;
 };
+
+// A labelled edit with its caption above it, as the element windows place theirs.
+TLabeledEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption, QRect place);
+
+// A push button with its object name, text and tooltip (UTF-8); at `place`, or left to a layout.
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint);
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, const char* hint, QRect place);
 
 // A picture control: paints its image at its top-left corner, nothing else.
 class TImage : public QWidget {
