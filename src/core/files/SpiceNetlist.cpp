@@ -1,8 +1,11 @@
 #include "SpiceNetlist.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include "ElementKinds.h"
 #include "Format.h"
 #include "Units.h"
 
@@ -85,6 +88,54 @@ std::string SpiceNetlist(const Netlist& netlist, const SpiceOptions& options)
     }
     out += ".ac dec " + std::to_string(options.pointsPerDecade) + " " + FormatRoundTrip(options.fMin) + " " +
            FormatRoundTrip(options.fMax) + "\n";
+    out += ".print ac vdb(out) vp(out)\n";
+    out += ".end\n";
+    return out;
+}
+
+std::string CascadeSpice(std::span<const CascadeElement> elements)
+{
+    std::string out = "zemplo ideal cascade " + std::to_string(elements.size()) + " sections\n";
+    out += "V1 in 0 AC 1\n";
+    std::string models;
+    double lo = INFINITY, hi = 0.0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const CascadeElement& e = elements[i];
+        const SectionStateSpace form = SectionStateSpaceOf(e.kind, {e.h, e.fo, e.q, e.fn});
+        // The companion form dx/dp = [0 1; -a0 -a1] x + [0 1] u, y = c x + d u is
+        // d + (c0 + c1 p) / (p^2 + a1 p + a0): numerator d p^2 + (c1 + d a1) p + (c0 + d a0).
+        // First order: d + c0 / (p - a), numerator d p + (c0 - d a).
+        std::vector<double> numerator, denominator;
+        if (form.order == 2) {
+            const double a0 = -form.a[1][0], a1 = -form.a[1][1];
+            denominator = {1.0, a1, a0};
+            numerator = {form.d, form.c[1] + form.d * a1, form.c[0] + form.d * a0};
+        } else {
+            const double a = form.a[0][0];
+            denominator = {1.0, -a};
+            numerator = {form.d, form.c[0] - form.d * a};
+        }
+        // s_xfer takes a numerator of lower degree, not leading zeros.
+        while (numerator.size() > 1 && numerator.front() == 0.0)
+            numerator.erase(numerator.begin());
+        const auto list = [](const std::vector<double>& values) {
+            std::string text = "[";
+            for (std::size_t k = 0; k < values.size(); ++k)
+                text += (k ? " " : "") + FormatRoundTrip(values[k]);
+            return text + "]";
+        };
+        const std::string n = std::to_string(i + 1);
+        const std::string input = i == 0 ? InputNode : "n" + std::to_string(i);
+        const std::string output = i + 1 == elements.size() ? OutputNode : "n" + n;
+        out += "a" + n + " " + input + " " + output + " sec" + n + "\n";
+        models += ".model sec" + n + " s_xfer(gain=1 num_coeff=" + list(numerator) + " den_coeff=" +
+                  list(denominator) + " int_ic=" + list(std::vector<double>(std::size_t(form.order), 0.0)) +
+                  " denormalized_freq=" + FormatRoundTrip(TwoPi * e.fo) + ")\n";
+        lo = std::min(lo, std::fabs(e.fo) / 10.0);
+        hi = std::max(hi, std::fabs(e.fo) * 10.0);
+    }
+    out += models;
+    out += ".ac dec 100 " + FormatRoundTrip(lo) + " " + FormatRoundTrip(hi) + "\n";
     out += ".print ac vdb(out) vp(out)\n";
     out += ".end\n";
     return out;
