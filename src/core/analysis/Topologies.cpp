@@ -427,6 +427,7 @@ std::optional<IdentifiedSection> IdentifySection(int kind, const Netlist& netlis
         case SecondOrderNotch:
             values.fn = nearHz * std::sqrt(b0 / b2);
             gain = values.fn > values.fo ? b0 / a0 : b2;
+            values.qz = (b2 > 0.0 ? 1.0 : -1.0) * std::sqrt(b0 * b2) / -b1;  // which side its zeros lie
             break;
         default:  // the all-pass: its level everywhere, and its zeros' Q
             gain = b0 / a0;

@@ -33,8 +33,9 @@ inline constexpr int TopologyCount = 7;
 // stage's), fo and Q, and fn for the notch. NaN where a kind has none.
 struct SectionValues {
     double h, fo, q, fn;
-    // The second-order all-pass's zeros' Q, the mirror of the poles' where the stage is an
-    // all-pass; a stage whose zeros lie left of the axis has a negative one. NaN otherwise.
+    // The zeros' Q of a second-order all-pass (the mirror of the poles' where the stage is an
+    // all-pass) and of a built notch (its zeros leave the axis with real op-amps): positive
+    // where they lie right of the axis, negative left of it. NaN for the other kinds.
     double qz = std::numeric_limits<double>::quiet_NaN();
 };
 
