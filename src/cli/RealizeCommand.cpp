@@ -148,9 +148,9 @@ std::string KindName(int kind)
 std::string ValuesJson(const SectionValues& v, int kind)
 {
     std::string text = "{\"fo\": " + JsonNumber(v.fo);
-    if (ElementKindOrder(kind) == 2)
+    if (ElementKindUsesQ(kind))
         text += ", \"q\": " + JsonNumber(v.q);
-    if (kind == SecondOrderNotch)
+    if (ElementKindUsesFn(kind))
         text += ", \"fn\": " + JsonNumber(v.fn);
     return text + ", \"h\": " + JsonNumber(v.h) + "}";
 }

@@ -105,7 +105,7 @@ Errors ErrorsOf(const SectionValues& built, const CascadeElement& target)
             q = zeros;
     }
     return {RelativeError(built.h, std::fabs(target.h)), RelativeError(built.fo, target.fo), q,
-            target.kind == SecondOrderNotch ? RelativeError(built.fn, target.fn) : NaN};
+            ElementKindUsesFn(target.kind) ? RelativeError(built.fn, target.fn) : NaN};
 }
 
 double ImpedanceDistance(const Stage& stage, std::span<const double> values, const PartWindow& resistorWindow)
@@ -327,25 +327,10 @@ Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& c
 
 std::optional<Topology> AutomaticTopology(const CascadeElement& section)
 {
-    switch (section.kind) {
-    case FirstOrderLowPass:
-    case FirstOrderHighPass:
-        return Topology::FirstOrderBuffer;
-    case SecondOrderLowPass:
-    case SecondOrderHighPass:
-        return std::fabs(section.h) > 1.0 + TieResolution ? Topology::MultipleFeedback : Topology::SallenKey;
-    case SecondOrderBandPass:
-        // The multiple-feedback band-pass reaches H0 < 2Q² only.
-        return std::fabs(section.h) < 2.0 * section.q * section.q ? Topology::MultipleFeedback : Topology::TowThomas;
-    case SecondOrderNotch:
-        return Topology::TowThomas;
-    case FirstOrderAllPass:
-        return Topology::FirstOrderAllPass;
-    case SecondOrderAllPass:
-        return Topology::SecondOrderAllPass;
-    default:
-        return std::nullopt;
-    }
+    for (const Topology t : ElementKindTopologies(section.kind))
+        if (TopologyAt(t).reaches(section.kind, section.h, section.q))
+            return t;
+    return std::nullopt;
 }
 
 namespace {

@@ -95,9 +95,10 @@ struct Realization {
     int sign = 1;  // the cascade's: -1 for an odd number of inverting stages
 };
 
-// The topology the automatic choice takes for a section: the buffered RC for first order,
-// the unity-gain Sallen–Key for second-order low- and high-pass (multiple feedback where H
-// is above 1), the multiple-feedback band-pass.
+// The topology the automatic choice takes for a section: the first of its kind's row whose
+// gain reaches the section's (the buffered RC for first order, the unity-gain Sallen–Key for
+// second-order low- and high-pass, multiple feedback where H is above 1, the
+// multiple-feedback band-pass up to H0 = 2Q², the Tow–Thomas beyond and for the notch).
 std::optional<Topology> AutomaticTopology(const CascadeElement& section);
 
 // Every section realised, in order. Throws RealizeStopped once `options.stop` is set, and RealizeError for a section no topology realises

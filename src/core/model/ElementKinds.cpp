@@ -277,25 +277,36 @@ SectionStateSpace Notch2Form(const SectionValue& s) noexcept
     return s.fn > s.fo ? SecondOrderForm(s.q, s.h, 0.0, s.h / c) : SecondOrderForm(s.q, s.h * c, 0.0, s.h);
 }
 
+// ---- Realisations, by preference ---------------------------------------------------------
+// A second-order low- or high-pass takes the unity-gain Sallen–Key, multiple feedback where H
+// is above 1; a band-pass multiple feedback up to H0 = 2Q², the Tow–Thomas beyond.
+
+constexpr Topology FirstOrderStages[] = {Topology::FirstOrderBuffer};
+constexpr Topology LowHighPassStages[] = {Topology::SallenKey, Topology::MultipleFeedback, Topology::SallenKeyEqual};
+constexpr Topology BandPassStages[] = {Topology::MultipleFeedback, Topology::TowThomas};
+constexpr Topology NotchStages[] = {Topology::TowThomas};
+constexpr Topology AllPass1Stages[] = {Topology::FirstOrderAllPass};
+constexpr Topology AllPass2Stages[] = {Topology::SecondOrderAllPass};
+
 // ---- The table --------------------------------------------------------------------------
 
 constexpr std::array<ElementKindInfo, ElementKindCount> Kinds{{
     {FirstOrderLowPass, u"1st-Ord LPF", 1, false, false, LowPass1, LowPass1Phase, FlatPeak, FrameWide,
-     LowPass1Form},
+     LowPass1Form, FirstOrderStages},
     {FirstOrderHighPass, u"1st-Ord HPF", 1, false, false, HighPass1, HighPass1Phase, FlatPeak, FrameWide,
-     HighPass1Form},
+     HighPass1Form, FirstOrderStages},
     {SecondOrderLowPass, u"2nd-Ord LPF", 2, true, false, LowPass2, LowPass2Phase, ResonantPeak, FrameLowPass2,
-     LowPass2Form},
+     LowPass2Form, LowHighPassStages},
     {SecondOrderHighPass, u"2nd-Ord HPF", 2, true, false, HighPass2, HighPass2Phase, ResonantPeak, FrameHighPass2,
-     HighPass2Form},
+     HighPass2Form, LowHighPassStages},
     {SecondOrderBandPass, u"2nd-Ord BPF", 2, true, false, BandPass2, BandPass2Phase, FlatPeak, FrameBandPass2,
-     BandPass2Form},
+     BandPass2Form, BandPassStages},
     {SecondOrderNotch, u"2nd-Ord TZF", 2, true, true, Notch2, Notch2Phase, NotchPeak, FrameNotch2,
-     Notch2Form},
+     Notch2Form, NotchStages},
     {FirstOrderAllPass, u"1st-Ord APF", 1, false, false, AllPass1, AllPass1Phase, FlatPeak, FrameNarrow,
-     AllPass1Form},
+     AllPass1Form, AllPass1Stages},
     {SecondOrderAllPass, u"2nd-Ord APF", 2, true, false, AllPass2, AllPass2Phase, FlatPeak, FrameNarrow,
-     AllPass2Form},
+     AllPass2Form, AllPass2Stages},
 }};
 
 constexpr bool KindsInOrder()
@@ -348,6 +359,12 @@ bool ElementKindUsesFn(int kind)
 {
     const ElementKindInfo* row = ElementKindAt(kind);
     return row && row->usesFn;
+}
+
+std::span<const Topology> ElementKindTopologies(int kind)
+{
+    const ElementKindInfo* row = ElementKindAt(kind);
+    return row ? row->topologies : std::span<const Topology>();
 }
 
 int ElementKindOf(std::u16string_view text) { return ItemPosition(ElementKindItems, text) + 1; }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <complex>
+#include <span>
 #include <string_view>
 
 #include "FpFault.h"
@@ -18,6 +19,19 @@ enum ElementKind {
     SecondOrderBandPass, SecondOrderNotch, FirstOrderAllPass, SecondOrderAllPass
 };
 inline constexpr int ElementKindCount = 8;
+
+// The op-amp stages that realise sections (their circuits and searches live with the
+// analysis; the kinds' rows name them here).
+enum class Topology {
+    FirstOrderBuffer,    // RC into a non-inverting buffer (kinds 1, 2)
+    SallenKey,           // unity-gain Sallen–Key (kinds 3, 4)
+    SallenKeyEqual,      // equal-component Sallen–Key, Q set by the gain (kinds 3, 4)
+    MultipleFeedback,    // inverting multiple-feedback stage (kinds 3, 4, 5)
+    FirstOrderAllPass,   // RC phase shifter with equal feedback resistors (kind 7)
+    SecondOrderAllPass,  // the multiple-feedback band-pass with a divider on its + input (kind 8)
+    TowThomas,           // three op-amps: band-pass, and the notch by feeding the integrators (kinds 5, 6)
+};
+inline constexpr int TopologyCount = 7;
 
 // The level that stands for a zero magnitude.
 inline constexpr double ZeroPowerLevel = -999.99;
@@ -77,6 +91,9 @@ struct ElementKindInfo {
     // The section's state-space form, for its step and impulse responses. Fo and, where used,
     // Q are positive.
     SectionStateSpace (*stateSpace)(const SectionValue& section) noexcept;
+    // The topologies that realise a section of this kind, in the order the automatic choice
+    // prefers them: it takes the first whose gain reaches the section's.
+    std::span<const Topology> topologies;
 };
 
 extern const std::array<ElementKindInfo, ElementKindCount> ElementKinds;
@@ -92,6 +109,8 @@ std::u16string_view ElementKindName(int kind);
 int ElementKindOrder(int kind);
 bool ElementKindUsesQ(int kind);   // false outside 1..8
 bool ElementKindUsesFn(int kind);  // false outside 1..8
+// The topologies that realise a kind, in order of preference; none outside 1..8.
+std::span<const Topology> ElementKindTopologies(int kind);
 // The kind a name gives (ASCII letter case ignored), 0 when it names none.
 int ElementKindOf(std::u16string_view text);
 
