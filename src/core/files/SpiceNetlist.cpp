@@ -101,20 +101,11 @@ std::string CascadeSpice(std::span<const CascadeElement> elements)
     double lo = INFINITY, hi = 0.0;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const CascadeElement& e = elements[i];
-        const SectionStateSpace form = SectionStateSpaceOf(e.kind, {e.h, e.fo, e.q, e.fn});
-        // The companion form dx/dp = [0 1; -a0 -a1] x + [0 1] u, y = c x + d u is
-        // d + (c0 + c1 p) / (p^2 + a1 p + a0): numerator d p^2 + (c1 + d a1) p + (c0 + d a0).
-        // First order: d + c0 / (p - a), numerator d p + (c0 - d a).
-        std::vector<double> numerator, denominator;
-        if (form.order == 2) {
-            const double a0 = -form.a[1][0], a1 = -form.a[1][1];
-            denominator = {1.0, a1, a0};
-            numerator = {form.d, form.c[1] + form.d * a1, form.c[0] + form.d * a0};
-        } else {
-            const double a = form.a[0][0];
-            denominator = {1.0, -a};
-            numerator = {form.d, form.c[0] - form.d * a};
-        }
+        // s_xfer takes the coefficients from the highest power down.
+        const SectionNumerator b = SectionNumeratorOf(e.kind, {e.h, e.fo, e.q, e.fn});
+        const bool second = ElementKindOrder(e.kind) == 2;
+        std::vector<double> numerator = second ? std::vector{b.b2, b.b1, b.b0} : std::vector{b.b1, b.b0};
+        const std::vector<double> denominator = second ? std::vector{1.0, 1.0 / e.q, 1.0} : std::vector{1.0, 1.0};
         // s_xfer takes a numerator of lower degree, not leading zeros.
         while (numerator.size() > 1 && numerator.front() == 0.0)
             numerator.erase(numerator.begin());
@@ -129,7 +120,7 @@ std::string CascadeSpice(std::span<const CascadeElement> elements)
         const std::string output = i + 1 == elements.size() ? OutputNode : "n" + n;
         out += "a" + n + " " + input + " " + output + " sec" + n + "\n";
         models += ".model sec" + n + " s_xfer(gain=1 num_coeff=" + list(numerator) + " den_coeff=" +
-                  list(denominator) + " int_ic=" + list(std::vector<double>(std::size_t(form.order), 0.0)) +
+                  list(denominator) + " int_ic=" + list(std::vector<double>(denominator.size() - 1, 0.0)) +
                   " denormalized_freq=" + FormatRoundTrip(TwoPi * e.fo) + ")\n";
         lo = std::min(lo, std::fabs(e.fo) / 10.0);
         hi = std::max(hi, std::fabs(e.fo) * 10.0);
