@@ -263,15 +263,18 @@ void RunRealize(const std::vector<std::string>& args)
     }
     if (line.sweep || line.freqsPath) {
         LoadElementTable(elements);
-        const BuiltSampler sampler(realization, model);
+        std::optional<BuiltSampler> sampler;
+        if (line.phase)
+            sampler.emplace(realization, model);
         double lastOffset = NAN;  // along a sweep the stages' offsets are unwrapped
         const auto write = [&](const std::vector<double>& frequencies, bool header) {
-            std::string text =
-                !header ? "" : line.phase ? "f_Hz,level_dB,phase_deg,delay_s,ideal_level_dB\n" : "f_Hz,level_dB,ideal_level_dB\n";
+            std::string text = !header     ? ""
+                               : line.phase ? "f_Hz,level_dB,phase_deg,delay_s,ideal_level_dB\n"
+                                            : "f_Hz,level_dB,ideal_level_dB\n";
             for (double f : frequencies) {
                 std::string built;
                 if (line.phase) {
-                    std::optional<BuiltPoint> point = sampler.At(f);
+                    std::optional<BuiltPoint> point = sampler->At(f);
                     if (point && line.sweep)
                         UnwrapPhase(std::span(&point->offsetDeg, 1), lastOffset);
                     built = point ? FormatRoundTrip(20.0 * std::log10(std::abs(point->h))) + "," +
