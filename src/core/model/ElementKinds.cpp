@@ -281,7 +281,8 @@ SectionNumerator Notch2Numerator(const SectionValue& s) noexcept
 
 // ---- Realisations, by preference ---------------------------------------------------------
 // A second-order low- or high-pass takes the unity-gain Sallen–Key, multiple feedback where H
-// is above 1; a band-pass multiple feedback up to H0 = 2Q², the Tow–Thomas beyond.
+// is above 1 (the equal-component Sallen–Key, whose gain its Q sets, only when asked for); a
+// band-pass multiple feedback up to H0 = 2Q², the Tow–Thomas beyond.
 
 constexpr Topology FirstOrderStages[] = {Topology::FirstOrderBuffer};
 constexpr Topology LowHighPassStages[] = {Topology::SallenKey, Topology::MultipleFeedback, Topology::SallenKeyEqual};
