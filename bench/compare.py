@@ -165,6 +165,8 @@ def main():
          f'ngspice -b {calc_vs_spice["cpu"][1] * 1e3:.1f} ms', calc_vs_spice['cpu'][0] / calc_vs_spice['cpu'][1],
          0.25),
         *tolerance_rows,
+        ('realize a 30-section elliptic band-pass', f'{bench["BM_RealizeEllipticBandPass30"] / 1e3:.0f} ms',
+         '1 s', bench['BM_RealizeEllipticBandPass30'] / 1e6, 1.0),
         ('window start to first paint (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
          f'hello-world {startup["cpu"][1] * 1e3:.1f} ms', startup['cpu'][0] / startup['cpu'][1], 1.25),
         ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB', f'hello-world {startup["peak"][1]:.1f} MiB',

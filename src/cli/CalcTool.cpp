@@ -25,6 +25,7 @@
 #include "TextFile.h"
 #include "Platform.h"
 #include "Reports.h"
+#include "SpiceNetlist.h"
 #include "StepResponse.h"
 #include "SynthCommand.h"
 #include "Text.h"
@@ -66,7 +67,10 @@ std::string HelpText()
     "                 R2 R3 C2 C3 (each replaces its derived value; with all four, no k)\n"
     "  --spice FILE   the circuit as drawn as a SPICE netlist (ngspice, LTspice): its parts\n"
     "                 between in, out and 0, a 1 V AC source, an .ac sweep over the plot's\n"
-    "                 range; it takes Rs= and the 2nd-bef's R2 R3 C2 C3 as --network does\n"
+    "                 range; it takes Rs= and the 2nd-bef's R2 R3 C2 C3 as --network does.\n"
+    "                 With --elements: the ideal cascade as behavioural sections (ngspice's\n"
+    "                 XSPICE s_xfer, each section's coefficients in s/(2 pi fo)), an .ac\n"
+    "                 sweep a decade either side of the elements' fo\n"
     "  --tolerance R=P%,C=P% [--samples N] [--seed S]\n"
     "                 adds level_min_dB and level_max_dB over every corner of the\n"
     "                 tolerance box and N random values in it (default 1000, 0: corners\n"
@@ -207,11 +211,19 @@ void RunCircuit(const CommandLine& line)
 
 void RunElements(const CommandLine& line)
 {
-    LoadElementTable(ReadElementFile(*line.elementsPath));
+    const std::vector<ElementLine> elements = ReadElementFile(*line.elementsPath);
+    LoadElementTable(elements);
     SetArithmeticFaults(true);
     if (line.step.requested) {
         WriteStepResponse(line.step, line.json);
         return;
+    }
+    if (line.spicePath) {
+        // Beside the file and renamed, before any level is written.
+        if (const std::error_code error = WriteFileAtomically(PathFromUtf8(*line.spicePath), CascadeSpice(elements)))
+            throw OutputError("cannot write " + Quoted(*line.spicePath) + ": " + error.message());
+        if (!line.freqsPath && !line.sweepRange)
+            return;
     }
     if (line.freqsPath) {
         FrequencyStream stream(*line.freqsPath);

@@ -94,7 +94,8 @@ std::string UsageText()
         "                   [--plot FILE.png] [--svg FILE.svg] [--spice FILE.cir]\n"
         "                   [--phase] [--network] [--tolerance R=P%,C=P% [--samples N] [--seed S]]\n"
         "                   [--step [--time T] [--points N]]\n"
-        "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin])\n"
+        "       zemplo-calc --elements FILE [--phase] (--freqs FILE | --sweep FMIN FMAX N [--lin]) [--spice FILE.cir]\n"
+        "       zemplo-calc --elements FILE --spice FILE.cir\n"
         "       zemplo-calc --elements FILE --step [--time T] [--points N] [--json]\n"
         "       zemplo-calc synth TYPE CHARACTERISTIC [NAME=VALUE]... [--json | --sweep FMIN FMAX N [--lin] [--phase]]\n"
         "       zemplo-calc design CIRCUIT TARGET=VALUE... [NAME=VALUE]... [--r-series E24] [--c-series E12]\n"
@@ -215,6 +216,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             throw UsageError("--elements needs either --freqs FILE or --sweep FMIN FMAX N (or --spice FILE)");
         if (line.linear && !line.sweepRange)
             throw UsageError("--lin belongs to --sweep");
+        if (line.phase && !line.freqsPath && !line.sweepRange)
+            throw UsageError("--phase adds to a level table: give --freqs FILE or --sweep FMIN FMAX N");
         if (*line.elementsPath == "-" && line.freqsPath == "-")
             throw UsageError("standard input can hold only one of the files");
         if (line.network || line.tolerance || line.samples || line.seed)

@@ -14,6 +14,7 @@
 #include "Frequencies.h"
 #include "GainScaling.h"
 #include "Notation.h"
+#include "Phase.h"
 #include "Platform.h"
 #include "Realization.h"
 #include "RealizeView.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr std::string_view RealizeUsage =
     "usage: zemplo-calc realize FILE [--topology auto|sallen-key|sallen-key-equal|mfb|biquad] [--r-series E24]\n"
     "                   [--c-series E12] [--r-range 1k,1M] [--c-range 1n,1u] [--gbw HZ] [--scale]\n"
-    "                   [--json | --bom | --spice FILE.cir | --sweep FMIN FMAX N [--lin] | --freqs FILE]\n";
+    "                   [--json | --bom | --spice FILE.cir | (--sweep FMIN FMAX N [--lin] | --freqs FILE) [--phase]]\n";
 
 [[noreturn]] void Usage(const std::string& reason)
 {
@@ -40,7 +41,7 @@ struct RealizeLine {
     std::optional<std::string> file;
     std::optional<std::string> topology, rSeries, cSeries, rRange, cRange, gbw, spicePath, freqsPath;
     std::optional<SweepTexts> sweep;
-    bool json = false, bom = false, linear = false, scale = false;
+    bool json = false, bom = false, linear = false, scale = false, phase = false;
 };
 
 RealizeLine Parse(const std::vector<std::string>& args)
@@ -60,6 +61,7 @@ RealizeLine Parse(const std::vector<std::string>& args)
         else if (arg == "--bom") line.bom = true;
         else if (arg == "--lin") line.linear = true;
         else if (arg == "--scale") line.scale = true;
+        else if (arg == "--phase") line.phase = true;
         else if (arg == "--topology") take(i, line.topology, "a topology");
         else if (arg == "--r-series") take(i, line.rSeries, "a series name");
         else if (arg == "--c-series") take(i, line.cSeries, "a series name");
@@ -98,6 +100,8 @@ RealizeLine Parse(const std::vector<std::string>& args)
         Usage("--json, --bom, --spice, --sweep and --freqs exclude each other");
     if (line.linear && !line.sweep)
         Usage("--lin goes with --sweep");
+    if (line.phase && !line.sweep && !line.freqsPath)
+        Usage("--phase adds to the level table: give --sweep or --freqs");
     return line;
 }
 
@@ -146,9 +150,9 @@ std::string KindName(int kind)
 std::string ValuesJson(const SectionValues& v, int kind)
 {
     std::string text = "{\"fo\": " + JsonNumber(v.fo);
-    if (ElementKindOrder(kind) == 2)
+    if (ElementKindUsesQ(kind))
         text += ", \"q\": " + JsonNumber(v.q);
-    if (kind == SecondOrderNotch)
+    if (ElementKindUsesFn(kind))
         text += ", \"fn\": " + JsonNumber(v.fn);
     return text + ", \"h\": " + JsonNumber(v.h) + "}";
 }
@@ -207,7 +211,10 @@ const std::string_view RealizeHelpText =
     "  --json         the sections, their parts and circuits, the cascade's sign\n"
     "  --bom          the parts list as CSV: designator,type,value,series,count\n"
     "  --spice F.cir  the built circuit as a SPICE netlist (ngspice, LTspice)\n"
-    "  --sweep FMIN FMAX N [--lin] | --freqs FILE   the built level beside the ideal one\n";
+    "  --sweep FMIN FMAX N [--lin] | --freqs FILE   the built level beside the ideal one\n"
+    "  --phase        adds phase_deg and delay_s of the built circuit: the phase continuous\n"
+    "                 from 0 Hz (each stage's about its section's; unwrapped along a sweep),\n"
+    "                 and the exact group delay\n";
 
 void RunRealize(const std::vector<std::string>& args)
 {
@@ -265,12 +272,28 @@ void RunRealize(const std::vector<std::string>& args)
     }
     if (line.sweep || line.freqsPath) {
         LoadElementTable(elements);
+        std::optional<BuiltSampler> sampler;
+        if (line.phase)
+            sampler.emplace(realization, model);
+        double lastOffset = NAN;  // along a sweep the stages' offsets are unwrapped
         const auto write = [&](const std::vector<double>& frequencies, bool header) {
-            std::string text = header ? "f_Hz,level_dB,ideal_level_dB\n" : "";
+            std::string text = !header     ? ""
+                               : line.phase ? "f_Hz,level_dB,phase_deg,delay_s,ideal_level_dB\n"
+                                            : "f_Hz,level_dB,ideal_level_dB\n";
             for (double f : frequencies) {
-                const auto h = BuiltResponse(realization, f, model);
-                text += FormatRoundTrip(f) + "," + (h ? FormatRoundTrip(20.0 * std::log10(std::abs(*h))) : "nan") +
-                        "," + FormatRoundTrip(TotalLevel(f)) + "\n";
+                std::string built;
+                if (line.phase) {
+                    std::optional<BuiltPoint> point = sampler->At(f);
+                    if (point && line.sweep)
+                        UnwrapPhase(std::span(&point->offsetDeg, 1), lastOffset);
+                    built = point ? FormatRoundTrip(20.0 * std::log10(std::abs(point->h))) + "," +
+                                        FormatRoundTrip(point->PhaseDeg()) + "," + FormatRoundTrip(point->delayS)
+                                  : "nan,nan,nan";
+                } else {
+                    const auto h = BuiltResponse(realization, f, model);
+                    built = h ? FormatRoundTrip(20.0 * std::log10(std::abs(*h))) : "nan";
+                }
+                text += FormatRoundTrip(f) + "," + built + "," + FormatRoundTrip(TotalLevel(f)) + "\n";
             }
             WriteOut(text);
         };

@@ -1,6 +1,7 @@
 // zemplo-calc realize: the built circuit against ngspice's analysis of the netlist it
-// exports, its JSON circuit as a complete description, the parts list, and its errors; and
-// the seven circuits' own netlists against ngspice.
+// exports, its phase and delay, its JSON circuit as a complete description, the parts list,
+// and its errors; the seven circuits' own netlists and the ideal cascade's behavioural one
+// against ngspice.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <sstream>
 #include <cmath>
+#include <complex>
+#include <numbers>
 
 #include "CalcProgram.h"
 #include "NodalAnalysis.h"
@@ -34,19 +37,56 @@ const char* const Cascade =
     "7 1 500 0 0\n"
     "8 1 1000 2 0\n";
 
-std::vector<std::pair<double, double>> Ngspice(const QString& file)
+struct SpiceRow {
+    double f, levelDb, phaseRad;
+};
+
+// What `ngspice -b FILE` prints of the file's own .print line.
+std::vector<SpiceRow> NgspiceRows(const QString& file)
 {
     QProcess spice;
     spice.start("ngspice", {"-b", file});
     EXPECT_TRUE(spice.waitForFinished(60000));
     const QString out = QString::fromUtf8(spice.readAllStandardOutput());
-    std::vector<std::pair<double, double>> rows;
-    static const QRegularExpression row(R"(^\d+\s+(\S+)\s+(\S+)\s+\S+\s*$)", QRegularExpression::MultilineOption);
+    std::vector<SpiceRow> rows;
+    static const QRegularExpression row(R"(^\d+\s+(\S+)\s+(\S+)\s+(\S+)\s*$)", QRegularExpression::MultilineOption);
     for (auto it = row.globalMatch(out); it.hasNext();) {
         const auto m = it.next();
-        rows.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+        rows.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
     return rows;
+}
+
+std::vector<std::pair<double, double>> Ngspice(const QString& file)
+{
+    std::vector<std::pair<double, double>> rows;
+    for (const SpiceRow& r : NgspiceRows(file))
+        rows.emplace_back(r.f, r.levelDb);
+    return rows;
+}
+
+// The rows of a CSV table after its header, as numbers.
+std::vector<std::vector<double>> CsvRows(const std::string& text)
+{
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::vector<double> cells;
+        std::istringstream cellsOf(line);
+        std::string cell;
+        while (std::getline(cellsOf, cell, ','))
+            cells.push_back(std::stod(cell));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// How far two phases lie apart, whole turns aside (ngspice's is a principal value).
+double PhaseDistance(double degrees, double otherDegrees)
+{
+    return std::fabs(std::remainder(degrees - otherDegrees, 360.0));
 }
 
 class CalcRealizeTest : public ::testing::Test {
@@ -85,7 +125,51 @@ TEST_F(CalcRealizeTest, NgspiceAgreesWithTheBuiltLevel)
             const double ours = std::stod(line.substr(line.find(',') + 1));
             EXPECT_NEAR(ours, db, 1e-3) << f << " Hz";
         }
+
+        // --phase: the same levels, and ngspice's phase (printed to 6 digits, in radians).
+        const Outcome phased = RunCalc(QStringList{"realize", "--phase", "--freqs", "-"} + options, freqs);
+        ASSERT_EQ(phased.exitCode, 0) << phased.err;
+        EXPECT_EQ(phased.out.substr(0, phased.out.find('\n')), "f_Hz,level_dB,phase_deg,delay_s,ideal_level_dB");
+        const auto plain = CsvRows(levels.out), withPhase = CsvRows(phased.out);
+        const auto spice = NgspiceRows(netlist);
+        ASSERT_EQ(withPhase.size(), spice.size());
+        for (std::size_t k = 0; k < spice.size(); ++k) {
+            SCOPED_TRACE(spice[k].f);
+            EXPECT_EQ(withPhase[k][1], plain[k][1]);
+            EXPECT_EQ(withPhase[k][4], plain[k][2]);
+            EXPECT_LT(PhaseDistance(withPhase[k][2], spice[k].phaseRad * 180.0 / std::numbers::pi), 0.01);
+        }
     }
+}
+
+// The built phase is continuous from DC and its delay is its slope: along a fine sweep no
+// step between neighbours is a jump of a turn, and the delay column is the central
+// difference -dphi/domega of the phase column (to the difference's own error), with the
+// ideal op-amps and with one-pole ones far enough below the sweep's top to turn the phase.
+TEST_F(CalcRealizeTest, BuiltPhaseIsContinuousAndItsDelayIsItsSlope)
+{
+    const QString cascade = files.Write("cascade.txt", Cascade);
+    for (const QStringList& options : {QStringList{}, QStringList{"--gbw", "200k"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const Outcome run = RunCalc(QStringList{"realize", cascade, "--phase", "--sweep", "10", "100k", "4001"} + options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto rows = CsvRows(run.out);
+        ASSERT_EQ(rows.size(), 4001u);
+        for (std::size_t k = 1; k + 1 < rows.size(); ++k) {
+            SCOPED_TRACE(rows[k][0]);
+            const double step = rows[k + 1][2] - rows[k][2];
+            // The notch (1700 Hz, moved up to 1770 by the slow op-amps) turns by half a turn
+            // within a point or two, where the difference says nothing; nothing else comes near.
+            const bool notch = rows[k][0] > 1600.0 && rows[k][0] < 1900.0;
+            EXPECT_LT(std::fabs(step), notch ? 181.0 : 30.0);
+            if (notch)
+                continue;
+            const double slope = -(rows[k + 1][2] - rows[k - 1][2]) / 360.0 / (rows[k + 1][0] - rows[k - 1][0]);
+            EXPECT_NEAR(rows[k][3], slope, 2e-3 * std::fabs(rows[k][3]) + 1e-9);
+        }
+    }
+    ExpectFailure(RunCalc({"realize", cascade, "--phase"}), 64, {"--phase adds to the level table"});
+    ExpectFailure(RunCalc({"realize", cascade, "--phase", "--json"}), 64, {"--phase"});
 }
 
 // Each circuit as drawn, exported with --spice: ngspice's level is the network's.
@@ -157,6 +241,107 @@ TEST_F(CalcRealizeTest, ACircuitsNetlistTakesTheOptionsOfTheNetworkAndFailsAsFil
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(QFile::exists(netlist));
+}
+
+// ngspice's AC analysis of a file at full precision: its ASCII raw file, frequency and the
+// complex v(out) of each point.
+std::vector<std::pair<double, std::complex<double>>> NgspiceRaw(const QString& file, const QString& raw)
+{
+    QProcess spice;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SPICE_ASCIIRAWFILE", "1");
+    spice.setProcessEnvironment(environment);
+    spice.start("ngspice", {"-b", "-r", raw, file});
+    EXPECT_TRUE(spice.waitForFinished(60000));
+    QFile in(raw);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(in.readAll()).split('\n');
+    int variables = 0, out = -1;
+    std::size_t k = 0;
+    for (; k < std::size_t(lines.size()) && lines[k] != "Values:"; ++k) {
+        const QStringList words = lines[k].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (lines[k].startsWith("No. Variables:"))
+            variables = words.last().toInt();
+        else if (words.size() == 3 && words[1] == "v(out)")
+            out = words[0].toInt();
+    }
+    EXPECT_GT(out, 0);
+    std::vector<std::pair<double, std::complex<double>>> points;
+    const auto complexOf = [](const QString& line) {
+        const QStringList parts = line.trimmed().split(QRegularExpression("[\\s,]+"));
+        return std::complex<double>(parts[parts.size() - 2].toDouble(), parts.last().toDouble());
+    };
+    for (++k; k + std::size_t(variables) <= std::size_t(lines.size()) && !lines[k].trimmed().isEmpty();
+         k += std::size_t(variables))
+        points.emplace_back(complexOf(lines[k]).real(), complexOf(lines[k + std::size_t(out)]));
+    return points;
+}
+
+// The ideal cascade as XSPICE s_xfer sections: ngspice's level and phase of the file as
+// written are the cascade's from --elements --phase at its frequencies, every kind, a
+// notch either side of its fo and a negative H among them.
+TEST_F(CalcRealizeTest, IdealCascadeNetlistIsTheElementsResponse)
+{
+    const QString cascade = files.Write("every-kind.txt",
+                                        "1 1 1000\n2 2 500\n3 1 1000 0.5412\n4 1.5 300 0.7071\n5 -1 2000 2.5\n"
+                                        "6 1 1000 3 1700\n6 2 1000 3 600\n7 1 500\n8 1 1000 2\n");
+    const QString netlist = files.Path("ideal.cir");
+    const Outcome written = RunCalc({"--elements", cascade, "--spice", netlist});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    QFile file(netlist);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith("zemplo ideal cascade 9 sections\nV1 in 0 AC 1\na1 in n1 sec1\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\na9 n8 out sec9\n"));
+    EXPECT_EQ(text.count("s_xfer("), 9);
+    EXPECT_EQ(text.count("int_ic=[0 0]"), 6);
+    EXPECT_TRUE(text.endsWith("\n.ac dec 100 30 20000\n.print ac vdb(out) vp(out)\n.end\n")) << text.toStdString();
+
+    if (QStandardPaths::findExecutable("ngspice").isEmpty())
+        GTEST_SKIP() << "ngspice is not installed";
+    const auto points = NgspiceRaw(netlist, files.Path("ideal.raw"));
+    ASSERT_EQ(points.size(), 283u);  // 30 Hz to 20 kHz, 100 a decade
+    QByteArray freqs;
+    for (const auto& [f, h] : points)
+        freqs += QByteArray::number(f, 'g', 17) + "\n";
+    const Outcome levels = RunCalc({"--elements", cascade, "--phase", "--freqs", "-"}, freqs);
+    ASSERT_EQ(levels.exitCode, 0) << levels.err;
+    const auto rows = CsvRows(levels.out);
+    ASSERT_EQ(rows.size(), points.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(points[k].first);
+        EXPECT_NEAR(rows[k][1], 20.0 * std::log10(std::abs(points[k].second)), 1e-3);
+        EXPECT_LT(PhaseDistance(rows[k][2], std::arg(points[k].second) * 180.0 / std::numbers::pi), 1e-3);
+    }
+}
+
+// --elements --spice fails as the other files do: nothing on standard output, no file.
+TEST_F(CalcRealizeTest, IdealCascadeNetlistFailsAsFilesDo)
+{
+    const QString cascade = files.Write("c.txt", "3 1 1000 0.7071\n");
+    const QString netlist = files.Path("x.cir");
+    struct Row {
+        QStringList args;
+        int exitCode;
+        const char* said;
+    };
+    const Row rows[] = {
+        {{"--elements", files.Write("bad.txt", "9 1 1000\n"), "--spice", netlist}, 2, "bad.txt"},
+        {{"--elements", cascade, "--phase", "--spice", netlist}, 64, "--phase adds to a level table"},
+        {{"--elements", cascade, "--json", "--spice", netlist}, 64, "--json"},
+        {{"--elements", cascade, "--spice", files.Path("no/such/folder/x.cir")}, 73, "cannot write"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        ExpectFailure(RunCalc(row.args), row.exitCode, {row.said});
+    }
+    EXPECT_FALSE(QFile::exists(netlist));
+    // With a level table the file is written and the table follows on standard output.
+    const Outcome both = RunCalc({"--elements", cascade, "--spice", netlist, "--sweep", "100", "10k", "3"});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(CsvRows(both.out).size(), 3u);
+    EXPECT_TRUE(QFile::exists(netlist));
 }
 
 Netlist FromJson(const QJsonArray& circuit)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -64,6 +65,39 @@ TEST(NodalAnalysisTest, OnePoleOpAmpFollowerIsAOverOnePlusA)
     }
 }
 
+// The derivative by s, which the group delay is read from, against closed forms: the RC
+// low-pass's -RC/(1+sRC)^2; the one-pole follower's A'/(1+A)^2 with A' = -A^2/(2 pi GBW);
+// and, for a stage with several capacitors and a one-pole op-amp in the loop, the central
+// difference of the transfer along the axis (its error ~ step^2 times the third
+// derivative, far below 1e-6 here).
+TEST(NodalAnalysisTest, SlopeBySIsTheExactDerivative)
+{
+    const OpAmpModel onePole{1e6, 1e6};
+    for (double f : {0.0, 10.0, 300.0, 1234.5, 1e5}) {
+        SCOPED_TRACE(f);
+        const Complex s(0.0, Pi2 * f);
+        const auto rc = NetlistTransferAt({R("R1", "in", "out", 1e3), C("C1", "out", "0", 1e-6)}, "out", f);
+        ASSERT_TRUE(rc);
+        EXPECT_LT(std::abs(rc->dhds / (-1e-3 / ((1.0 + s * 1e-3) * (1.0 + s * 1e-3))) - 1.0), 1e-12);
+
+        const Complex a = 1e6 / (1.0 + s * 1e6 / (Pi2 * 1e6));
+        const auto follower = NetlistTransferAt({U("U1", "in", "out", "out")}, "out", f, onePole);
+        ASSERT_TRUE(follower);
+        EXPECT_LT(std::abs(follower->dhds / ((-a * a / (Pi2 * 1e6)) / ((1.0 + a) * (1.0 + a))) - 1.0), 1e-9);
+
+        const auto sk = NetlistTransferAt(SallenKeyLowPass, "out", f, onePole);
+        ASSERT_TRUE(sk);
+        EXPECT_EQ(sk->h, *NetlistResponse(SallenKeyLowPass, "out", f, onePole));  // the same solution
+        const double step = 1e-4 * Pi2 * std::max(f, 100.0);  // in omega
+        const auto above = NetlistResponse(SallenKeyLowPass, "out", f + step / Pi2, onePole);
+        const auto below = NetlistResponse(SallenKeyLowPass, "out", f - step / Pi2, onePole);
+        if (below) {
+            const Complex difference = (*above - *below) / Complex(0.0, 2.0 * step);  // dH/ds = dH/(j d omega)
+            EXPECT_LT(std::abs(sk->dhds - difference), 1e-6 * std::abs(sk->dhds) + 1e-15);
+        }
+    }
+}
+
 TEST(NodalAnalysisTest, CircuitsThatDoNotSolveGiveNothing)
 {
     const Netlist cases[] = {
@@ -73,8 +107,10 @@ TEST(NodalAnalysisTest, CircuitsThatDoNotSolveGiveNothing)
         {R("R1", "in", "out", std::numeric_limits<double>::quiet_NaN()), R("R2", "out", "0", 1e3)},                          // NaN part
         {{"R1", PartType::Resistor, {"in"}, 1e3}},                                      // one node
     };
-    for (const Netlist& n : cases)
+    for (const Netlist& n : cases) {
         EXPECT_FALSE(NetlistResponse(n, "out", 1e3)) << n.front().name;
+        EXPECT_FALSE(NetlistTransferAt(n, "out", 1e3)) << n.front().name;
+    }
     EXPECT_FALSE(NetlistResponse(SallenKeyLowPass, "nowhere", 1e3));
 }
 

@@ -23,8 +23,11 @@ public:
     Complex& At(std::size_t row, std::size_t column) { return a_[row * n_ + column]; }
     Complex& Rhs(std::size_t row) { return b_[row]; }
 
+    // Factors the matrix (kept, for SolveAgain) and solves for the right-hand side set.
     std::optional<std::vector<Complex>> Solve()
     {
+        scale_.assign(n_, 1.0);
+        pivot_.assign(n_, 0);
         for (std::size_t r = 0; r < n_; ++r) {
             double largest = 0.0;
             for (std::size_t c = 0; c < n_; ++c)
@@ -34,6 +37,7 @@ public:
             for (std::size_t c = 0; c < n_; ++c)
                 At(r, c) /= largest;
             b_[r] /= largest;
+            scale_[r] = largest;
         }
         for (std::size_t k = 0; k < n_; ++k) {
             std::size_t pivot = k;
@@ -42,6 +46,7 @@ public:
                     pivot = r;
             if (!(std::abs(At(pivot, k)) > 1e-300))
                 return std::nullopt;
+            pivot_[k] = pivot;
             if (pivot != k) {
                 for (std::size_t c = 0; c < n_; ++c)
                     std::swap(At(k, c), At(pivot, c));
@@ -49,13 +54,37 @@ public:
             }
             for (std::size_t r = k + 1; r < n_; ++r) {
                 const Complex factor = At(r, k) / At(k, k);
+                At(r, k) = factor;  // the multiplier, below the diagonal, moves with its row
                 if (factor == Complex{})
                     continue;
-                for (std::size_t c = k; c < n_; ++c)
+                for (std::size_t c = k + 1; c < n_; ++c)
                     At(r, c) -= factor * At(k, c);
                 b_[r] -= factor * b_[k];
             }
         }
+        return BackSubstitute();
+    }
+
+    // The same matrix with another right-hand side, through the factors Solve kept: each
+    // row scaled and swapped as the matrix was, then reduced. The swaps go first: a later
+    // swap moved the multipliers of the earlier steps with their rows.
+    std::optional<std::vector<Complex>> SolveAgain(std::vector<Complex> rhs)
+    {
+        b_ = std::move(rhs);
+        for (std::size_t r = 0; r < n_; ++r)
+            b_[r] /= scale_[r];
+        for (std::size_t k = 0; k < n_; ++k)
+            std::swap(b_[k], b_[pivot_[k]]);
+        for (std::size_t k = 0; k < n_; ++k)
+            for (std::size_t r = k + 1; r < n_; ++r)
+                if (At(r, k) != Complex{})
+                    b_[r] -= At(r, k) * b_[k];
+        return BackSubstitute();
+    }
+
+private:
+    std::optional<std::vector<Complex>> BackSubstitute()
+    {
         std::vector<Complex> x(n_);
         for (std::size_t k = n_; k-- > 0;) {
             Complex sum = b_[k];
@@ -68,9 +97,10 @@ public:
         return x;
     }
 
-private:
     std::size_t n_;
     std::vector<Complex> a_, b_;
+    std::vector<double> scale_;
+    std::vector<std::size_t> pivot_;
 };
 
 constexpr long Ground = -1;
@@ -85,8 +115,14 @@ Complex OpAmpModel::Gain(double f) const
     return a0 / (1.0 + Complex(0.0, TwoPi * f) * a0 / (TwoPi * gbwHz));
 }
 
-std::optional<Complex> NetlistResponse(const Netlist& netlist, std::string_view output, double f,
-                                       const OpAmpModel& opAmp)
+namespace {
+
+// V(output) / V(in), and with Slope its derivative by s. Differentiating Y v = i gives
+// Y v' = i' - Y' v: the factors of Y solve for v' too, and Y' holds only a capacitor's C
+// and the op-amps' dA/ds = -A^2/(2 pi GBW).
+template <bool Slope>
+std::optional<NetlistTransfer> Transfer(const Netlist& netlist, std::string_view output, double f,
+                                        const OpAmpModel& opAmp)
 {
     if (!(f >= 0.0) || !std::isfinite(f))
         return std::nullopt;
@@ -115,7 +151,7 @@ std::optional<Complex> NetlistResponse(const Netlist& netlist, std::string_view 
     }
     const auto found = index.find(output);
     if (output == InputNode)
-        return Complex(1.0);
+        return NetlistTransfer{1.0, 0.0};
     if (found == index.end())
         return std::nullopt;
 
@@ -152,7 +188,53 @@ std::optional<Complex> NetlistResponse(const Netlist& netlist, std::string_view 
     const auto x = system.Solve();
     if (!x)
         return std::nullopt;
-    return (*x)[std::size_t(found->second)];
+    const std::size_t out = std::size_t(found->second);
+    if constexpr (!Slope) {
+        return NetlistTransfer{(*x)[out], 0.0};
+    } else {
+        const auto potential = [&](long n) {
+            return n == Input ? Complex(1.0) : n == Ground ? Complex(0.0) : (*x)[std::size_t(n)];
+        };
+        // i' - Y' v, the input's potential 1 included.
+        std::vector<Complex> rhs(nodes + opAmps);
+        const auto stampSlope = [&](long row, long a, long b, Complex dy) {
+            if (row >= 0)
+                rhs[std::size_t(row)] -= dy * (potential(a) - potential(b));
+        };
+        const Complex gainSlope = std::isnan(opAmp.gbwHz) ? Complex(0.0) : -gain * gain / (TwoPi * opAmp.gbwHz);
+        std::size_t amp = nodes;
+        for (const NetlistElement& e : netlist) {
+            if (e.type == PartType::OpAmp) {
+                stampSlope(long(amp), node(e.nodes[0]), node(e.nodes[1]), -gainSlope);
+                ++amp;
+            } else if (e.type == PartType::Capacitor) {
+                const long a = node(e.nodes[0]), b = node(e.nodes[1]);
+                stampSlope(a, a, b, e.value);
+                stampSlope(b, b, a, e.value);
+            }
+        }
+        const auto dx = system.SolveAgain(std::move(rhs));
+        if (!dx)
+            return std::nullopt;
+        return NetlistTransfer{(*x)[out], (*dx)[out]};
+    }
+}
+
+}  // namespace
+
+std::optional<Complex> NetlistResponse(const Netlist& netlist, std::string_view output, double f,
+                                       const OpAmpModel& opAmp)
+{
+    const auto transfer = Transfer<false>(netlist, output, f, opAmp);
+    if (!transfer)
+        return std::nullopt;
+    return transfer->h;
+}
+
+std::optional<NetlistTransfer> NetlistTransferAt(const Netlist& netlist, std::string_view output, double f,
+                                                 const OpAmpModel& opAmp)
+{
+    return Transfer<true>(netlist, output, f, opAmp);
 }
 
 }  // namespace zemplo

@@ -26,4 +26,13 @@ struct OpAmpModel {
 std::optional<std::complex<double>> NetlistResponse(const Netlist& netlist, std::string_view output, double f,
                                                     const OpAmpModel& opAmp = {});
 
+// The transfer and its exact derivative by s = j 2 pi f (from the same factors): the group
+// delay is -Re(dhds / h).
+struct NetlistTransfer {
+    std::complex<double> h, dhds;
+};
+// NetlistResponse's h, bit for bit, with its derivative; nothing where it gives nothing.
+std::optional<NetlistTransfer> NetlistTransferAt(const Netlist& netlist, std::string_view output, double f,
+                                                 const OpAmpModel& opAmp = {});
+
 }  // namespace zemplo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <functional>
 #include <limits>
 #include <string>
@@ -104,7 +105,7 @@ Errors ErrorsOf(const SectionValues& built, const CascadeElement& target)
             q = zeros;
     }
     return {RelativeError(built.h, std::fabs(target.h)), RelativeError(built.fo, target.fo), q,
-            target.kind == SecondOrderNotch ? RelativeError(built.fn, target.fn) : NaN};
+            ElementKindUsesFn(target.kind) ? RelativeError(built.fn, target.fn) : NaN};
 }
 
 double ImpedanceDistance(const Stage& stage, std::span<const double> values, const PartWindow& resistorWindow)
@@ -326,25 +327,10 @@ Netlist StageNetlist(const TopologyInfo& topology, int kind, const PartChoice& c
 
 std::optional<Topology> AutomaticTopology(const CascadeElement& section)
 {
-    switch (section.kind) {
-    case FirstOrderLowPass:
-    case FirstOrderHighPass:
-        return Topology::FirstOrderBuffer;
-    case SecondOrderLowPass:
-    case SecondOrderHighPass:
-        return std::fabs(section.h) > 1.0 + TieResolution ? Topology::MultipleFeedback : Topology::SallenKey;
-    case SecondOrderBandPass:
-        // The multiple-feedback band-pass reaches H0 < 2Q² only.
-        return std::fabs(section.h) < 2.0 * section.q * section.q ? Topology::MultipleFeedback : Topology::TowThomas;
-    case SecondOrderNotch:
-        return Topology::TowThomas;
-    case FirstOrderAllPass:
-        return Topology::FirstOrderAllPass;
-    case SecondOrderAllPass:
-        return Topology::SecondOrderAllPass;
-    default:
-        return std::nullopt;
-    }
+    for (const Topology t : ElementKindTopologies(section.kind))
+        if (TopologyAt(t).reaches(section.kind, section.h, section.q))
+            return t;
+    return std::nullopt;
 }
 
 namespace {
@@ -434,6 +420,44 @@ std::optional<std::complex<double>> BuiltResponse(const Realization& realization
         product *= *h;
     }
     return product;
+}
+
+BuiltSampler::BuiltSampler(const Realization& realization, const OpAmpModel& opAmp) : opAmp_(opAmp)
+{
+    for (const RealizedSection& s : realization.sections) {
+        Stage stage{SectionAlone(s), s.target.kind, {}, false};
+        // The section the stage makes with this model, so that the reference's notch lies
+        // where the stage's does; the one it makes with the ideal op-amps where that does not
+        // fit, and the target for a value neither has.
+        const auto identified = IdentifySection(s.target.kind, stage.alone, OutputNode, s.built.fo, opAmp);
+        const SectionValues& values = identified ? identified->values : s.built;
+        const bool inverting = identified ? identified->inverting : s.inverting;
+        const auto known = [](double value, double target) { return std::isnan(value) ? target : value; };
+        const double h = std::fabs(known(values.h, s.target.h));
+        stage.reference = {inverting ? -h : h, known(values.fo, s.target.fo), known(values.q, s.target.q),
+                           known(values.fn, s.target.fn)};
+        stage.zerosRight = ElementKindUsesFn(s.target.kind) && values.qz > 0.0;
+        stages_.push_back(std::move(stage));
+    }
+}
+
+std::optional<BuiltPoint> BuiltSampler::At(double f) const
+{
+    constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
+    BuiltPoint point{1.0, 0.0, 0.0, 0.0};
+    for (const Stage& stage : stages_) {
+        const auto t = NetlistTransferAt(stage.alone, OutputNode, f, opAmp_);
+        if (!t)
+            return std::nullopt;
+        point.h *= t->h;
+        double reference = SectionPhaseDelay(stage.kind, stage.reference, f).phaseDeg;
+        if (stage.zerosRight && f > stage.reference.fn)
+            reference -= 360.0;
+        point.sectionsDeg += reference;
+        point.offsetDeg += PrincipalPhase(std::arg(t->h) * DegreesPerRadian - reference);
+        point.delayS -= (t->dhds / t->h).real();
+    }
+    return point;
 }
 
 Realization RealizeCascade(std::span<const CascadeElement> sections, const RealizeOptions& options)

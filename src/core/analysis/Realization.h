@@ -95,9 +95,10 @@ struct Realization {
     int sign = 1;  // the cascade's: -1 for an odd number of inverting stages
 };
 
-// The topology the automatic choice takes for a section: the buffered RC for first order,
-// the unity-gain Sallen–Key for second-order low- and high-pass (multiple feedback where H
-// is above 1), the multiple-feedback band-pass.
+// The topology the automatic choice takes for a section: the first of its kind's row whose
+// gain reaches the section's (the buffered RC for first order, the unity-gain Sallen–Key for
+// second-order low- and high-pass, multiple feedback where H is above 1, the
+// multiple-feedback band-pass up to H0 = 2Q², the Tow–Thomas beyond and for the notch).
 std::optional<Topology> AutomaticTopology(const CascadeElement& section);
 
 // Every section realised, in order. Throws RealizeStopped once `options.stop` is set, and RealizeError for a section no topology realises
@@ -114,6 +115,40 @@ Netlist CascadeNetlist(const Realization& realization);
 // the next stage cannot load). Nothing where a stage does not solve.
 std::optional<std::complex<double>> BuiltResponse(const Realization& realization, double f,
                                                   const OpAmpModel& opAmp = {});
+
+// The built cascade at f with its phase and group delay. The phase is the sum of the
+// sections' phases (each continuous from DC, an inverting stage counting 180 degrees as a
+// negative H does) and of how far each stage's own angle lies from its section's, as a
+// principal value: a one-pole op-amp far above its GBW can make that offset wrap. Along a sweep the offset is
+// unwrapped (as the drawn circuits' phase is), so the phase stays continuous there too.
+struct BuiltPoint {
+    std::complex<double> h;
+    double sectionsDeg, offsetDeg;
+    double delayS;  // exact: -Re(H'(s)/H) of each stage, from the nodal analysis's derivative
+    double PhaseDeg() const { return sectionsDeg + offsetDeg; }
+};
+
+// The built cascade read at many frequencies with one op-amp model; the sections its
+// stages make with this model identified once.
+class BuiltSampler {
+public:
+    BuiltSampler(const Realization& realization, const OpAmpModel& opAmp);
+
+    // Nothing where a stage does not solve.
+    std::optional<BuiltPoint> At(double f) const;
+
+private:
+    struct Stage {
+        Netlist alone;
+        int kind;
+        SectionValue reference;
+        // A notch whose zeros lie right of the axis turns half a turn down through its zero
+        // where the section's turns up: its phase above fn is a turn below the section's.
+        bool zerosRight;
+    };
+    std::vector<Stage> stages_;
+    OpAmpModel opAmp_;
+};
 
 // The smallest GBW (to 1 %) for which the stage's level with the one-pole op-amp stays
 // within 0.1 dB of its level with the ideal one at every frequency from fo/10 to 10·fo

@@ -35,9 +35,16 @@ NetlistElement Amp(std::string plus, std::string minus, std::string out)
 constexpr PartType R = PartType::Resistor;
 constexpr PartType C = PartType::Capacitor;
 
+// A gain this close above 1 is 1 (the search's tie resolution).
+constexpr double UnityGainTolerance = 1e-12;
+
+bool ReachesAny(int, double, double) { return true; }
+bool ReachesUnity(int, double h, double) { return !(std::fabs(h) > 1.0 + UnityGainTolerance); }
+// The equal-component stage's gain is fixed by its Q (3 - 1/Q): it is asked for, never chosen.
+bool ReachesNone(int, double, double) { return false; }
+
 // RC into a buffer: R1 in→a, C1 a→0 (a low-pass) or C1 in→a, R1 a→0 (a high-pass).
 constexpr TopologyPart BufferParts[] = {{"R1", R}, {"C1", C}};
-constexpr int BufferKinds[] = {FirstOrderLowPass, FirstOrderHighPass};
 
 std::span<const TopologyPart> BufferPartsOf(int) { return BufferParts; }
 
@@ -60,7 +67,6 @@ Netlist BufferNetlist(int kind, Values v, const std::string& in, const std::stri
 // 1 / (s²R1R2C1C2 + sC2(R1+R2) + 1). High-pass: C1 in→a, C2 a→b, R1 a→out, R2 b→0;
 // s²R1R2C1C2 / (s²R1R2C1C2 + sR1(C1+C2) + 1).
 constexpr TopologyPart SallenKeyParts[] = {{"R1", R}, {"R2", R}, {"C1", C}, {"C2", C}};
-constexpr int SecondOrderLowHigh[] = {SecondOrderLowPass, SecondOrderHighPass};
 
 std::span<const TopologyPart> SallenKeyPartsOf(int) { return SallenKeyParts; }
 
@@ -127,7 +133,8 @@ Netlist EqualNetlist(int kind, Values v, const std::string& in, const std::strin
 constexpr TopologyPart MfbLowParts[] = {{"R1", R}, {"R2", R}, {"R3", R}, {"C1", C}, {"C2", C}};
 constexpr TopologyPart MfbHighParts[] = {{"R1", R}, {"R2", R}, {"C1", C}, {"C2", C}, {"C3", C}};
 constexpr TopologyPart MfbBandParts[] = {{"R1", R}, {"R2", R}, {"R3", R}, {"C1", C}, {"C2", C}};
-constexpr int MfbKinds[] = {SecondOrderLowPass, SecondOrderHighPass, SecondOrderBandPass};
+// The multiple-feedback band-pass reaches H0 < 2Q² only.
+bool MfbReaches(int kind, double h, double q) { return kind != SecondOrderBandPass || std::fabs(h) < 2.0 * q * q; }
 
 std::span<const TopologyPart> MfbPartsOf(int kind)
 {
@@ -176,7 +183,6 @@ Netlist MfbNetlist(int kind, Values v, const std::string& in, const std::string&
 // First-order all-pass: R1 in→m, R2 = R1 m→out, R3 in→p, C1 p→0, + at p:
 // (1 − sR3C1)/(1 + sR3C1).
 constexpr TopologyPart AllPass1Parts[] = {{"R1", R}, {"R3", R}, {"C1", C}};
-constexpr int AllPass1Kinds[] = {FirstOrderAllPass};
 
 std::span<const TopologyPart> AllPass1PartsOf(int) { return AllPass1Parts; }
 
@@ -200,7 +206,6 @@ Netlist AllPass1Netlist(int, Values v, const std::string& in, const std::string&
 //   H = (α s²C1C2 + s(αC1G1 + αG3(C1 + C2) − C1G1) + αG1G3) / (s²C1C2 + sG3(C1 + C2) + G1G3),
 // an all-pass of gain α where α/(1 − α) = C1R3 / (2R1(C1 + C2)).
 constexpr TopologyPart AllPass2Parts[] = {{"R1", R}, {"R3", R}, {"C1", C}, {"C2", C}, {"R4", R}, {"R5", R}};
-constexpr int AllPass2Kinds[] = {SecondOrderAllPass};
 
 std::span<const TopologyPart> AllPass2PartsOf(int) { return AllPass2Parts; }
 
@@ -232,7 +237,6 @@ Netlist AllPass2Netlist(int, Values v, const std::string& in, const std::string&
 //   −(s²C3/C1 + 1/(R1R6C1²)) / D, so H∞ = C3/C1, ωn² = 1/(R1R6C1C3), H0 = R1/R6.
 constexpr TopologyPart TowThomasBandParts[] = {{"R1", R}, {"C1", C}, {"R3", R}, {"R4", R}, {"R6", R}};
 constexpr TopologyPart TowThomasNotchParts[] = {{"R1", R}, {"C1", C}, {"R3", R}, {"R4", R}, {"C3", C}, {"R6", R}};
-constexpr int TowThomasKinds[] = {SecondOrderBandPass, SecondOrderNotch};
 
 std::span<const TopologyPart> TowThomasPartsOf(int kind)
 {
@@ -319,18 +323,18 @@ SearchPlan TowThomasPlan(int kind)
 }
 
 const std::array<TopologyInfo, TopologyCount> Table = {{
-    {Topology::FirstOrderBuffer, "buffer", false, true, BufferKinds, BufferPartsOf, BufferIdeal, BufferNetlist,
+    {Topology::FirstOrderBuffer, "buffer", false, true, ReachesAny, BufferPartsOf, BufferIdeal, BufferNetlist,
      BufferPlan},
-    {Topology::SallenKey, "sallen-key", false, true, SecondOrderLowHigh, SallenKeyPartsOf, SallenKeyIdeal,
+    {Topology::SallenKey, "sallen-key", false, true, ReachesUnity, SallenKeyPartsOf, SallenKeyIdeal,
      SallenKeyNetlist, SallenKeyPlan},
-    {Topology::SallenKeyEqual, "sallen-key-equal", false, false, SecondOrderLowHigh, EqualPartsOf, EqualIdeal,
+    {Topology::SallenKeyEqual, "sallen-key-equal", false, false, ReachesNone, EqualPartsOf, EqualIdeal,
      EqualNetlist, EqualPlan},
-    {Topology::MultipleFeedback, "mfb", true, false, MfbKinds, MfbPartsOf, MfbIdeal, MfbNetlist, MfbPlan},
-    {Topology::FirstOrderAllPass, "all-pass", false, true, AllPass1Kinds, AllPass1PartsOf, AllPass1Ideal,
+    {Topology::MultipleFeedback, "mfb", true, false, MfbReaches, MfbPartsOf, MfbIdeal, MfbNetlist, MfbPlan},
+    {Topology::FirstOrderAllPass, "all-pass", false, true, ReachesAny, AllPass1PartsOf, AllPass1Ideal,
      AllPass1Netlist, AllPass1Plan},
-    {Topology::SecondOrderAllPass, "all-pass", false, false, AllPass2Kinds, AllPass2PartsOf, AllPass2Ideal,
+    {Topology::SecondOrderAllPass, "all-pass", false, false, ReachesAny, AllPass2PartsOf, AllPass2Ideal,
      AllPass2Netlist, AllPass2Plan},
-    {Topology::TowThomas, "biquad", true, false, TowThomasKinds, TowThomasPartsOf, TowThomasIdeal, TowThomasNetlist,
+    {Topology::TowThomas, "biquad", true, false, ReachesAny, TowThomasPartsOf, TowThomasIdeal, TowThomasNetlist,
      TowThomasPlan},
 }};
 
@@ -375,8 +379,8 @@ std::span<const TopologyInfo> Topologies() { return Table; }
 
 bool Covers(const TopologyInfo& topology, int kind)
 {
-    for (int k : topology.kinds)
-        if (k == kind)
+    for (const Topology t : ElementKindTopologies(kind))
+        if (t == topology.id)
             return true;
     return false;
 }
@@ -427,6 +431,7 @@ std::optional<IdentifiedSection> IdentifySection(int kind, const Netlist& netlis
         case SecondOrderNotch:
             values.fn = nearHz * std::sqrt(b0 / b2);
             gain = values.fn > values.fo ? b0 / a0 : b2;
+            values.qz = (b2 > 0.0 ? 1.0 : -1.0) * std::sqrt(b0 * b2) / -b1;  // which side its zeros lie
             break;
         default:  // the all-pass: its level everywhere, and its zeros' Q
             gain = b0 / a0;

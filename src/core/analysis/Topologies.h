@@ -13,28 +13,19 @@
 #include <string_view>
 #include <vector>
 
+#include "ElementKinds.h"
 #include "Netlist.h"
 #include "NodalAnalysis.h"
 
 namespace zemplo {
 
-enum class Topology {
-    FirstOrderBuffer,    // RC into a non-inverting buffer (kinds 1, 2)
-    SallenKey,           // unity-gain Sallen–Key (kinds 3, 4)
-    SallenKeyEqual,      // equal-component Sallen–Key, Q set by the gain (kinds 3, 4)
-    MultipleFeedback,    // inverting multiple-feedback stage (kinds 3, 4, 5)
-    FirstOrderAllPass,   // RC phase shifter with equal feedback resistors (kind 7)
-    SecondOrderAllPass,  // the multiple-feedback band-pass with a divider on its + input (kind 8)
-    TowThomas,           // three op-amps: band-pass, and the notch by feeding the integrators (kinds 5, 6)
-};
-inline constexpr int TopologyCount = 7;
-
 // A section's values: H as the element table means it (a magnitude here; the sign is the
 // stage's), fo and Q, and fn for the notch. NaN where a kind has none.
 struct SectionValues {
     double h, fo, q, fn;
-    // The second-order all-pass's zeros' Q, the mirror of the poles' where the stage is an
-    // all-pass; a stage whose zeros lie left of the axis has a negative one. NaN otherwise.
+    // The zeros' Q of a second-order all-pass (the mirror of the poles' where the stage is an
+    // all-pass) and of a built notch (its zeros leave the axis with real op-amps): positive
+    // where they lie right of the axis, negative left of it. NaN for the other kinds.
     double qz = std::numeric_limits<double>::quiet_NaN();
 };
 
@@ -67,7 +58,9 @@ struct TopologyInfo {
     std::string_view name;  // as zemplo-calc takes it: "sallen-key"
     bool inverting;
     bool unityGain;  // H is 1 whatever the parts: other gains need an input divider
-    std::span<const int> kinds;
+    // Whether the stage for `kind` can give the gain |h| at quality q, as the automatic
+    // choice asks (the kinds it realises are their rows' fact, see ElementKinds).
+    bool (*reaches)(int kind, double h, double q);
     // The parts of `kind`'s stage, in the order the values are given.
     std::span<const TopologyPart> (*parts)(int kind);
     // The section the parts make with ideal op-amps; nothing where they cannot make one.
@@ -81,6 +74,7 @@ struct TopologyInfo {
 
 const TopologyInfo& TopologyAt(Topology topology);
 std::span<const TopologyInfo> Topologies();
+// Whether the topology realises `kind`: the kind's row lists it.
 bool Covers(const TopologyInfo& topology, int kind);
 
 // The section a netlist makes between "in" and `output`, read from its analysed response as

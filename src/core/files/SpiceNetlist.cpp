@@ -1,8 +1,11 @@
 #include "SpiceNetlist.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include "ElementKinds.h"
 #include "Format.h"
 #include "Units.h"
 
@@ -85,6 +88,45 @@ std::string SpiceNetlist(const Netlist& netlist, const SpiceOptions& options)
     }
     out += ".ac dec " + std::to_string(options.pointsPerDecade) + " " + FormatRoundTrip(options.fMin) + " " +
            FormatRoundTrip(options.fMax) + "\n";
+    out += ".print ac vdb(out) vp(out)\n";
+    out += ".end\n";
+    return out;
+}
+
+std::string CascadeSpice(std::span<const CascadeElement> elements)
+{
+    std::string out = "zemplo ideal cascade " + std::to_string(elements.size()) + " sections\n";
+    out += "V1 in 0 AC 1\n";
+    std::string models;
+    double lo = INFINITY, hi = 0.0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const CascadeElement& e = elements[i];
+        // s_xfer takes the coefficients from the highest power down.
+        const SectionNumerator b = SectionNumeratorOf(e.kind, {e.h, e.fo, e.q, e.fn});
+        const bool second = ElementKindOrder(e.kind) == 2;
+        std::vector<double> numerator = second ? std::vector{b.b2, b.b1, b.b0} : std::vector{b.b1, b.b0};
+        const std::vector<double> denominator = second ? std::vector{1.0, 1.0 / e.q, 1.0} : std::vector{1.0, 1.0};
+        // s_xfer takes a numerator of lower degree, not leading zeros.
+        while (numerator.size() > 1 && numerator.front() == 0.0)
+            numerator.erase(numerator.begin());
+        const auto list = [](const std::vector<double>& values) {
+            std::string text = "[";
+            for (std::size_t k = 0; k < values.size(); ++k)
+                text += (k ? " " : "") + FormatRoundTrip(values[k]);
+            return text + "]";
+        };
+        const std::string n = std::to_string(i + 1);
+        const std::string input = i == 0 ? InputNode : "n" + std::to_string(i);
+        const std::string output = i + 1 == elements.size() ? OutputNode : "n" + n;
+        out += "a" + n + " " + input + " " + output + " sec" + n + "\n";
+        models += ".model sec" + n + " s_xfer(gain=1 num_coeff=" + list(numerator) + " den_coeff=" +
+                  list(denominator) + " int_ic=" + list(std::vector<double>(denominator.size() - 1, 0.0)) +
+                  " denormalized_freq=" + FormatRoundTrip(TwoPi * e.fo) + ")\n";
+        lo = std::min(lo, std::fabs(e.fo) / 10.0);
+        hi = std::max(hi, std::fabs(e.fo) * 10.0);
+    }
+    out += models;
+    out += ".ac dec 100 " + FormatRoundTrip(lo) + " " + FormatRoundTrip(hi) + "\n";
     out += ".print ac vdb(out) vp(out)\n";
     out += ".end\n";
     return out;

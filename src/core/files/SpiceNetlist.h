@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <span>
+
+#include "ElementTable.h"
 #include "Netlist.h"
 
 namespace zemplo {
@@ -25,5 +28,13 @@ std::string SpiceValue(double value);
 
 // The whole file, lines ending in "\n".
 std::string SpiceNetlist(const Netlist& netlist, const SpiceOptions& options);
+
+// The ideal cascade as behavioural sections for ngspice's XSPICE: each element an s_xfer
+// code model of its section in p = s / (2 pi Fo) (denormalized_freq 2 pi Fo, so the
+// coefficients stay of the size of H and 1/Q whatever Fo), chained from "in" to "out"
+// through n1, n2 ..., its integrators starting at 0. The .ac sweep reaches a decade either
+// side of the elements' Fo, as the realised circuit's does. Elements of a kind outside 1..8
+// have no section and are not allowed here.
+std::string CascadeSpice(std::span<const CascadeElement> elements);
 
 }  // namespace zemplo

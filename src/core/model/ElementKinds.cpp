@@ -262,40 +262,54 @@ SectionStateSpace SecondOrderForm(double q, double b0, double b1, double b2) noe
     return f;
 }
 
-SectionStateSpace LowPass1Form(const SectionValue& s) noexcept { return FirstOrderForm(s.h, 0.0); }
-SectionStateSpace HighPass1Form(const SectionValue& s) noexcept { return FirstOrderForm(0.0, s.h); }
-SectionStateSpace LowPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, s.h, 0.0, 0.0); }
-SectionStateSpace HighPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, 0.0, 0.0, s.h); }
-SectionStateSpace BandPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, 0.0, s.h / s.q, 0.0); }
-SectionStateSpace AllPass1Form(const SectionValue& s) noexcept { return FirstOrderForm(s.h, -s.h); }
-SectionStateSpace AllPass2Form(const SectionValue& s) noexcept { return SecondOrderForm(s.q, s.h, -s.h / s.q, s.h); }
+// ---- Numerators b0 + b1 p + b2 p^2 --------------------------------------------------------
+
+SectionNumerator LowPass1Numerator(const SectionValue& s) noexcept { return {s.h, 0.0, 0.0}; }
+SectionNumerator HighPass1Numerator(const SectionValue& s) noexcept { return {0.0, s.h, 0.0}; }
+SectionNumerator LowPass2Numerator(const SectionValue& s) noexcept { return {s.h, 0.0, 0.0}; }
+SectionNumerator HighPass2Numerator(const SectionValue& s) noexcept { return {0.0, 0.0, s.h}; }
+SectionNumerator BandPass2Numerator(const SectionValue& s) noexcept { return {0.0, s.h / s.q, 0.0}; }
+SectionNumerator AllPass1Numerator(const SectionValue& s) noexcept { return {s.h, -s.h, 0.0}; }
+SectionNumerator AllPass2Numerator(const SectionValue& s) noexcept { return {s.h, -s.h / s.q, s.h}; }
 
 // H' (p^2 + c): where Fn lies above Fo, H itself is the DC gain (not H / c * c, rounded).
-SectionStateSpace Notch2Form(const SectionValue& s) noexcept
+SectionNumerator Notch2Numerator(const SectionValue& s) noexcept
 {
     const double c = s.fn / s.fo * s.fn / s.fo;
-    return s.fn > s.fo ? SecondOrderForm(s.q, s.h, 0.0, s.h / c) : SecondOrderForm(s.q, s.h * c, 0.0, s.h);
+    return s.fn > s.fo ? SectionNumerator{s.h, 0.0, s.h / c} : SectionNumerator{s.h * c, 0.0, s.h};
 }
+
+// ---- Realisations, by preference ---------------------------------------------------------
+// A second-order low- or high-pass takes the unity-gain Sallen–Key, multiple feedback where H
+// is above 1 (the equal-component Sallen–Key, whose gain its Q sets, only when asked for); a
+// band-pass multiple feedback up to H0 = 2Q², the Tow–Thomas beyond.
+
+constexpr Topology FirstOrderStages[] = {Topology::FirstOrderBuffer};
+constexpr Topology LowHighPassStages[] = {Topology::SallenKey, Topology::MultipleFeedback, Topology::SallenKeyEqual};
+constexpr Topology BandPassStages[] = {Topology::MultipleFeedback, Topology::TowThomas};
+constexpr Topology NotchStages[] = {Topology::TowThomas};
+constexpr Topology AllPass1Stages[] = {Topology::FirstOrderAllPass};
+constexpr Topology AllPass2Stages[] = {Topology::SecondOrderAllPass};
 
 // ---- The table --------------------------------------------------------------------------
 
 constexpr std::array<ElementKindInfo, ElementKindCount> Kinds{{
     {FirstOrderLowPass, u"1st-Ord LPF", 1, false, false, LowPass1, LowPass1Phase, FlatPeak, FrameWide,
-     LowPass1Form},
+     LowPass1Numerator, FirstOrderStages},
     {FirstOrderHighPass, u"1st-Ord HPF", 1, false, false, HighPass1, HighPass1Phase, FlatPeak, FrameWide,
-     HighPass1Form},
+     HighPass1Numerator, FirstOrderStages},
     {SecondOrderLowPass, u"2nd-Ord LPF", 2, true, false, LowPass2, LowPass2Phase, ResonantPeak, FrameLowPass2,
-     LowPass2Form},
+     LowPass2Numerator, LowHighPassStages},
     {SecondOrderHighPass, u"2nd-Ord HPF", 2, true, false, HighPass2, HighPass2Phase, ResonantPeak, FrameHighPass2,
-     HighPass2Form},
+     HighPass2Numerator, LowHighPassStages},
     {SecondOrderBandPass, u"2nd-Ord BPF", 2, true, false, BandPass2, BandPass2Phase, FlatPeak, FrameBandPass2,
-     BandPass2Form},
+     BandPass2Numerator, BandPassStages},
     {SecondOrderNotch, u"2nd-Ord TZF", 2, true, true, Notch2, Notch2Phase, NotchPeak, FrameNotch2,
-     Notch2Form},
+     Notch2Numerator, NotchStages},
     {FirstOrderAllPass, u"1st-Ord APF", 1, false, false, AllPass1, AllPass1Phase, FlatPeak, FrameNarrow,
-     AllPass1Form},
+     AllPass1Numerator, AllPass1Stages},
     {SecondOrderAllPass, u"2nd-Ord APF", 2, true, false, AllPass2, AllPass2Phase, FlatPeak, FrameNarrow,
-     AllPass2Form},
+     AllPass2Numerator, AllPass2Stages},
 }};
 
 constexpr bool KindsInOrder()
@@ -350,6 +364,12 @@ bool ElementKindUsesFn(int kind)
     return row && row->usesFn;
 }
 
+std::span<const Topology> ElementKindTopologies(int kind)
+{
+    const ElementKindInfo* row = ElementKindAt(kind);
+    return row ? row->topologies : std::span<const Topology>();
+}
+
 int ElementKindOf(std::u16string_view text) { return ItemPosition(ElementKindItems, text) + 1; }
 
 std::complex<double> SectionResponse(int kind, const SectionValue& section, double f) noexcept
@@ -361,7 +381,16 @@ std::complex<double> SectionResponse(int kind, const SectionValue& section, doub
 SectionStateSpace SectionStateSpaceOf(int kind, const SectionValue& section) noexcept
 {
     const ElementKindInfo* row = ElementKindAt(kind);
-    return row ? row->stateSpace(section) : SectionStateSpace{};
+    if (!row)
+        return {};
+    const SectionNumerator n = row->numerator(section);
+    return row->order == 1 ? FirstOrderForm(n.b0, n.b1) : SecondOrderForm(section.q, n.b0, n.b1, n.b2);
+}
+
+SectionNumerator SectionNumeratorOf(int kind, const SectionValue& section) noexcept
+{
+    const ElementKindInfo* row = ElementKindAt(kind);
+    return row ? row->numerator(section) : SectionNumerator{};
 }
 
 double SectionLevel(int kind, const SectionValue& section, double f) noexcept

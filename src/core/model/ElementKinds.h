@@ -6,6 +6,7 @@
 
 #include <array>
 #include <complex>
+#include <span>
 #include <string_view>
 
 #include "FpFault.h"
@@ -18,6 +19,19 @@ enum ElementKind {
     SecondOrderBandPass, SecondOrderNotch, FirstOrderAllPass, SecondOrderAllPass
 };
 inline constexpr int ElementKindCount = 8;
+
+// The op-amp stages that realise sections (their circuits and searches live with the
+// analysis; the kinds' rows name them here).
+enum class Topology {
+    FirstOrderBuffer,    // RC into a non-inverting buffer (kinds 1, 2)
+    SallenKey,           // unity-gain Sallen–Key (kinds 3, 4)
+    SallenKeyEqual,      // equal-component Sallen–Key, Q set by the gain (kinds 3, 4)
+    MultipleFeedback,    // inverting multiple-feedback stage (kinds 3, 4, 5)
+    FirstOrderAllPass,   // RC phase shifter with equal feedback resistors (kind 7)
+    SecondOrderAllPass,  // the multiple-feedback band-pass with a divider on its + input (kind 8)
+    TowThomas,           // three op-amps: band-pass, and the notch by feeding the integrators (kinds 5, 6)
+};
+inline constexpr int TopologyCount = 7;
 
 // The level that stands for a zero magnitude.
 inline constexpr double ZeroPowerLevel = -999.99;
@@ -55,6 +69,12 @@ struct SectionStateSpace {
     double dcGain = 0.0;  // the gain at 0 Hz, exactly (H for a notch whose Fn lies above Fo)
 };
 
+// A section's numerator in p = s / (2 pi Fo), b0 + b1 p + b2 p^2 (b2 = 0 for first order),
+// over its denominator 1 + p or 1 + p/Q + p^2.
+struct SectionNumerator {
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+};
+
 struct ElementKindInfo {
     int kind;
     std::u16string_view name;  // "1st-Ord LPF" ...; also the entry window's list item
@@ -74,9 +94,12 @@ struct ElementKindInfo {
     // The plot range that frames a section of this kind at F with quality Q, with checked
     // arithmetic (a fault throws when faults are on).
     FrequencySpan (*frame)(Real F, Real Q);
-    // The section's state-space form, for its step and impulse responses. Fo and, where used,
-    // Q are positive.
-    SectionStateSpace (*stateSpace)(const SectionValue& section) noexcept;
+    // The section's numerator (its state-space form and its behavioural netlist follow
+    // from it). Fo and, where used, Q are positive.
+    SectionNumerator (*numerator)(const SectionValue& section) noexcept;
+    // The topologies that realise a section of this kind, in the order the automatic choice
+    // prefers them: it takes the first whose gain reaches the section's.
+    std::span<const Topology> topologies;
 };
 
 extern const std::array<ElementKindInfo, ElementKindCount> ElementKinds;
@@ -92,6 +115,8 @@ std::u16string_view ElementKindName(int kind);
 int ElementKindOrder(int kind);
 bool ElementKindUsesQ(int kind);   // false outside 1..8
 bool ElementKindUsesFn(int kind);  // false outside 1..8
+// The topologies that realise a kind, in order of preference; none outside 1..8.
+std::span<const Topology> ElementKindTopologies(int kind);
 // The kind a name gives (ASCII letter case ignored), 0 when it names none.
 int ElementKindOf(std::u16string_view text);
 
@@ -100,6 +125,9 @@ std::complex<double> SectionResponse(int kind, const SectionValue& section, doub
 
 // The state-space form of a kind's section; a zero section (order 0) for a kind outside 1..8.
 SectionStateSpace SectionStateSpaceOf(int kind, const SectionValue& section) noexcept;
+
+// The numerator of a kind's section; 0 for a kind outside 1..8.
+SectionNumerator SectionNumeratorOf(int kind, const SectionValue& section) noexcept;
 
 // 20 log10 |section|; ZeroPowerLevel where the section is exactly 0, NaN for a kind outside 1..8.
 double SectionLevel(int kind, const SectionValue& section, double f) noexcept;

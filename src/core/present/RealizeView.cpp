@@ -54,9 +54,9 @@ std::string RealizedSectionText(const RealizedSection& s)
         if (e.type != PartType::OpAmp)
             text += " " + e.name + "=" + RealizedPartText(e.value);
     text += "\n  fo=" + RealizedPartText(s.built.fo) + "Hz (" + Percent(s.error.fo) + ")";
-    if (!std::isnan(s.built.q) && ElementKindOrder(s.target.kind) == 2)
+    if (!std::isnan(s.built.q) && ElementKindUsesQ(s.target.kind))
         text += " Q=" + FormatFixed(s.built.q, 0, 4) + " (" + Percent(s.error.q) + ")";
-    if (s.target.kind == SecondOrderNotch)
+    if (ElementKindUsesFn(s.target.kind))
         text += " fn=" + RealizedPartText(s.built.fn) + "Hz (" + Percent(s.error.fn) + ")";
     text += " H=" + FormatFixed(s.built.h, 0, 4) + " (" + Percent(s.error.h) + ")";
     text += "\n  GBW at least " + RealizedPartText(s.gbwMinHz) + "Hz\n";
@@ -171,8 +171,8 @@ std::vector<std::string> RealizedSectionHeadings()
 
 std::vector<std::string> RealizedSectionCells(const RealizedSection& s)
 {
-    const bool q = ElementKindOrder(s.target.kind) == 2 && !std::isnan(s.built.q);
-    const bool fn = s.target.kind == SecondOrderNotch;
+    const bool q = ElementKindUsesQ(s.target.kind) && !std::isnan(s.built.q);
+    const bool fn = ElementKindUsesFn(s.target.kind);
     return {FormatSignificant(s.built.fo, 5),
             Percent(s.error.fo),
             q ? FormatSignificant(s.built.q, 4) : "",
