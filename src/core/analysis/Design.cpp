@@ -257,6 +257,44 @@ double Distance(Circuit circuit, const CircuitValues& values, const PartWindow& 
     return DistanceFromMiddle(window, std::span(resistors.data(), count));
 }
 
+// ---- The ladders with their resistors chosen ---------------------------------------------------
+
+// With the resistors chosen, every ladder's 1/Q is (α sqrt(w) + β / sqrt(w)) / N in the
+// capacitor ratio w = C2/C1, and its fo is K / sqrt(C1 C2); α, β, N and K depend on the
+// resistors alone (u = R1/R2', R2' = R2||R3, the load's own terms where the loaded low-pass
+// has them):
+//   low-pass      α = sqrt(u) + 1/sqrt(u), β = sqrt(u) [+ sqrt(R1 R2)/R3], N = 1 [or sqrt(1 + (R1 + R2)/R3)],
+//                 K = N / (2π sqrt(R1 R2))
+//   high-pass, band-pass   α = sqrt(u) + 1/sqrt(u), β = sqrt(u), N = 1, K = 1 / (2π sqrt(R1 R2'))
+//   second band-pass       α = 1/sqrt(u), β = sqrt(u) + 1/sqrt(u), N = 1, K as above
+// 1/Q is 2 sqrt(αβ) cosh(t/2) / N with t = ln(w / w*), w* = β/α: Q peaks at w* with N / (2
+// sqrt(αβ)) and falls on either side symmetrically in ln w. These are other operation orders
+// than the formulas': good for bounds, never for scores.
+struct LadderShape {
+    double alpha, beta, n, k;
+
+    double PeakRatio() const { return beta / alpha; }
+    double PeakQ() const { return n / (2.0 * std::sqrt(alpha * beta)); }
+};
+
+LadderShape ShapeOf(Circuit circuit, double R1, double R2, double R3)
+{
+    const bool lowPass = circuit == Circuit::LowPass2;
+    const double R2p = std::isnan(R3) || lowPass ? R2 : (R2 * R3) / (R2 + R3);
+    const double root = std::sqrt(R1 / R2p);
+    LadderShape shape{root + 1.0 / root, root, 1.0, 0.0};
+    if (lowPass && !std::isnan(R3)) {
+        shape.beta += std::sqrt(R1 * R2) / R3;
+        shape.n = std::sqrt(1.0 + (R1 + R2) / R3);
+    }
+    if (circuit == Circuit::BandPass2Alt) {
+        shape.alpha = 1.0 / root;
+        shape.beta = root + 1.0 / root;
+    }
+    shape.k = shape.n / (TwoPi * std::sqrt(R1 * R2p));
+    return shape;
+}
+
 // ---- Candidates and their ranking ----------------------------------------------------------
 
 struct Scored {
@@ -697,97 +735,86 @@ private:
     mutable unsigned steps_ = 0;
 };
 
-// With the resistors chosen, every ladder's 1/Q is (α sqrt(w) + β / sqrt(w)) / N in the
-// capacitor ratio w = C2/C1, α, β and N depending on the resistors alone (u = R1/R2', R2' =
-// R2||R3, the load's own terms where the loaded low-pass has them):
-//   low-pass      α = sqrt(u) + 1/sqrt(u), β = sqrt(u) [+ sqrt(R1 R2)/R3], N = 1 [or sqrt(1 + (R1 + R2)/R3)]
-//   high-pass, band-pass   α = sqrt(u) + 1/sqrt(u), β = sqrt(u)
-//   second band-pass       α = 1/sqrt(u), β = sqrt(u) + 1/sqrt(u)
-// That is 2 sqrt(αβ) cosh(t/2) / N with t = ln(w / w*), w* = β/α: Q peaks at w* and falls
-// on either side symmetrically in ln w. So over the ratios the capacitors can make, Q is
-// highest at the ratio nearest w* in relative terms (either neighbour of w* in the sorted
-// ratios) and lowest at the smallest or the largest ratio.
-double PeakCapacitorRatio(Circuit circuit, const CircuitValues& v)
-{
-    const double R1 = Get(v, Field::R1), R2 = Get(v, Field::R2), R3 = Get(v, Field::R3);
-    const double R2p = std::isnan(R3) || circuit == Circuit::LowPass2 ? R2 : (R2 * R3) / (R2 + R3);
-    const double root = std::sqrt(R1 / R2p);
-    double alpha = root + 1.0 / root, beta = root;
-    if (circuit == Circuit::LowPass2 && !std::isnan(R3))
-        beta += std::sqrt(R1 * R2) / R3;
-    if (circuit == Circuit::BandPass2Alt) {
-        alpha = 1.0 / root;
-        beta = root + 1.0 / root;
-    }
-    return beta / alpha;
-}
-
-// Every choice of the resistors, and separately every choice of the capacitors sorted by
-// their ratio C2/C1; the Q range follows from the peak above without trying every pair.
-// Stops (DesignCancelled) when `cancel` is set: with wide windows of a fine series it takes
-// seconds.
+// Every choice of the resistors, each with the capacitors' extreme ratios (Q is lowest at the
+// smallest or the largest C2/C1, see LadderShape) and, where its peak could top the highest Q
+// found so far, every C1 with the two C2 beside w* C1 (for a C1 the highest Q lies at one of
+// them). The choice with the highest peak goes first, so the bound cuts nearly all others.
+// Memory stays with the series' values. Stops (DesignCancelled) when `cancel` is set: with wide
+// windows of a fine series it takes a while.
 QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nullptr)
 {
-    std::vector<int> resistorDims, capacitorDims;
-    for (int d = 0; d < space.Dimensions(); ++d)
-        (PartKindOf(space.free[d]) == PartKind::Resistor ? resistorDims : capacitorDims).push_back(d);
+    std::vector<int> resistorDims;
+    int c1Dim = -1, c2Dim = -1;
+    for (int d = 0; d < space.Dimensions(); ++d) {
+        if (PartKindOf(space.free[d]) == PartKind::Resistor)
+            resistorDims.push_back(d);
+        else
+            (space.free[d] == Field::C1 ? c1Dim : c2Dim) = d;
+    }
+    const auto valuesOf = [&](int d, Field field) {
+        return d >= 0 ? space.values[d] : std::vector<double>{Get(space.base, field)};
+    };
+    const std::vector<double> c1s = valuesOf(c1Dim, Field::C1), c2s = valuesOf(c2Dim, Field::C2);
 
-    // Every choice of the given dimensions, in turn, with the others at 0; stops early when
-    // `visit` says so.
-    const auto forEachChoice = [&](const std::vector<int>& dims, const auto& visit) {
+    unsigned steps = 0;
+    const auto checkCancel = [&] {
+        if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
+            throw DesignCancelled();
+    };
+    // Every choice of the resistors, in turn.
+    const auto forEachResistorChoice = [&](const auto& visit) {
         Index index{};
         while (true) {
+            checkCancel();
             visit(index);
             std::size_t k = 0;
-            while (k < dims.size() && ++index[dims[k]] == int(space.values[dims[k]].size()))
-                index[dims[k++]] = 0;
-            if (k == dims.size())
+            while (k < resistorDims.size() && ++index[resistorDims[k]] == int(space.values[resistorDims[k]].size()))
+                index[resistorDims[k++]] = 0;
+            if (k == resistorDims.size())
                 return;
         }
     };
-
-    // The capacitor choices by ratio: their indexes packed small, as there are n² of them.
-    struct Ratio {
-        double w;
-        std::array<std::uint16_t, 2> index;
+    const auto q = [&](CircuitValues v, double c1, double c2) {
+        v[static_cast<int>(Field::C1)] = c1;
+        v[static_cast<int>(Field::C2)] = c2;
+        return ComputeCircuit(space.circuit, v).Q;
     };
-    std::vector<Ratio> ratios;
-    std::size_t count = 1;
-    for (const int d : capacitorDims)
-        count *= space.values[d].size();
-    ratios.reserve(count);
-    forEachChoice(capacitorDims, [&](const Index& index) {
-        const CircuitValues v = space.At(index);
-        Ratio r{Get(v, Field::C2) / Get(v, Field::C1), {}};
-        for (std::size_t k = 0; k < capacitorDims.size(); ++k)
-            r.index[k] = static_cast<std::uint16_t>(index[capacitorDims[k]]);
-        ratios.push_back(r);
-    });
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        throw DesignCancelled();
-    std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.w < b.w; });
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        throw DesignCancelled();
+    const auto peakOf = [&](const CircuitValues& v) {
+        return ShapeOf(space.circuit, Get(v, Field::R1), Get(v, Field::R2), Get(v, Field::R3));
+    };
 
     QRange range{Infinity, -Infinity};
-    unsigned steps = 0;
-    forEachChoice(resistorDims, [&](const Index& resistors) {
-        if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
-            throw DesignCancelled();
-        const auto q = [&](const Ratio& ratio) {
-            Index index = resistors;
-            for (std::size_t k = 0; k < capacitorDims.size(); ++k)
-                index[capacitorDims[k]] = ratio.index[k];
-            return ComputeCircuit(space.circuit, space.At(index)).Q;
-        };
-        const double peak = PeakCapacitorRatio(space.circuit, space.At(resistors));
-        const auto above = std::lower_bound(ratios.begin(), ratios.end(), peak,
-                                            [](const Ratio& r, double w) { return r.w < w; });
-        if (above != ratios.end())
-            range.max = std::max(range.max, q(*above));
-        if (above != ratios.begin())
-            range.max = std::max(range.max, q(*(above - 1)));
-        range.min = std::min({range.min, q(ratios.front()), q(ratios.back())});
+    Index top{};
+    double topPeak = -Infinity;
+    forEachResistorChoice([&](const Index& resistors) {
+        const CircuitValues v = space.At(resistors);
+        range.min = std::min({range.min, q(v, c1s.back(), c2s.front()), q(v, c1s.front(), c2s.back())});
+        const double peak = peakOf(v).PeakQ();
+        if (peak > topPeak) {
+            topPeak = peak;
+            top = resistors;
+        }
+    });
+    const auto highest = [&](const Index& resistors) {
+        const CircuitValues v = space.At(resistors);
+        const double ratio = peakOf(v).PeakRatio();
+        std::size_t j = 0;
+        for (const double c1 : c1s) {
+            checkCancel();
+            const double wanted = ratio * c1;  // rises with C1: the C2 beside it only move up
+            while (j < c2s.size() && c2s[j] < wanted)
+                ++j;
+            if (j < c2s.size())
+                range.max = std::max(range.max, q(v, c1, c2s[j]));
+            if (j > 0)
+                range.max = std::max(range.max, q(v, c1, c2s[j - 1]));
+        }
+    };
+    highest(top);
+    // The peak is computed in another operation order than Q: a margin far above its rounding.
+    forEachResistorChoice([&](const Index& resistors) {
+        if (resistors != top && peakOf(space.At(resistors)).PeakQ() * (1.0 + BoundMargin) >= range.max)
+            highest(resistors);
     });
     return range;
 }
