@@ -22,6 +22,10 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // are computed in other operation orders than the formulas, and scores within
 // DesignScoreResolution of each other tie. Both are far below this margin.
 constexpr double BoundMargin = 1e-9;
+// The bands of the banded search are computed in yet other orders: a little more, in relative
+// errors and in natural logarithms (about 40 units of rounding on logarithms near ±30).
+constexpr double BandSlack = 1e-12;
+constexpr double LogSlack = 1e-12;
 
 // At most four parts are free: R1, R2, C1, C2 of the second-order circuits.
 constexpr int MaxFree = 4;
@@ -325,11 +329,24 @@ void Score(Scored& s)
     s.rank = s.score < 1e6 ? std::nearbyint(s.score / DesignScoreResolution) : Infinity;
 }
 
-Scored Evaluate(Circuit circuit, const CircuitValues& values, const Targets& t)
+// Where every part lies within this of 1 (and above 0), no operation of the formulas faults:
+// they multiply at most four parts and divide such products, far inside the double's range.
+constexpr double PlainRange = 1e60;
+
+// With `plain`, the circuit's formulas in plain doubles, the same bits as the checked ones
+// where nothing faults; a result that is not a finite number is computed again checked, to
+// fault as the formulas do.
+Scored Evaluate(Circuit circuit, const CircuitValues& values, const Targets& t, bool plain = false)
 {
     Scored s;
     s.values = values;
-    s.built = ComputeCircuit(circuit, values);
+    if (plain) {
+        s.built = ComputeCircuitPlain(circuit, values);
+        if (!std::isfinite(s.built.F + s.built.Q + s.built.H))
+            s.built = ComputeCircuit(circuit, values);
+    } else {
+        s.built = ComputeCircuit(circuit, values);
+    }
     s.frequencyError = s.built.F / t.frequency - 1.0;
     s.qError = RelativeError(s.built.Q, t.q);
     s.gainError = RelativeError(s.built.H, t.gain);
@@ -399,6 +416,10 @@ public:
           twinT_(CircuitOf(space.circuit).twinT), resistorSeries_(resistorSeries), capacitorSeries_(capacitorSeries),
           best_(static_cast<std::size_t>(top))
     {
+        const auto inRange = [](double v) { return std::isnan(v) || (v >= 1.0 / PlainRange && v <= PlainRange); };
+        plain_ = std::all_of(space.base.begin(), space.base.end(), inRange);
+        for (const std::vector<double>& values : space.values)
+            plain_ = plain_ && inRange(values.front()) && inRange(values.back());
     }
 
     // A window's hold on the search (DesignRequest::cancel, progress); null: none.
@@ -414,6 +435,8 @@ public:
             EveryChoice();
         else if (std::isnan(q_) && std::isnan(gain_) && IsFourPartLadder())
             PairedSearch();
+        else if (!std::isnan(q_) && IsFourPartLadder())
+            BandedSearch();
         else
             Explore(space_.Whole(), Bound(space_.Whole()));
         Publish();
@@ -476,7 +499,7 @@ private:
     Scored At(const Index& index) const
     {
         Tick(true);
-        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_);
+        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_, plain_);
     }
 
     // The twin-T scored as built: its derived parts snapped to their series and its notch
@@ -485,7 +508,7 @@ private:
     // of R1 and C1 alone and is measured once for each pair of them.
     Scored AsBuilt(const CircuitValues& values) const
     {
-        Scored s = Evaluate(space_.circuit, values, targets_);
+        Scored s = Evaluate(space_.circuit, values, targets_, plain_);
         const double r1 = Get(values, Field::R1), c1 = Get(values, Field::C1);
         // The series are tabled within 1e-15 … 1e15, where the scaling is exact; a twin-T
         // with a part beyond (fixed so, or derived so from an extreme k) is measured where it is.
@@ -553,7 +576,16 @@ private:
         choose(0);
     }
 
-    double FrequencyAt(const Index& index) const { return ComputeCircuit(space_.circuit, space_.At(index)).F; }
+    double FrequencyAt(const Index& index) const
+    {
+        const CircuitValues values = space_.At(index);
+        if (plain_) {
+            const double f = ComputeCircuitPlain(space_.circuit, values).F;
+            if (std::isfinite(f))
+                return f;
+        }
+        return ComputeCircuit(space_.circuit, values).F;
+    }
 
     // The least score any choice in the box can have. The frequency of every circuit falls
     // as any one of its parts grows (fa = 1/(2π (R1||R2) C1); fo = 1/(2π sqrt(R1 R2' C1 C2))
@@ -722,10 +754,134 @@ private:
         }
     }
 
+    // Where the score to beat leaves a candidate: its errors of fo, Q and gain may each be at
+    // most this (the margin of CannotPlace, and a little more for the bands' own rounding).
+    double Reach() const { return best_.Threshold() + BoundMargin + BandSlack; }
+
+    // Scores the choice through the plain formulas and offers it unless it cannot place. The
+    // score (and everything offered) is what the checked formulas give: no operation of the
+    // plain ones can fault on the parts this search takes (see Evaluate).
+    void Try(const Index& index)
+    {
+        const Scored s = At(index);
+        if (!CannotPlace(s.score))
+            Offer(index, s);
+    }
+
+    // R1, R2, C1 and C2 free with a Q target: for each pair of resistors only the capacitor
+    // pairs whose fo and Q can lie within the score to beat are scored. With x = ln C1 and
+    // y = ln C2, fo = K / sqrt(C1 C2) puts x + y in a band, and 1/Q = (α √w + β/√w)/N with
+    // w = C2/C1 (LadderShape) puts y - x in one band or two (Q's target band is the part of a
+    // convex curve under one level and above another). The values of C1 that can pair with
+    // some C2 lie in a band of x, each C1's partners in a band of y: found by binary search in
+    // the sorted logarithms, so a pair of resistors costs a few searches where nothing fits.
+    // Exact: a pair outside the bands has an fo or Q error beyond the score to beat, hence a
+    // score beyond it.
+    void BandedSearch()
+    {
+        const std::vector<double>&r1s = space_.values[0], &r2s = space_.values[1];
+        const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
+        std::vector<double> x(c1s.size()), y(c2s.size());
+        std::transform(c1s.begin(), c1s.end(), x.begin(), [](double c) { return std::log(c); });
+        std::transform(c2s.begin(), c2s.end(), y.begin(), [](double c) { return std::log(c); });
+        const double R3 = Get(space_.base, Field::R3);
+        Seed(x, y);
+
+        Index index{};
+        for (index[0] = 0; index[0] < int(r1s.size()); ++index[0]) {
+            for (index[1] = 0; index[1] < int(r2s.size()); ++index[1]) {
+                Tick(false);
+                const LadderShape shape = ShapeOf(space_.circuit, r1s[index[0]], r2s[index[1]], R3);
+                const double reach = Reach();
+                // fo within the reach: x + y = 2 ln(K / fo) between these.
+                const double sumLo = 2.0 * (std::log(shape.k) - std::log(frequency_ * (1.0 + reach)));
+                const double sumHi =
+                    reach < 1.0 ? 2.0 * (std::log(shape.k) - std::log(frequency_ * (1.0 - reach))) : Infinity;
+                // Q within the reach: g(u) = α u + β/u (u = √w) between these levels; g's least is
+                // 2 √(αβ) at the peak.
+                const double levelLo = shape.n / (q_ * (1.0 + reach));
+                const double levelHi = reach < 1.0 ? shape.n / (q_ * (1.0 - reach)) : Infinity;
+                const double least = 2.0 * std::sqrt(shape.alpha * shape.beta);
+                if (levelHi < least)
+                    continue;  // Q stays below the band whatever the capacitors
+                // g(u) = level at u = (level ± √(level² - 4αβ)) / (2α); the smaller root written
+                // as 2β / (level + √…) so it keeps its digits. As ln w = 2 ln u.
+                const auto roots = [&](double level) {
+                    const double root = std::sqrt(std::max(level * level - 4.0 * shape.alpha * shape.beta, 0.0));
+                    return std::pair{2.0 * std::log(2.0 * shape.beta / (level + root)),
+                                     2.0 * std::log((level + root) / (2.0 * shape.alpha))};
+                };
+                const auto [outerLo, outerHi] =
+                    std::isfinite(levelHi) ? roots(levelHi) : std::pair{-Infinity, Infinity};
+                if (levelLo > least) {  // Q too high around the peak: two bands
+                    const auto [innerLo, innerHi] = roots(levelLo);
+                    Pairs(index, x, y, sumLo, sumHi, outerLo, innerLo);
+                    Pairs(index, x, y, sumLo, sumHi, innerHi, outerHi);
+                } else {
+                    Pairs(index, x, y, sumLo, sumHi, outerLo, outerHi);
+                }
+            }
+        }
+    }
+
+    // Every capacitor pair with x + y in [sumLo, sumHi] and y - x in [differenceLo,
+    // differenceHi], each bound widened by the rounding of the logarithms.
+    void Pairs(Index& index, const std::vector<double>& x, const std::vector<double>& y, double sumLo, double sumHi,
+               double differenceLo, double differenceHi)
+    {
+        sumLo -= LogSlack, differenceLo -= LogSlack;
+        sumHi += LogSlack, differenceHi += LogSlack;
+        if (!(sumLo <= sumHi && differenceLo <= differenceHi))
+            return;
+        const double xHi = (sumHi - differenceLo) / 2.0;
+        for (auto i = std::lower_bound(x.begin(), x.end(), (sumLo - differenceHi) / 2.0); i != x.end() && *i <= xHi;
+             ++i) {
+            const double yLo = std::max(sumLo - *i, differenceLo + *i), yHi = std::min(sumHi - *i, differenceHi + *i);
+            index[2] = static_cast<int>(i - x.begin());
+            for (auto j = std::lower_bound(y.begin(), y.end(), yLo); j != y.end() && *j <= yHi; ++j) {
+                index[3] = static_cast<int>(j - y.begin());
+                Try(index);
+            }
+        }
+    }
+
+    // A few candidates to start with, so that the score to beat is low from the first pair of
+    // resistors on: for a grid of resistor pairs, the capacitors beside those that meet fo and
+    // Q exactly (x + y = 2 ln(K/fo), and the roots of g(u) = N/q).
+    void Seed(const std::vector<double>& x, const std::vector<double>& y)
+    {
+        constexpr int Grid = 48;
+        const int n1 = int(space_.values[0].size()), n2 = int(space_.values[1].size());
+        const double R3 = Get(space_.base, Field::R3);
+        Index index{};
+        for (index[0] = 0; index[0] < n1; index[0] += std::max(1, n1 / Grid)) {
+            for (index[1] = 0; index[1] < n2; index[1] += std::max(1, n2 / Grid)) {
+                const LadderShape shape = ShapeOf(space_.circuit, space_.values[0][index[0]], space_.values[1][index[1]], R3);
+                const double level = shape.n / q_, sum = 2.0 * std::log(shape.k / frequency_);
+                const double discriminant = level * level - 4.0 * shape.alpha * shape.beta;
+                if (!(discriminant >= 0.0))
+                    continue;
+                for (const double u : {(level - std::sqrt(discriminant)) / (2.0 * shape.alpha),
+                                       (level + std::sqrt(discriminant)) / (2.0 * shape.alpha)}) {
+                    const double difference = 2.0 * std::log(u);
+                    const auto i = std::lower_bound(x.begin(), x.end(), (sum - difference) / 2.0) - x.begin();
+                    const auto j = std::lower_bound(y.begin(), y.end(), (sum + difference) / 2.0) - y.begin();
+                    for (auto a = std::max<std::ptrdiff_t>(i - 1, 0); a <= i && a < std::ssize(x); ++a)
+                        for (auto b = std::max<std::ptrdiff_t>(j - 1, 0); b <= j && b < std::ssize(y); ++b) {
+                            index[2] = static_cast<int>(a);
+                            index[3] = static_cast<int>(b);
+                            Try(index);
+                        }
+                }
+            }
+        }
+    }
+
     const PartSpace& space_;
     double frequency_, q_, gain_;
     Targets targets_;
     bool twinT_;
+    bool plain_;  // every part within PlainRange: the plain formulas stand (see Evaluate)
     ESeries resistorSeries_, capacitorSeries_;
     mutable std::map<std::pair<long long, long long>, double> notchRatio_;
     Ranking best_;
