@@ -22,10 +22,15 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // are computed in other operation orders than the formulas, and scores within
 // DesignScoreResolution of each other tie. Both are far below this margin.
 constexpr double BoundMargin = 1e-9;
-// The bands of the banded search are computed in yet other orders: a little more, in relative
-// errors and in natural logarithms (about 40 units of rounding on logarithms near ±30).
+// The bands of the banded search are computed in yet other orders: a little more on the
+// errors they allow, and their ends widened relatively (each end is a few operations away
+// from the parts, a few units of rounding).
 constexpr double BandSlack = 1e-12;
-constexpr double LogSlack = 1e-12;
+constexpr double BandWidening = 1e-12;
+
+// Where every part lies within this factor of 1, no operation of the formulas faults: they
+// multiply at most four parts and divide such products, far inside the double's range.
+constexpr double PlainRange = 1e60;
 
 // At most four parts are free: R1, R2, C1, C2 of the second-order circuits.
 constexpr int MaxFree = 4;
@@ -157,6 +162,10 @@ public:
         for (int i = 0; i < FieldCount; ++i)
             if (static_cast<Field>(i) != Field::K && !std::isnan(fixed[i]))
                 scalable = false;
+        const auto inRange = [](double v) { return std::isnan(v) || (v >= 1.0 / PlainRange && v <= PlainRange); };
+        plain = std::all_of(fixed.begin(), fixed.end(), inRange);
+        for (const std::vector<double>& v : values)
+            plain = plain && (v.empty() || (inRange(v.front()) && inRange(v.back())));
     }
 
     int Dimensions() const { return static_cast<int>(free.size()); }
@@ -245,6 +254,7 @@ public:
     std::vector<std::vector<double>> values;
     std::vector<int> decade;  // values per decade of each dimension's series
     bool scalable;
+    bool plain;  // every part within PlainRange: the plain formulas stand (see Formulas)
 };
 
 // The resistors the circuit's impedance level is read from: its required ones.
@@ -259,6 +269,19 @@ double Distance(Circuit circuit, const CircuitValues& values, const PartWindow& 
             resistors[count++] = Get(values, field);
     }
     return DistanceFromMiddle(window, std::span(resistors.data(), count));
+}
+
+// With `plain` (the parts within PlainRange), the circuit's formulas in plain doubles: the
+// same bits as the checked ones, as nothing faults. One check stands guard: a result that is
+// not a finite number is computed again checked, to fault as the formulas do.
+CircuitResult Formulas(Circuit circuit, const CircuitValues& values, bool plain)
+{
+    if (plain) {
+        const CircuitResult result = ComputeCircuitPlain(circuit, values);
+        if (std::isfinite(result.F + result.Q + result.H))
+            return result;
+    }
+    return ComputeCircuit(circuit, values);
 }
 
 // ---- The ladders with their resistors chosen ---------------------------------------------------
@@ -329,24 +352,11 @@ void Score(Scored& s)
     s.rank = s.score < 1e6 ? std::nearbyint(s.score / DesignScoreResolution) : Infinity;
 }
 
-// Where every part lies within this of 1 (and above 0), no operation of the formulas faults:
-// they multiply at most four parts and divide such products, far inside the double's range.
-constexpr double PlainRange = 1e60;
-
-// With `plain`, the circuit's formulas in plain doubles, the same bits as the checked ones
-// where nothing faults; a result that is not a finite number is computed again checked, to
-// fault as the formulas do.
 Scored Evaluate(Circuit circuit, const CircuitValues& values, const Targets& t, bool plain = false)
 {
     Scored s;
     s.values = values;
-    if (plain) {
-        s.built = ComputeCircuitPlain(circuit, values);
-        if (!std::isfinite(s.built.F + s.built.Q + s.built.H))
-            s.built = ComputeCircuit(circuit, values);
-    } else {
-        s.built = ComputeCircuit(circuit, values);
-    }
+    s.built = Formulas(circuit, values, plain);
     s.frequencyError = s.built.F / t.frequency - 1.0;
     s.qError = RelativeError(s.built.Q, t.q);
     s.gainError = RelativeError(s.built.H, t.gain);
@@ -416,10 +426,6 @@ public:
           twinT_(CircuitOf(space.circuit).twinT), resistorSeries_(resistorSeries), capacitorSeries_(capacitorSeries),
           best_(static_cast<std::size_t>(top))
     {
-        const auto inRange = [](double v) { return std::isnan(v) || (v >= 1.0 / PlainRange && v <= PlainRange); };
-        plain_ = std::all_of(space.base.begin(), space.base.end(), inRange);
-        for (const std::vector<double>& values : space.values)
-            plain_ = plain_ && inRange(values.front()) && inRange(values.back());
     }
 
     // A window's hold on the search (DesignRequest::cancel, progress); null: none.
@@ -499,7 +505,7 @@ private:
     Scored At(const Index& index) const
     {
         Tick(true);
-        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_, plain_);
+        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_, space_.plain);
     }
 
     // The twin-T scored as built: its derived parts snapped to their series and its notch
@@ -508,7 +514,7 @@ private:
     // of R1 and C1 alone and is measured once for each pair of them.
     Scored AsBuilt(const CircuitValues& values) const
     {
-        Scored s = Evaluate(space_.circuit, values, targets_, plain_);
+        Scored s = Evaluate(space_.circuit, values, targets_, space_.plain);
         const double r1 = Get(values, Field::R1), c1 = Get(values, Field::C1);
         // The series are tabled within 1e-15 … 1e15, where the scaling is exact; a twin-T
         // with a part beyond (fixed so, or derived so from an extreme k) is measured where it is.
@@ -578,13 +584,7 @@ private:
 
     double FrequencyAt(const Index& index) const
     {
-        const CircuitValues values = space_.At(index);
-        if (plain_) {
-            const double f = ComputeCircuitPlain(space_.circuit, values).F;
-            if (std::isfinite(f))
-                return f;
-        }
-        return ComputeCircuit(space_.circuit, values).F;
+        return Formulas(space_.circuit, space_.At(index), space_.plain).F;
     }
 
     // The least score any choice in the box can have. The frequency of every circuit falls
@@ -769,23 +769,18 @@ private:
     }
 
     // R1, R2, C1 and C2 free with a Q target: for each pair of resistors only the capacitor
-    // pairs whose fo and Q can lie within the score to beat are scored. With x = ln C1 and
-    // y = ln C2, fo = K / sqrt(C1 C2) puts x + y in a band, and 1/Q = (α √w + β/√w)/N with
-    // w = C2/C1 (LadderShape) puts y - x in one band or two (Q's target band is the part of a
-    // convex curve under one level and above another). The values of C1 that can pair with
-    // some C2 lie in a band of x, each C1's partners in a band of y: found by binary search in
-    // the sorted logarithms, so a pair of resistors costs a few searches where nothing fits.
-    // Exact: a pair outside the bands has an fo or Q error beyond the score to beat, hence a
-    // score beyond it.
+    // pairs whose fo and Q can lie within the score to beat are scored. fo = K / sqrt(C1 C2)
+    // puts the product C1 C2 in a band, and 1/Q = (α √w + β/√w)/N with w = C2/C1 (LadderShape)
+    // puts w in one band or two (Q's target band is the part of a convex curve in √w under one
+    // level and above another). The values of C1 that can pair with some C2 (C1² = product / w)
+    // lie in a band, and each C1's partners in another: found by binary search in the sorted
+    // values, so a pair of resistors costs a few searches where nothing fits. Exact: a pair
+    // outside the bands has an fo or Q error beyond the score to beat, hence a score beyond it.
     void BandedSearch()
     {
         const std::vector<double>&r1s = space_.values[0], &r2s = space_.values[1];
-        const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
-        std::vector<double> x(c1s.size()), y(c2s.size());
-        std::transform(c1s.begin(), c1s.end(), x.begin(), [](double c) { return std::log(c); });
-        std::transform(c2s.begin(), c2s.end(), y.begin(), [](double c) { return std::log(c); });
         const double R3 = Get(space_.base, Field::R3);
-        Seed(x, y);
+        Seed();
 
         Index index{};
         for (index[0] = 0; index[0] < int(r1s.size()); ++index[0]) {
@@ -793,10 +788,9 @@ private:
                 Tick(false);
                 const LadderShape shape = ShapeOf(space_.circuit, r1s[index[0]], r2s[index[1]], R3);
                 const double reach = Reach();
-                // fo within the reach: x + y = 2 ln(K / fo) between these.
-                const double sumLo = 2.0 * (std::log(shape.k) - std::log(frequency_ * (1.0 + reach)));
-                const double sumHi =
-                    reach < 1.0 ? 2.0 * (std::log(shape.k) - std::log(frequency_ * (1.0 - reach))) : Infinity;
+                // fo within the reach: C1 C2 = (K / fo)² between these.
+                const double kLo = shape.k / (frequency_ * (1.0 + reach));
+                const double kHi = reach < 1.0 ? shape.k / (frequency_ * (1.0 - reach)) : Infinity;
                 // Q within the reach: g(u) = α u + β/u (u = √w) between these levels; g's least is
                 // 2 √(αβ) at the peak.
                 const double levelLo = shape.n / (q_ * (1.0 + reach));
@@ -804,42 +798,43 @@ private:
                 const double least = 2.0 * std::sqrt(shape.alpha * shape.beta);
                 if (levelHi < least)
                     continue;  // Q stays below the band whatever the capacitors
-                // g(u) = level at u = (level ± √(level² - 4αβ)) / (2α); the smaller root written
-                // as 2β / (level + √…) so it keeps its digits. As ln w = 2 ln u.
+                // g(u) = level at u = (level ± √(level² - 4αβ)) / (2α), the smaller root written
+                // as 2β / (level + √…) so it keeps its digits; as w = u².
                 const auto roots = [&](double level) {
                     const double root = std::sqrt(std::max(level * level - 4.0 * shape.alpha * shape.beta, 0.0));
-                    return std::pair{2.0 * std::log(2.0 * shape.beta / (level + root)),
-                                     2.0 * std::log((level + root) / (2.0 * shape.alpha))};
+                    const double small = 2.0 * shape.beta / (level + root), large = (level + root) / (2.0 * shape.alpha);
+                    return std::pair{small * small, large * large};
                 };
-                const auto [outerLo, outerHi] =
-                    std::isfinite(levelHi) ? roots(levelHi) : std::pair{-Infinity, Infinity};
+                const auto [outerLo, outerHi] = std::isfinite(levelHi) ? roots(levelHi) : std::pair{0.0, Infinity};
                 if (levelLo > least) {  // Q too high around the peak: two bands
                     const auto [innerLo, innerHi] = roots(levelLo);
-                    Pairs(index, x, y, sumLo, sumHi, outerLo, innerLo);
-                    Pairs(index, x, y, sumLo, sumHi, innerHi, outerHi);
+                    Pairs(index, kLo * kLo, kHi * kHi, outerLo, innerLo);
+                    Pairs(index, kLo * kLo, kHi * kHi, innerHi, outerHi);
                 } else {
-                    Pairs(index, x, y, sumLo, sumHi, outerLo, outerHi);
+                    Pairs(index, kLo * kLo, kHi * kHi, outerLo, outerHi);
                 }
             }
         }
     }
 
-    // Every capacitor pair with x + y in [sumLo, sumHi] and y - x in [differenceLo,
-    // differenceHi], each bound widened by the rounding of the logarithms.
-    void Pairs(Index& index, const std::vector<double>& x, const std::vector<double>& y, double sumLo, double sumHi,
-               double differenceLo, double differenceHi)
+    // Every capacitor pair with C1 C2 in [productLo, productHi] and C2/C1 in [ratioLo,
+    // ratioHi], each bound widened by far more than the rounding of the bands.
+    void Pairs(Index& index, double productLo, double productHi, double ratioLo, double ratioHi)
     {
-        sumLo -= LogSlack, differenceLo -= LogSlack;
-        sumHi += LogSlack, differenceHi += LogSlack;
-        if (!(sumLo <= sumHi && differenceLo <= differenceHi))
+        constexpr double Below = 1.0 - BandWidening, Above = 1.0 + BandWidening;
+        productLo *= Below, ratioLo *= Below;
+        productHi *= Above, ratioHi *= Above;
+        if (!(productLo <= productHi && ratioLo <= ratioHi))
             return;
-        const double xHi = (sumHi - differenceLo) / 2.0;
-        for (auto i = std::lower_bound(x.begin(), x.end(), (sumLo - differenceHi) / 2.0); i != x.end() && *i <= xHi;
-             ++i) {
-            const double yLo = std::max(sumLo - *i, differenceLo + *i), yHi = std::min(sumHi - *i, differenceHi + *i);
-            index[2] = static_cast<int>(i - x.begin());
-            for (auto j = std::lower_bound(y.begin(), y.end(), yLo); j != y.end() && *j <= yHi; ++j) {
-                index[3] = static_cast<int>(j - y.begin());
+        const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
+        const double c1Hi = std::sqrt(productHi / ratioLo) * Above;
+        for (auto i = std::lower_bound(c1s.begin(), c1s.end(), std::sqrt(productLo / ratioHi) * Below);
+             i != c1s.end() && *i <= c1Hi; ++i) {
+            const double c2Lo = std::max(productLo / *i, ratioLo * *i) * Below;
+            const double c2Hi = std::min(productHi / *i, ratioHi * *i) * Above;
+            index[2] = static_cast<int>(i - c1s.begin());
+            for (auto j = std::lower_bound(c2s.begin(), c2s.end(), c2Lo); j != c2s.end() && *j <= c2Hi; ++j) {
+                index[3] = static_cast<int>(j - c2s.begin());
                 Try(index);
             }
         }
@@ -847,27 +842,27 @@ private:
 
     // A few candidates to start with, so that the score to beat is low from the first pair of
     // resistors on: for a grid of resistor pairs, the capacitors beside those that meet fo and
-    // Q exactly (x + y = 2 ln(K/fo), and the roots of g(u) = N/q).
-    void Seed(const std::vector<double>& x, const std::vector<double>& y)
+    // Q exactly (C1 C2 = (K/fo)², and C2/C1 = u² at the roots of g(u) = N/q).
+    void Seed()
     {
         constexpr int Grid = 48;
+        const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
         const int n1 = int(space_.values[0].size()), n2 = int(space_.values[1].size());
         const double R3 = Get(space_.base, Field::R3);
         Index index{};
         for (index[0] = 0; index[0] < n1; index[0] += std::max(1, n1 / Grid)) {
             for (index[1] = 0; index[1] < n2; index[1] += std::max(1, n2 / Grid)) {
                 const LadderShape shape = ShapeOf(space_.circuit, space_.values[0][index[0]], space_.values[1][index[1]], R3);
-                const double level = shape.n / q_, sum = 2.0 * std::log(shape.k / frequency_);
+                const double level = shape.n / q_, product = shape.k / frequency_;  // √(C1 C2)
                 const double discriminant = level * level - 4.0 * shape.alpha * shape.beta;
                 if (!(discriminant >= 0.0))
                     continue;
                 for (const double u : {(level - std::sqrt(discriminant)) / (2.0 * shape.alpha),
                                        (level + std::sqrt(discriminant)) / (2.0 * shape.alpha)}) {
-                    const double difference = 2.0 * std::log(u);
-                    const auto i = std::lower_bound(x.begin(), x.end(), (sum - difference) / 2.0) - x.begin();
-                    const auto j = std::lower_bound(y.begin(), y.end(), (sum + difference) / 2.0) - y.begin();
-                    for (auto a = std::max<std::ptrdiff_t>(i - 1, 0); a <= i && a < std::ssize(x); ++a)
-                        for (auto b = std::max<std::ptrdiff_t>(j - 1, 0); b <= j && b < std::ssize(y); ++b) {
+                    const auto i = std::lower_bound(c1s.begin(), c1s.end(), product / u) - c1s.begin();
+                    const auto j = std::lower_bound(c2s.begin(), c2s.end(), product * u) - c2s.begin();
+                    for (auto a = std::max<std::ptrdiff_t>(i - 1, 0); a <= i && a < std::ssize(c1s); ++a)
+                        for (auto b = std::max<std::ptrdiff_t>(j - 1, 0); b <= j && b < std::ssize(c2s); ++b) {
                             index[2] = static_cast<int>(a);
                             index[3] = static_cast<int>(b);
                             Try(index);
@@ -881,7 +876,6 @@ private:
     double frequency_, q_, gain_;
     Targets targets_;
     bool twinT_;
-    bool plain_;  // every part within PlainRange: the plain formulas stand (see Evaluate)
     ESeries resistorSeries_, capacitorSeries_;
     mutable std::map<std::pair<long long, long long>, double> notchRatio_;
     Ranking best_;
@@ -933,7 +927,7 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
     const auto q = [&](CircuitValues v, double c1, double c2) {
         v[static_cast<int>(Field::C1)] = c1;
         v[static_cast<int>(Field::C2)] = c2;
-        return ComputeCircuit(space.circuit, v).Q;
+        return Formulas(space.circuit, v, space.plain).Q;
     };
     const auto peakOf = [&](const CircuitValues& v) {
         return ShapeOf(space.circuit, Get(v, Field::R1), Get(v, Field::R2), Get(v, Field::R3));
