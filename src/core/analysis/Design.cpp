@@ -890,8 +890,9 @@ private:
 // found so far, every C1 with the two C2 beside w* C1 (for a C1 the highest Q lies at one of
 // them). The choice with the highest peak goes first, so the bound cuts nearly all others.
 // Memory stays with the series' values. Stops (DesignCancelled) when `cancel` is set: with wide
-// windows of a fine series it takes a while.
-QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nullptr)
+// windows of a fine series it takes a while. Given `within`, it returns as soon as the range
+// is known to hold that Q: the range so far, not the whole.
+QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nullptr, double within = NaN)
 {
     std::vector<int> resistorDims;
     int c1Dim = -1, c2Dim = -1;
@@ -911,17 +912,18 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
         if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
             throw DesignCancelled();
     };
-    // Every choice of the resistors, in turn.
+    // Every choice of the resistors, in turn, until `visit` says stop; whether it ran through.
     const auto forEachResistorChoice = [&](const auto& visit) {
         Index index{};
         while (true) {
             checkCancel();
-            visit(index);
+            if (!visit(index))
+                return false;
             std::size_t k = 0;
             while (k < resistorDims.size() && ++index[resistorDims[k]] == int(space.values[resistorDims[k]].size()))
                 index[resistorDims[k++]] = 0;
             if (k == resistorDims.size())
-                return;
+                return true;
         }
     };
     const auto q = [&](CircuitValues v, double c1, double c2) {
@@ -936,15 +938,6 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
     QRange range{Infinity, -Infinity};
     Index top{};
     double topPeak = -Infinity;
-    forEachResistorChoice([&](const Index& resistors) {
-        const CircuitValues v = space.At(resistors);
-        range.min = std::min({range.min, q(v, c1s.back(), c2s.front()), q(v, c1s.front(), c2s.back())});
-        const double peak = peakOf(v).PeakQ();
-        if (peak > topPeak) {
-            topPeak = peak;
-            top = resistors;
-        }
-    });
     const auto highest = [&](const Index& resistors) {
         const CircuitValues v = space.At(resistors);
         const double ratio = peakOf(v).PeakRatio();
@@ -960,11 +953,26 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
                 range.max = std::max(range.max, q(v, c1, c2s[j - 1]));
         }
     };
-    highest(top);
     // The peak is computed in another operation order than Q: a margin far above its rounding.
+    const bool whole = forEachResistorChoice([&](const Index& resistors) {
+        const CircuitValues v = space.At(resistors);
+        range.min = std::min({range.min, q(v, c1s.back(), c2s.front()), q(v, c1s.front(), c2s.back())});
+        const double peak = peakOf(v).PeakQ();
+        if (peak > topPeak) {
+            topPeak = peak;
+            top = resistors;
+        }
+        if (range.max < within && peak * (1.0 + BoundMargin) >= within)
+            highest(resistors);
+        return !(range.min <= within && within <= range.max);
+    });
+    if (!whole)
+        return range;
+    highest(top);
     forEachResistorChoice([&](const Index& resistors) {
         if (resistors != top && peakOf(space.At(resistors)).PeakQ() * (1.0 + BoundMargin) >= range.max)
             highest(resistors);
+        return true;
     });
     return range;
 }
@@ -1230,7 +1238,7 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
     const CircuitInfo& info = CircuitOf(request.circuit);
 
     if (!std::isnan(request.q) && !free.empty()) {
-        const QRange reach = ExactQRange(space, request.cancel);
+        const QRange reach = ExactQRange(space, request.cancel, request.q);
         if (request.q < reach.min || request.q > reach.max)
             throw QOutOfReach("Q = " + Number(request.q) + " is out of reach of a passive " +
                                   std::string(info.commandName) + ": with " + WindowsText(request, free) +
