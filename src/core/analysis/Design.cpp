@@ -311,14 +311,14 @@ LadderShape ShapeOf(Circuit circuit, double R1, double R2, double R3)
     const double root = std::sqrt(R1 / R2p);
     LadderShape shape{root + 1.0 / root, root, 1.0, 0.0};
     if (lowPass && !std::isnan(R3)) {
-        shape.beta += std::sqrt(R1 * R2) / R3;
+        shape.beta += (root * R2) / R3;  // sqrt(R1 R2) / R3
         shape.n = std::sqrt(1.0 + (R1 + R2) / R3);
     }
     if (circuit == Circuit::BandPass2Alt) {
         shape.alpha = 1.0 / root;
         shape.beta = root + 1.0 / root;
     }
-    shape.k = shape.n / (TwoPi * std::sqrt(R1 * R2p));
+    shape.k = shape.n / (TwoPi * (root * R2p));  // root R2' = sqrt(R1 R2')
     return shape;
 }
 
@@ -935,45 +935,79 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
         return ShapeOf(space.circuit, Get(v, Field::R1), Get(v, Field::R2), Get(v, Field::R3));
     };
 
+    // Q in closed form (LadderShape), another operation order than the formulas': it only
+    // decides which choices the formulas must see, with a margin far above its rounding.
+    const auto shapeQ = [](const LadderShape& shape, double u) { return shape.n / (shape.alpha * u + shape.beta / u); };
+    constexpr double Above = 1.0 + BoundMargin, Below = 1.0 - BoundMargin;
+    const double uLow = std::sqrt(c2s.front() / c1s.back()), uHigh = std::sqrt(c2s.back() / c1s.front());
+
     QRange range{Infinity, -Infinity};
-    Index top{};
-    double topPeak = -Infinity;
-    const auto highest = [&](const Index& resistors) {
-        const CircuitValues v = space.At(resistors);
-        const double ratio = peakOf(v).PeakRatio();
+    const auto lowest = [&](const CircuitValues& v, const LadderShape& shape) {
+        if (shapeQ(shape, uLow) * Below <= range.min)
+            range.min = std::min(range.min, q(v, c1s.back(), c2s.front()));
+        if (shapeQ(shape, uHigh) * Below <= range.min)
+            range.min = std::min(range.min, q(v, c1s.front(), c2s.back()));
+    };
+    // The highest Q of one choice of the resistors; done early once it reaches `within`.
+    const auto highest = [&](const CircuitValues& v, const LadderShape& shape) {
+        const double ratio = shape.PeakRatio();
         std::size_t j = 0;
         for (const double c1 : c1s) {
             checkCancel();
             const double wanted = ratio * c1;  // rises with C1: the C2 beside it only move up
             while (j < c2s.size() && c2s[j] < wanted)
                 ++j;
-            if (j < c2s.size())
-                range.max = std::max(range.max, q(v, c1, c2s[j]));
-            if (j > 0)
-                range.max = std::max(range.max, q(v, c1, c2s[j - 1]));
+            for (std::size_t k = j > 0 ? j - 1 : j; k <= j && k < c2s.size(); ++k)
+                if (shapeQ(shape, std::sqrt(c2s[k] / c1)) * Above >= range.max)
+                    range.max = std::max(range.max, q(v, c1, c2s[k]));
+            if (range.max >= within)
+                return;
         }
     };
-    // The peak is computed in another operation order than Q: a margin far above its rounding.
+
+    // The choices whose peak comes near the highest peak so far: the highest Q lies at one of
+    // them unless it falls short of that peak by more than `Near` (coarse series), or there
+    // are too many to keep; then a second pass looks at every choice whose peak tops it.
+    constexpr double Near = 1e-4;
+    constexpr std::size_t MostContenders = 4096;
+    std::vector<std::pair<double, Index>> contenders;
+    bool overflow = false;
+    double topPeak = -Infinity;
     const bool whole = forEachResistorChoice([&](const Index& resistors) {
         const CircuitValues v = space.At(resistors);
-        range.min = std::min({range.min, q(v, c1s.back(), c2s.front()), q(v, c1s.front(), c2s.back())});
-        const double peak = peakOf(v).PeakQ();
-        if (peak > topPeak) {
-            topPeak = peak;
-            top = resistors;
+        const LadderShape shape = peakOf(v);
+        lowest(v, shape);
+        const double peak = shape.PeakQ();
+        if (peak >= topPeak * (1.0 - Near)) {
+            if (peak > topPeak) {
+                topPeak = peak;
+                std::erase_if(contenders, [&](const auto& c) { return c.first < topPeak * (1.0 - Near); });
+            }
+            if (contenders.size() < MostContenders)
+                contenders.emplace_back(peak, resistors);
+            else
+                overflow = true;
         }
-        if (range.max < within && peak * (1.0 + BoundMargin) >= within)
-            highest(resistors);
+        if (range.max < within && peak * Above >= within)
+            highest(v, shape);
         return !(range.min <= within && within <= range.max);
     });
     if (!whole)
         return range;
-    highest(top);
-    forEachResistorChoice([&](const Index& resistors) {
-        if (resistors != top && peakOf(space.At(resistors)).PeakQ() * (1.0 + BoundMargin) >= range.max)
-            highest(resistors);
-        return true;
-    });
+    std::sort(contenders.begin(), contenders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [peak, resistors] : contenders)
+        if (peak * Above >= range.max) {
+            const CircuitValues v = space.At(resistors);
+            highest(v, peakOf(v));
+        }
+    if (overflow || range.max < topPeak * (1.0 - Near) * Above)
+        forEachResistorChoice([&](const Index& resistors) {
+            const CircuitValues v = space.At(resistors);
+            const LadderShape shape = peakOf(v);
+            if (shape.PeakQ() * Above >= range.max)
+                highest(v, shape);
+            return true;
+        });
     return range;
 }
 
