@@ -298,10 +298,14 @@ CircuitResult Formulas(Circuit circuit, const CircuitValues& values, bool plain)
 // sqrt(αβ)) and falls on either side symmetrically in ln w. These are other operation orders
 // than the formulas': good for bounds, never for scores.
 struct LadderShape {
-    double alpha, beta, n, k;
+    double alpha, beta, n;
+    double root, r2p;  // sqrt(u), R2'
 
     double PeakRatio() const { return beta / alpha; }
-    double PeakQ() const { return n / (2.0 * std::sqrt(alpha * beta)); }
+    double PeakQSquared() const { return (n * n) / (4.0 * (alpha * beta)); }
+    double K() const { return n / (TwoPi * (root * r2p)); }  // root R2' = sqrt(R1 R2')
+    // Q at √w = v, given 1/v too.
+    double QAt(double v, double inverse) const { return n / (alpha * v + beta * inverse); }
 };
 
 LadderShape ShapeOf(Circuit circuit, double R1, double R2, double R3)
@@ -309,7 +313,7 @@ LadderShape ShapeOf(Circuit circuit, double R1, double R2, double R3)
     const bool lowPass = circuit == Circuit::LowPass2;
     const double R2p = std::isnan(R3) || lowPass ? R2 : (R2 * R3) / (R2 + R3);
     const double root = std::sqrt(R1 / R2p);
-    LadderShape shape{root + 1.0 / root, root, 1.0, 0.0};
+    LadderShape shape{root + 1.0 / root, root, 1.0, root, R2p};
     if (lowPass && !std::isnan(R3)) {
         shape.beta += (root * R2) / R3;  // sqrt(R1 R2) / R3
         shape.n = std::sqrt(1.0 + (R1 + R2) / R3);
@@ -318,7 +322,6 @@ LadderShape ShapeOf(Circuit circuit, double R1, double R2, double R3)
         shape.alpha = 1.0 / root;
         shape.beta = root + 1.0 / root;
     }
-    shape.k = shape.n / (TwoPi * (root * R2p));  // root R2' = sqrt(R1 R2')
     return shape;
 }
 
@@ -789,8 +792,8 @@ private:
                 const LadderShape shape = ShapeOf(space_.circuit, r1s[index[0]], r2s[index[1]], R3);
                 const double reach = Reach();
                 // fo within the reach: C1 C2 = (K / fo)² between these.
-                const double kLo = shape.k / (frequency_ * (1.0 + reach));
-                const double kHi = reach < 1.0 ? shape.k / (frequency_ * (1.0 - reach)) : Infinity;
+                const double k = shape.K(), kLo = k / (frequency_ * (1.0 + reach));
+                const double kHi = reach < 1.0 ? k / (frequency_ * (1.0 - reach)) : Infinity;
                 // Q within the reach: g(u) = α u + β/u (u = √w) between these levels; g's least is
                 // 2 √(αβ) at the peak.
                 const double levelLo = shape.n / (q_ * (1.0 + reach));
@@ -853,7 +856,7 @@ private:
         for (index[0] = 0; index[0] < n1; index[0] += std::max(1, n1 / Grid)) {
             for (index[1] = 0; index[1] < n2; index[1] += std::max(1, n2 / Grid)) {
                 const LadderShape shape = ShapeOf(space_.circuit, space_.values[0][index[0]], space_.values[1][index[1]], R3);
-                const double level = shape.n / q_, product = shape.k / frequency_;  // √(C1 C2)
+                const double level = shape.n / q_, product = shape.K() / frequency_;  // √(C1 C2)
                 const double discriminant = level * level - 4.0 * shape.alpha * shape.beta;
                 if (!(discriminant >= 0.0))
                     continue;
@@ -937,15 +940,14 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
 
     // Q in closed form (LadderShape), another operation order than the formulas': it only
     // decides which choices the formulas must see, with a margin far above its rounding.
-    const auto shapeQ = [](const LadderShape& shape, double u) { return shape.n / (shape.alpha * u + shape.beta / u); };
     constexpr double Above = 1.0 + BoundMargin, Below = 1.0 - BoundMargin;
     const double uLow = std::sqrt(c2s.front() / c1s.back()), uHigh = std::sqrt(c2s.back() / c1s.front());
 
     QRange range{Infinity, -Infinity};
     const auto lowest = [&](const CircuitValues& v, const LadderShape& shape) {
-        if (shapeQ(shape, uLow) * Below <= range.min)
+        if (shape.QAt(uLow, 1.0 / uLow) * Below <= range.min)
             range.min = std::min(range.min, q(v, c1s.back(), c2s.front()));
-        if (shapeQ(shape, uHigh) * Below <= range.min)
+        if (shape.QAt(uHigh, 1.0 / uHigh) * Below <= range.min)
             range.min = std::min(range.min, q(v, c1s.front(), c2s.back()));
     };
     // The highest Q of one choice of the resistors; done early once it reaches `within`.
@@ -957,9 +959,11 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
             const double wanted = ratio * c1;  // rises with C1: the C2 beside it only move up
             while (j < c2s.size() && c2s[j] < wanted)
                 ++j;
-            for (std::size_t k = j > 0 ? j - 1 : j; k <= j && k < c2s.size(); ++k)
-                if (shapeQ(shape, std::sqrt(c2s[k] / c1)) * Above >= range.max)
+            for (std::size_t k = j > 0 ? j - 1 : j; k <= j && k < c2s.size(); ++k) {
+                const double u = std::sqrt(c2s[k] / c1);
+                if (shape.QAt(u, 1.0 / u) * Above >= range.max)
                     range.max = std::max(range.max, q(v, c1, c2s[k]));
+            }
             if (range.max >= within)
                 return;
         }
@@ -968,16 +972,18 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
     // The choices whose peak comes near the highest peak so far: the highest Q lies at one of
     // them unless it falls short of that peak by more than `Near` (coarse series), or there
     // are too many to keep; then a second pass looks at every choice whose peak tops it.
+    // Peaks are compared squared.
     constexpr double Near = 1e-4;
     constexpr std::size_t MostContenders = 4096;
     std::vector<std::pair<double, Index>> contenders;
     bool overflow = false;
     double topPeak = -Infinity;
+    const double withinSquared = within * within;
     const bool whole = forEachResistorChoice([&](const Index& resistors) {
         const CircuitValues v = space.At(resistors);
         const LadderShape shape = peakOf(v);
         lowest(v, shape);
-        const double peak = shape.PeakQ();
+        const double peak = shape.PeakQSquared();
         if (peak >= topPeak * (1.0 - Near)) {
             if (peak > topPeak) {
                 topPeak = peak;
@@ -988,23 +994,24 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
             else
                 overflow = true;
         }
-        if (range.max < within && peak * Above >= within)
+        if (range.max < within && peak * (Above * Above) >= withinSquared)
             highest(v, shape);
         return !(range.min <= within && within <= range.max);
     });
     if (!whole)
         return range;
     std::sort(contenders.begin(), contenders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto squared = [](double q) { return q > 0.0 ? q * q : 0.0; };  // none yet: -∞
     for (const auto& [peak, resistors] : contenders)
-        if (peak * Above >= range.max) {
+        if (peak * (Above * Above) >= squared(range.max)) {
             const CircuitValues v = space.At(resistors);
             highest(v, peakOf(v));
         }
-    if (overflow || range.max < topPeak * (1.0 - Near) * Above)
+    if (overflow || squared(range.max) < topPeak * (1.0 - Near) * (Above * Above))
         forEachResistorChoice([&](const Index& resistors) {
             const CircuitValues v = space.At(resistors);
             const LadderShape shape = peakOf(v);
-            if (shape.PeakQ() * Above >= range.max)
+            if (shape.PeakQSquared() * (Above * Above) >= squared(range.max))
                 highest(v, shape);
             return true;
         });
