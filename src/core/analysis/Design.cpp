@@ -848,7 +848,7 @@ private:
     // Q exactly (C1 C2 = (K/fo)², and C2/C1 = u² at the roots of g(u) = N/q).
     void Seed()
     {
-        constexpr int Grid = 48;
+        constexpr int Grid = 6;
         const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
         const int n1 = int(space_.values[0].size()), n2 = int(space_.values[1].size());
         const double R3 = Get(space_.base, Field::R3);
