@@ -7,6 +7,7 @@
 #include <functional>
 #include <tuple>
 #include <map>
+#include <span>
 
 #include "Format.h"
 #include "Network.h"
@@ -699,60 +700,91 @@ private:
     // Without a Q target, four free parts leave a three-dimensional set of near misses that no
     // bound can cut (for every R1, R2, C1 some C2 comes close), so boxes would visit ~n³
     // choices. But the capacitors enter fo only through their product (w² has C1 C2 as a
-    // factor of its denominator in all four ladders), and fo falls as the product grows. So
-    // the pairs of capacitors are sorted by product once, and for each pair of resistors the
-    // walk of Walk runs along that order: the same argument makes it exact, with the product
-    // in place of the one part.
+    // factor of its denominator in all four ladders: fo = K / sqrt(C1 C2), LadderShape), so for
+    // each pair of resistors only the capacitor pairs whose product lies in the band the score
+    // to beat leaves can place. Both capacitors come from one window of one series, each value
+    // M 10^X with M from the series' decade table: the products are M1 M2 10^(X1 + X2), so the
+    // pairs of the band are the pairs of the decade table whose M1 M2 lies in the band scaled
+    // by 10^-(X1 + X2), each with the splits of X1 + X2 that stay in the window. The table of
+    // the decade's products, sorted once, is the only memory beyond the values (the series'
+    // size squared, not the window's). Exact for the same reason as the banded search.
     void PairedSearch()
     {
-        struct Pair {
-            double product;
-            int c1, c2;
+        const std::vector<double>& cs = space_.values[2];  // C1 and C2: the same window
+        const std::span<const int> decade = ESeriesDecade(capacitorSeries_);
+        const int n = static_cast<int>(cs.size()), d = static_cast<int>(decade.size());
+        // Value i is decade[(first + i) % d] 10^(power + (first + i) / d).
+        int first = 0, power = 0;
+        for (int m = 0; m < d; ++m) {
+            const double exponent = std::log10(cs[0] / decade[m]);
+            if (std::abs(exponent - std::nearbyint(exponent)) < 1e-9) {
+                first = m;
+                power = static_cast<int>(std::nearbyint(exponent));
+                break;
+            }
+        }
+        struct Product {
+            double m;  // an integer, exact
+            std::uint16_t a, b;
         };
-        const std::vector<double>& c1s = space_.values[2];
-        const std::vector<double>& c2s = space_.values[3];
-        std::vector<Pair> pairs;
-        pairs.reserve(c1s.size() * c2s.size());
-        for (int i = 0; i < int(c1s.size()); ++i)
-            for (int j = 0; j < int(c2s.size()); ++j)
-                pairs.push_back({c1s[i] * c2s[j], i, j});
-        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.product < b.product; });
+        std::vector<Product> products;
+        products.reserve(std::size_t(d) * std::size_t(d));
+        for (int x = 0; x < d; ++x)
+            for (int y = 0; y < d; ++y)
+                products.push_back({double(decade[x]) * double(decade[y]), std::uint16_t(x), std::uint16_t(y)});
+        std::sort(products.begin(), products.end(), [](const Product& p, const Product& q) { return p.m < q.m; });
+        const double least = products.front().m, most = products.back().m;
 
-        Index index{};
-        const auto choose = [&](int p) {
-            index[2] = pairs[p].c1;
-            index[3] = pairs[p].c2;
+        const double R3 = Get(space_.base, Field::R3);
+        const auto kOf = [&](const Index& index) {
+            return ShapeOf(space_.circuit, space_.values[0][index[0]], space_.values[1][index[1]], R3).K();
         };
-        const int count = static_cast<int>(pairs.size());
-        for (index[0] = 0; index[0] < int(space_.values[0].size()); ++index[0]) {
-            for (index[1] = 0; index[1] < int(space_.values[1].size()); ++index[1]) {
-                // fo ∝ product^(-1/2): the product that meets the target, from the middle pair.
-                choose(count / 2);
-                const double ratio = FrequencyAt(index) / frequency_;
-                const double wanted = pairs[count / 2].product * ratio * ratio;
-                int crossing = static_cast<int>(
-                    std::lower_bound(pairs.begin(), pairs.end(), wanted,
-                                     [](const Pair& a, double w) { return a.product < w; }) -
-                    pairs.begin());
-                // The estimate is off by rounding at most: settle on the computed crossing.
-                const auto frequencyAtPair = [&](int p) {
-                    choose(p);
-                    return FrequencyAt(index);
-                };
-                while (crossing > 0 && frequencyAtPair(crossing - 1) <= frequency_)
-                    --crossing;
-                while (crossing < count && frequencyAtPair(crossing) > frequency_)
-                    ++crossing;
-                for (int p = crossing - 1; p >= 0; --p) {
-                    choose(p);
-                    if (!OfferWithinReach(index))
-                        break;
+        // Every pair whose product lies in [lo, hi] (already widened).
+        Index index{};
+        const auto pairsWithin = [&](double lo, double hi) {
+            if (!std::isfinite(hi) || lo <= 0.0) {  // no score to beat yet: every pair
+                for (index[2] = 0; index[2] < n; ++index[2])
+                    for (index[3] = 0; index[3] < n; ++index[3])
+                        Try(index);
+                return;
+            }
+            const int lowest = static_cast<int>(std::floor(std::log10(lo / most))) - 1;
+            const int highest = static_cast<int>(std::ceil(std::log10(hi / least))) + 1;
+            for (int sum = lowest; sum <= highest; ++sum) {  // X1 + X2
+                const double scale = std::pow(10.0, sum);
+                const double mLo = lo / scale * (1.0 - 1e-9), mHi = hi / scale * (1.0 + 1e-9);
+                for (auto p = std::lower_bound(products.begin(), products.end(), mLo,
+                                               [](const Product& q, double m) { return q.m < m; });
+                     p != products.end() && p->m <= mHi; ++p) {
+                    // Value i has X = power + (first + i) / d for mantissa a = (first + i) % d.
+                    for (int x1 = power; x1 <= power + (first + n) / d; ++x1) {
+                        const int i = p->a + d * (x1 - power) - first, j = p->b + d * (sum - x1 - power) - first;
+                        if (i < 0 || i >= n || j < 0 || j >= n || !(cs[i] * cs[j] >= lo && cs[i] * cs[j] <= hi))
+                            continue;
+                        index[2] = i;
+                        index[3] = j;
+                        Try(index);
+                    }
                 }
-                for (int p = crossing; p < count; ++p) {
-                    choose(p);
-                    if (!OfferWithinReach(index))
-                        break;
-                }
+            }
+        };
+
+        // Seeds, so that the score to beat is low from the first pair of resistors on: for a
+        // grid of resistor pairs, the pairs of the band a thousandth wide around the target.
+        constexpr int Grid = 6;
+        const int n0 = int(space_.values[0].size()), n1 = int(space_.values[1].size());
+        for (index[0] = 0; index[0] < n0; index[0] += std::max(1, n0 / Grid))
+            for (index[1] = 0; index[1] < n1; index[1] += std::max(1, n1 / Grid)) {
+                const double product = kOf(index) / frequency_;
+                pairsWithin(product * product * (1.0 - 1e-3), product * product * (1.0 + 1e-3));
+            }
+
+        for (index[0] = 0; index[0] < n0; ++index[0]) {
+            for (index[1] = 0; index[1] < n1; ++index[1]) {
+                Tick(false);
+                const double reach = Reach(), k = kOf(index);
+                const double lo = k / (frequency_ * (1.0 + reach)), hi = reach < 1.0 ? k / (frequency_ * (1.0 - reach)) : Infinity;
+                pairsWithin(lo * lo * (1.0 - BandWidening), hi * hi * (1.0 + BandWidening));
             }
         }
     }
