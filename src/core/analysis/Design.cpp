@@ -795,7 +795,7 @@ private:
 
     // Scores the choice through the plain formulas and offers it unless it cannot place. The
     // score (and everything offered) is what the checked formulas give: no operation of the
-    // plain ones can fault on the parts this search takes (see Evaluate).
+    // plain ones can fault on the parts this search takes (see Formulas).
     void Try(const Index& index)
     {
         const Scored s = At(index);
