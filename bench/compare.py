@@ -148,6 +148,16 @@ def main():
         per = 1e3 / evaluations[arg]  # us per run -> ns per sample and point
         tolerance_rows.append((f'--tolerance {name}, 1000 samples x 428 points', f'{ours * per:.2f} ns',
                                f'closed-form loop {yard * per:.2f} ns', ours / yard, 3.0))
+    # The design search's worst cases (four free parts of E192) against the bench's own n² search,
+    # the reachable-Q check against one pass over the resistor pairs.
+    design_rows = []
+    for arg, name in ((0, '2nd-lpf fo=1234 Q=0.49'), (1, '2nd-bpf fo=1234 Q=0.49'), (2, '2nd-hpf fo=1234 Q=0.3')):
+        ours, yard = bench[f'BM_DesignSearch/{arg}'], bench[f'BM_DesignYardstick/{arg}']
+        design_rows.append((f'design {name} --series E192', f'{ours / 1e3:.1f} ms', f'n² search {yard / 1e3:.1f} ms',
+                            ours / yard, 1.5))
+    ours, yard = bench['BM_DesignSearch/3'], bench['BM_ReachableQYardstick']
+    design_rows.append(('design 2nd-hpf fo=1234 Q=0.7 --series E192 (Q out of reach)', f'{ours / 1e3:.1f} ms',
+                        f'one pass over R1, R2 {yard / 1e3:.1f} ms', ours / yard, 1.5))
     rows = [
         ('sweep, 30 sections x 428 columns', f'{sweep:.1f} us', f'numpy {numpy_us:.1f} us', sweep / numpy_us, 1.0),
         ('sweep, 30 sections x 428 columns', f'{sweep:.1f} us', f'product loop {loop:.1f} us', sweep / loop, 2.0),
@@ -167,6 +177,7 @@ def main():
         *tolerance_rows,
         ('realize a 30-section elliptic band-pass', f'{bench["BM_RealizeEllipticBandPass30"] / 1e3:.0f} ms',
          '1 s', bench['BM_RealizeEllipticBandPass30'] / 1e6, 1.0),
+        *design_rows,
         ('window start to first paint (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
          f'hello-world {startup["cpu"][1] * 1e3:.1f} ms', startup['cpu'][0] / startup['cpu'][1], 1.25),
         ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB', f'hello-world {startup["peak"][1]:.1f} MiB',
@@ -182,6 +193,11 @@ def main():
     print(f'| --elements 30 sections --phase --sweep, 1 000 000 points: peak memory | {table_peak:.1f} MiB '
           f'| the same at 2 points {table_base:.1f} MiB (the table: {table_peak - table_base:+.1f} MiB) '
           f'| - | <= 5 MiB whatever N ({verdict}) |')
+    design_peak = max(peak_mib([calc, 'design', *case.split(), '--series', 'E192'], env)
+                      for case in ('2nd-lpf fo=1234 Q=0.49', '2nd-bpf fo=1234 Q=0.49'))
+    verdict = 'met' if design_peak <= 10.0 else 'NOT met'
+    print(f'| zemplo-calc design, the E192 cases above: peak memory | {design_peak:.1f} MiB | - | - '
+          f'| <= 10 MiB ({verdict}) |')
     print()
     print(f'Also: the redraw on the null canvas {bench["BM_RedrawNull30"]:.1f} us; '
           f'wall time, zemplo-calc {calc_vs_spice["wall"][0] * 1e3:.1f} ms against ngspice '

@@ -5,11 +5,13 @@
 #include <functional>
 #include <map>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Design.h"
 #include "ESeries.h"
+#include "FpFault.h"
 #include "Network.h"
 #include "Notation.h"
 
@@ -258,6 +260,132 @@ TEST(DesignTest, SameAsEveryCombinationTried)
             if (!std::isnan(gain))
                 EXPECT_EQ(c.gainError, built.H / gain - 1.0);
         }
+    }
+}
+
+// The brute force for R1, R2, C1, C2 free in windows under a decade wide (no decade copies):
+// every combination scored, the best `top` kept in the search's order; and the lowest and
+// highest Q met on the way.
+struct Enumerated {
+    std::vector<Choice> best;
+    double lowestQ = INFINITY, highestQ = -INFINITY;
+};
+
+Enumerated EveryCombination(const DesignRequest& r)
+{
+    Enumerated e;
+    const double gain = GainTarget(r);
+    const auto before = [](const Choice& a, const Choice& b) {
+        const double ra = std::nearbyint(a.score / 1e-12), rb = std::nearbyint(b.score / 1e-12);
+        if (ra != rb)
+            return ra < rb;
+        if (std::abs(a.distance - b.distance) > 1e-9)
+            return a.distance < b.distance;
+        return std::lexicographical_compare(a.values.begin(), a.values.end(), b.values.begin(), b.values.end());
+    };
+    // The four parts' own loops: millions of combinations.
+    CircuitValues v = r.fixed;
+    const std::vector<double> rs = ESeriesValues(r.resistors), cs = ESeriesValues(r.capacitors);
+    for (const double R1 : rs)
+    for (const double R2 : rs)
+    for (const double C1 : cs)
+    for (const double C2 : cs) {
+        v[At(Field::R1)] = R1, v[At(Field::R2)] = R2, v[At(Field::C1)] = C1, v[At(Field::C2)] = C2;
+        const CircuitResult built = ComputeCircuit(r.circuit, v);
+        e.lowestQ = std::min(e.lowestQ, built.Q);
+        e.highestQ = std::max(e.highestQ, built.Q);
+        double score = std::max(std::abs(built.F / r.frequency - 1.0), std::abs(built.Q / r.q - 1.0));
+        if (!std::isnan(gain))
+            score = std::max(score, std::abs(built.H / gain - 1.0));
+        if (e.best.size() == std::size_t(r.top) && score > e.best.back().score + 1e-9)
+            continue;
+        const Choice c{score, v, Distance(r, v), 1};
+        if (e.best.size() == std::size_t(r.top) && !before(c, e.best.back()))
+            continue;
+        e.best.insert(std::upper_bound(e.best.begin(), e.best.end(), c, before), c);
+        if (e.best.size() > std::size_t(r.top))
+            e.best.pop_back();
+    }
+    return e;
+}
+
+TEST(DesignTest, SameAsEveryCombinationTriedNearTheHighestQ)
+{
+    // Q near its peak 1/(2 sqrt(1 + R1/R2)) (at C2/C1 = u/(u + 1), u = R1/R2; the same for the
+    // three ladders) is where the target band in C2/C1 splits in two and closes. E48 windows
+    // 1k … 9.76k and 1n … 9.76n reach u = 0.10246, a peak of 0.476204, where no capacitor ratio
+    // lies: the highest Q built is 0.475074. The Q up to there are designed (at fo near 16 kHz,
+    // where both ratios can be near 10), those above out of reach, the range stated being
+    // every combination's.
+    const Circuit circuits[] = {Circuit::LowPass2, Circuit::HighPass2, Circuit::BandPass2};
+    const struct {
+        double fo, q;
+        int top;
+    } targets[] = {{16.3e3, 0.45, 5}, {15e3, 0.47, 8}, {16e3, 0.475, 5}, {16.5e3, 0.4745, 12}, {16e3, 0.4751, 5},
+                   {16e3, 0.4999, 5}};
+    for (const Circuit circuit : circuits) {
+        for (const auto& t : targets) {
+            SCOPED_TRACE(::testing::Message() << CircuitOf(circuit).commandName << " fo " << t.fo << " Q " << t.q);
+            DesignRequest r = Request(circuit, t.fo, t.q, ESeries::E48, Fixed({}), t.top);
+            r.resistors = {ESeries::E48, 1e3, 9.76e3};
+            r.capacitors = {ESeries::E48, 1e-9, 9.76e-9};
+            const Enumerated expected = EveryCombination(r);
+            if (t.q > expected.highestQ) {
+                try {
+                    DesignCircuit(r);
+                    ADD_FAILURE() << "no error";
+                } catch (const QOutOfReach& e) {
+                    EXPECT_DOUBLE_EQ(e.minQ, expected.lowestQ);
+                    EXPECT_DOUBLE_EQ(e.maxQ, expected.highestQ);
+                }
+                continue;
+            }
+            const std::vector<DesignCandidate> found = DesignCircuit(r);
+            ASSERT_EQ(found.size(), expected.best.size());
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "candidate " << i << Describe(found[i].values));
+                EXPECT_TRUE(Same(found[i].values, expected.best[i].values)) << "expected" << Describe(expected.best[i].values);
+                EXPECT_EQ(found[i].score, expected.best[i].score);
+                EXPECT_EQ(found[i].copies, 1);
+            }
+        }
+    }
+}
+
+TEST(DesignTest, ThePlainFormulasGiveTheCheckedBits)
+{
+    // The search scores through the formulas in plain doubles where every part lies within
+    // 1e-60 … 1e60. There they must be the checked formulas to the bit: over random parts of
+    // every size the series take (1e-15 … 1e15), and with faults on at the corners of that
+    // range, where no operation may fault.
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const auto expectSame = [&](Circuit circuit, const CircuitValues& v) {
+        const CircuitResult checked = ComputeCircuit(circuit, v), plain = ComputeCircuitPlain(circuit, v);
+        EXPECT_TRUE(same(checked.F, plain.F) && same(checked.Q, plain.Q) && same(checked.H, plain.H) &&
+                    same(checked.Fn, plain.Fn))
+            << CircuitOf(circuit).commandName << Describe(v);
+    };
+    std::mt19937_64 random(2024);
+    std::uniform_real_distribution<double> exponent(-15.0, 15.0), k(-1.0, 1.0);
+    for (int i = 0; i < CircuitCount; ++i) {
+        const Circuit circuit = static_cast<Circuit>(i);
+        for (int n = 0; n < 20000; ++n) {
+            CircuitValues v = DesignRequest::NoValues();
+            for (const Field f : {Field::R1, Field::R2, Field::C1, Field::C2})
+                v[At(f)] = std::pow(10.0, exponent(random));
+            v[At(Field::R3)] = n % 2 ? std::pow(10.0, exponent(random)) : NoQ;  // loaded or not
+            v[At(Field::K)] = std::pow(10.0, k(random));
+            expectSame(circuit, v);
+        }
+        SetArithmeticFaults(true);
+        for (int corner = 0; corner < 64; ++corner) {
+            CircuitValues v;
+            for (int f = 0; f < 6; ++f)
+                v[f] = corner & (1 << f) ? 1e60 : 1e-60;
+            v[At(Field::K)] = 1e60;
+            EXPECT_NO_THROW(expectSame(circuit, v)) << corner;
+        }
+        SetArithmeticFaults(false);
     }
 }
 

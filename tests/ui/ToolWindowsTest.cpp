@@ -159,11 +159,11 @@ protected:
         EXPECT_FALSE(FormDesign->Searching());
     }
     // A search over E192 in wide windows (a 2次のHPF): long enough to be stopped while it runs.
+    // Seconds of search: the twin-T measured as built over eight decades of E192 each.
     void StartLongSearch()
     {
-        OpenDesignFor(3, {});
+        OpenDesignFor(6, {});
         FormDesign->EditTarget->setText(QStringLiteral("1k"));
-        FormDesign->EditQ->setText(QStringLiteral("0.45"));
         FormDesign->ComboSeriesR->setCurrentText(QStringLiteral("E192"));
         FormDesign->ComboSeriesC->setCurrentText(QStringLiteral("E192"));
         FormDesign->EditMinR->setText(QStringLiteral("1"));

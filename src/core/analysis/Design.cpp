@@ -7,6 +7,7 @@
 #include <functional>
 #include <tuple>
 #include <map>
+#include <span>
 
 #include "Format.h"
 #include "Network.h"
@@ -22,6 +23,15 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 // are computed in other operation orders than the formulas, and scores within
 // DesignScoreResolution of each other tie. Both are far below this margin.
 constexpr double BoundMargin = 1e-9;
+// The bands of the banded search are computed in yet other orders: a little more on the
+// errors they allow, and their ends widened relatively (each end is a few operations away
+// from the parts, a few units of rounding).
+constexpr double BandSlack = 1e-12;
+constexpr double BandWidening = 1e-12;
+
+// Where every part lies within this factor of 1, no operation of the formulas faults: they
+// multiply at most four parts and divide such products, far inside the double's range.
+constexpr double PlainRange = 1e60;
 
 // At most four parts are free: R1, R2, C1, C2 of the second-order circuits.
 constexpr int MaxFree = 4;
@@ -153,6 +163,10 @@ public:
         for (int i = 0; i < FieldCount; ++i)
             if (static_cast<Field>(i) != Field::K && !std::isnan(fixed[i]))
                 scalable = false;
+        const auto inRange = [](double v) { return std::isnan(v) || (v >= 1.0 / PlainRange && v <= PlainRange); };
+        plain = std::all_of(fixed.begin(), fixed.end(), inRange);
+        for (const std::vector<double>& v : values)
+            plain = plain && (v.empty() || (inRange(v.front()) && inRange(v.back())));
     }
 
     int Dimensions() const { return static_cast<int>(free.size()); }
@@ -241,6 +255,7 @@ public:
     std::vector<std::vector<double>> values;
     std::vector<int> decade;  // values per decade of each dimension's series
     bool scalable;
+    bool plain;  // every part within PlainRange: the plain formulas stand (see Formulas)
 };
 
 // The resistors the circuit's impedance level is read from: its required ones.
@@ -255,6 +270,60 @@ double Distance(Circuit circuit, const CircuitValues& values, const PartWindow& 
             resistors[count++] = Get(values, field);
     }
     return DistanceFromMiddle(window, std::span(resistors.data(), count));
+}
+
+// With `plain` (the parts within PlainRange), the circuit's formulas in plain doubles: the
+// same bits as the checked ones, as nothing faults. One check stands guard: a result that is
+// not a finite number is computed again checked, to fault as the formulas do.
+CircuitResult Formulas(Circuit circuit, const CircuitValues& values, bool plain)
+{
+    if (plain) {
+        const CircuitResult result = ComputeCircuitPlain(circuit, values);
+        if (std::isfinite(result.F + result.Q + result.H))
+            return result;
+    }
+    return ComputeCircuit(circuit, values);
+}
+
+// ---- The ladders with their resistors chosen ---------------------------------------------------
+
+// With the resistors chosen, every ladder's 1/Q is (α sqrt(w) + β / sqrt(w)) / N in the
+// capacitor ratio w = C2/C1, and its fo is K / sqrt(C1 C2); α, β, N and K depend on the
+// resistors alone (u = R1/R2', R2' = R2||R3, the load's own terms where the loaded low-pass
+// has them):
+//   low-pass      α = sqrt(u) + 1/sqrt(u), β = sqrt(u) [+ sqrt(R1 R2)/R3], N = 1 [or sqrt(1 + (R1 + R2)/R3)],
+//                 K = N / (2π sqrt(R1 R2))
+//   high-pass, band-pass   α = sqrt(u) + 1/sqrt(u), β = sqrt(u), N = 1, K = 1 / (2π sqrt(R1 R2'))
+//   second band-pass       α = 1/sqrt(u), β = sqrt(u) + 1/sqrt(u), N = 1, K as above
+// 1/Q is 2 sqrt(αβ) cosh(t/2) / N with t = ln(w / w*), w* = β/α: Q peaks at w* with N / (2
+// sqrt(αβ)) and falls on either side symmetrically in ln w. These are other operation orders
+// than the formulas': good for bounds, never for scores.
+struct LadderShape {
+    double alpha, beta, n;
+    double root, r2p;  // sqrt(u), R2'
+
+    double PeakRatio() const { return beta / alpha; }
+    double PeakQSquared() const { return (n * n) / (4.0 * (alpha * beta)); }
+    double K() const { return n / (TwoPi * (root * r2p)); }  // root R2' = sqrt(R1 R2')
+    // Q at √w = v, given 1/v too.
+    double QAt(double v, double inverse) const { return n / (alpha * v + beta * inverse); }
+};
+
+LadderShape ShapeOf(Circuit circuit, double R1, double R2, double R3)
+{
+    const bool lowPass = circuit == Circuit::LowPass2;
+    const double R2p = std::isnan(R3) || lowPass ? R2 : (R2 * R3) / (R2 + R3);
+    const double root = std::sqrt(R1 / R2p);
+    LadderShape shape{root + 1.0 / root, root, 1.0, root, R2p};
+    if (lowPass && !std::isnan(R3)) {
+        shape.beta += (root * R2) / R3;  // sqrt(R1 R2) / R3
+        shape.n = std::sqrt(1.0 + (R1 + R2) / R3);
+    }
+    if (circuit == Circuit::BandPass2Alt) {
+        shape.alpha = 1.0 / root;
+        shape.beta = root + 1.0 / root;
+    }
+    return shape;
 }
 
 // ---- Candidates and their ranking ----------------------------------------------------------
@@ -287,11 +356,11 @@ void Score(Scored& s)
     s.rank = s.score < 1e6 ? std::nearbyint(s.score / DesignScoreResolution) : Infinity;
 }
 
-Scored Evaluate(Circuit circuit, const CircuitValues& values, const Targets& t)
+Scored Evaluate(Circuit circuit, const CircuitValues& values, const Targets& t, bool plain = false)
 {
     Scored s;
     s.values = values;
-    s.built = ComputeCircuit(circuit, values);
+    s.built = Formulas(circuit, values, plain);
     s.frequencyError = s.built.F / t.frequency - 1.0;
     s.qError = RelativeError(s.built.Q, t.q);
     s.gainError = RelativeError(s.built.H, t.gain);
@@ -376,6 +445,8 @@ public:
             EveryChoice();
         else if (std::isnan(q_) && std::isnan(gain_) && IsFourPartLadder())
             PairedSearch();
+        else if (!std::isnan(q_) && IsFourPartLadder())
+            BandedSearch();
         else
             Explore(space_.Whole(), Bound(space_.Whole()));
         Publish();
@@ -438,7 +509,7 @@ private:
     Scored At(const Index& index) const
     {
         Tick(true);
-        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_);
+        return twinT_ ? AsBuilt(space_.At(index)) : Evaluate(space_.circuit, space_.At(index), targets_, space_.plain);
     }
 
     // The twin-T scored as built: its derived parts snapped to their series and its notch
@@ -447,7 +518,7 @@ private:
     // of R1 and C1 alone and is measured once for each pair of them.
     Scored AsBuilt(const CircuitValues& values) const
     {
-        Scored s = Evaluate(space_.circuit, values, targets_);
+        Scored s = Evaluate(space_.circuit, values, targets_, space_.plain);
         const double r1 = Get(values, Field::R1), c1 = Get(values, Field::C1);
         // The series are tabled within 1e-15 … 1e15, where the scaling is exact; a twin-T
         // with a part beyond (fixed so, or derived so from an extreme k) is measured where it is.
@@ -515,7 +586,10 @@ private:
         choose(0);
     }
 
-    double FrequencyAt(const Index& index) const { return ComputeCircuit(space_.circuit, space_.At(index)).F; }
+    double FrequencyAt(const Index& index) const
+    {
+        return Formulas(space_.circuit, space_.At(index), space_.plain).F;
+    }
 
     // The least score any choice in the box can have. The frequency of every circuit falls
     // as any one of its parts grows (fa = 1/(2π (R1||R2) C1); fo = 1/(2π sqrt(R1 R2' C1 C2))
@@ -626,59 +700,208 @@ private:
     // Without a Q target, four free parts leave a three-dimensional set of near misses that no
     // bound can cut (for every R1, R2, C1 some C2 comes close), so boxes would visit ~n³
     // choices. But the capacitors enter fo only through their product (w² has C1 C2 as a
-    // factor of its denominator in all four ladders), and fo falls as the product grows. So
-    // the pairs of capacitors are sorted by product once, and for each pair of resistors the
-    // walk of Walk runs along that order: the same argument makes it exact, with the product
-    // in place of the one part.
+    // factor of its denominator in all four ladders: fo = K / sqrt(C1 C2), LadderShape), so for
+    // each pair of resistors only the capacitor pairs whose product lies in the band the score
+    // to beat leaves can place. Both capacitors come from one window of one series, each value
+    // M 10^X with M from the series' decade table: the products are M1 M2 10^(X1 + X2), so the
+    // pairs of the band are the pairs of the decade table whose M1 M2 lies in the band scaled
+    // by 10^-(X1 + X2), each with the splits of X1 + X2 that stay in the window. The table of
+    // the decade's products, sorted once, is the only memory beyond the values (the series'
+    // size squared, not the window's). Exact for the same reason as the banded search.
     void PairedSearch()
     {
-        struct Pair {
-            double product;
-            int c1, c2;
+        const std::vector<double>& cs = space_.values[2];  // C1 and C2: the same window
+        const std::span<const int> decade = ESeriesDecade(capacitorSeries_);
+        const int n = static_cast<int>(cs.size()), d = static_cast<int>(decade.size());
+        // Value i is decade[(first + i) % d] 10^(power + (first + i) / d).
+        int first = 0, power = 0;
+        for (int m = 0; m < d; ++m) {
+            const double exponent = std::log10(cs[0] / decade[m]);
+            if (std::abs(exponent - std::nearbyint(exponent)) < 1e-9) {
+                first = m;
+                power = static_cast<int>(std::nearbyint(exponent));
+                break;
+            }
+        }
+        struct Product {
+            double m;  // an integer, exact
+            std::uint16_t a, b;
         };
-        const std::vector<double>& c1s = space_.values[2];
-        const std::vector<double>& c2s = space_.values[3];
-        std::vector<Pair> pairs;
-        pairs.reserve(c1s.size() * c2s.size());
-        for (int i = 0; i < int(c1s.size()); ++i)
-            for (int j = 0; j < int(c2s.size()); ++j)
-                pairs.push_back({c1s[i] * c2s[j], i, j});
-        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.product < b.product; });
+        std::vector<Product> products;
+        products.reserve(std::size_t(d) * std::size_t(d));
+        for (int x = 0; x < d; ++x)
+            for (int y = 0; y < d; ++y)
+                products.push_back({double(decade[x]) * double(decade[y]), std::uint16_t(x), std::uint16_t(y)});
+        std::sort(products.begin(), products.end(), [](const Product& p, const Product& q) { return p.m < q.m; });
+        const double least = products.front().m, most = products.back().m;
+
+        const double R3 = Get(space_.base, Field::R3);
+        const auto kOf = [&](const Index& index) {
+            return ShapeOf(space_.circuit, space_.values[0][index[0]], space_.values[1][index[1]], R3).K();
+        };
+        // Every pair whose product lies in [lo, hi] (already widened).
+        Index index{};
+        const auto pairsWithin = [&](double lo, double hi) {
+            if (!std::isfinite(hi) || lo <= 0.0) {  // no score to beat yet: every pair
+                for (index[2] = 0; index[2] < n; ++index[2])
+                    for (index[3] = 0; index[3] < n; ++index[3])
+                        Try(index);
+                return;
+            }
+            const int lowest = static_cast<int>(std::floor(std::log10(lo / most))) - 1;
+            const int highest = static_cast<int>(std::ceil(std::log10(hi / least))) + 1;
+            for (int sum = lowest; sum <= highest; ++sum) {  // X1 + X2
+                const double scale = std::pow(10.0, sum);
+                const double mLo = lo / scale * (1.0 - 1e-9), mHi = hi / scale * (1.0 + 1e-9);
+                for (auto p = std::lower_bound(products.begin(), products.end(), mLo,
+                                               [](const Product& q, double m) { return q.m < m; });
+                     p != products.end() && p->m <= mHi; ++p) {
+                    // Value i has X = power + (first + i) / d for mantissa a = (first + i) % d.
+                    for (int x1 = power; x1 <= power + (first + n) / d; ++x1) {
+                        const int i = p->a + d * (x1 - power) - first, j = p->b + d * (sum - x1 - power) - first;
+                        if (i < 0 || i >= n || j < 0 || j >= n || !(cs[i] * cs[j] >= lo && cs[i] * cs[j] <= hi))
+                            continue;
+                        index[2] = i;
+                        index[3] = j;
+                        Try(index);
+                    }
+                }
+            }
+        };
+
+        // Seeds, so that the score to beat is low from the first pair of resistors on: for a
+        // grid of resistor pairs, the pairs of the band a thousandth wide around the target.
+        constexpr int Grid = 6;
+        const int n0 = int(space_.values[0].size()), n1 = int(space_.values[1].size());
+        for (index[0] = 0; index[0] < n0; index[0] += std::max(1, n0 / Grid))
+            for (index[1] = 0; index[1] < n1; index[1] += std::max(1, n1 / Grid)) {
+                const double product = kOf(index) / frequency_;
+                pairsWithin(product * product * (1.0 - 1e-3), product * product * (1.0 + 1e-3));
+            }
+
+        for (index[0] = 0; index[0] < n0; ++index[0]) {
+            for (index[1] = 0; index[1] < n1; ++index[1]) {
+                Tick(false);
+                const double reach = Reach(), k = kOf(index);
+                const double lo = k / (frequency_ * (1.0 + reach)), hi = reach < 1.0 ? k / (frequency_ * (1.0 - reach)) : Infinity;
+                pairsWithin(lo * lo * (1.0 - BandWidening), hi * hi * (1.0 + BandWidening));
+            }
+        }
+    }
+
+    // Where the score to beat leaves a candidate: its errors of fo, Q and gain may each be at
+    // most this (the margin of CannotPlace, and a little more for the bands' own rounding).
+    double Reach() const { return best_.Threshold() + BoundMargin + BandSlack; }
+
+    // Scores the choice through the plain formulas and offers it unless it cannot place. The
+    // score (and everything offered) is what the checked formulas give: no operation of the
+    // plain ones can fault on the parts this search takes (see Formulas).
+    void Try(const Index& index)
+    {
+        const Scored s = At(index);
+        if (!CannotPlace(s.score))
+            Offer(index, s);
+    }
+
+    // R1, R2, C1 and C2 free with a Q target: for each pair of resistors only the capacitor
+    // pairs whose fo and Q can lie within the score to beat are scored. fo = K / sqrt(C1 C2)
+    // puts the product C1 C2 in a band, and 1/Q = (α √w + β/√w)/N with w = C2/C1 (LadderShape)
+    // puts w in one band or two (Q's target band is the part of a convex curve in √w under one
+    // level and above another). The values of C1 that can pair with some C2 (C1² = product / w)
+    // lie in a band, and each C1's partners in another: found by binary search in the sorted
+    // values, so a pair of resistors costs a few searches where nothing fits. Exact: a pair
+    // outside the bands has an fo or Q error beyond the score to beat, hence a score beyond it.
+    void BandedSearch()
+    {
+        const std::vector<double>&r1s = space_.values[0], &r2s = space_.values[1];
+        const double R3 = Get(space_.base, Field::R3);
+        Seed();
 
         Index index{};
-        const auto choose = [&](int p) {
-            index[2] = pairs[p].c1;
-            index[3] = pairs[p].c2;
-        };
-        const int count = static_cast<int>(pairs.size());
-        for (index[0] = 0; index[0] < int(space_.values[0].size()); ++index[0]) {
-            for (index[1] = 0; index[1] < int(space_.values[1].size()); ++index[1]) {
-                // fo ∝ product^(-1/2): the product that meets the target, from the middle pair.
-                choose(count / 2);
-                const double ratio = FrequencyAt(index) / frequency_;
-                const double wanted = pairs[count / 2].product * ratio * ratio;
-                int crossing = static_cast<int>(
-                    std::lower_bound(pairs.begin(), pairs.end(), wanted,
-                                     [](const Pair& a, double w) { return a.product < w; }) -
-                    pairs.begin());
-                // The estimate is off by rounding at most: settle on the computed crossing.
-                const auto frequencyAtPair = [&](int p) {
-                    choose(p);
-                    return FrequencyAt(index);
+        for (index[0] = 0; index[0] < int(r1s.size()); ++index[0]) {
+            for (index[1] = 0; index[1] < int(r2s.size()); ++index[1]) {
+                Tick(false);
+                const LadderShape shape = ShapeOf(space_.circuit, r1s[index[0]], r2s[index[1]], R3);
+                const double reach = Reach();
+                // fo within the reach: C1 C2 = (K / fo)² between these.
+                const double k = shape.K(), kLo = k / (frequency_ * (1.0 + reach));
+                const double kHi = reach < 1.0 ? k / (frequency_ * (1.0 - reach)) : Infinity;
+                // Q within the reach: g(u) = α u + β/u (u = √w) between these levels; g's least is
+                // 2 √(αβ) at the peak.
+                const double levelLo = shape.n / (q_ * (1.0 + reach));
+                const double levelHi = reach < 1.0 ? shape.n / (q_ * (1.0 - reach)) : Infinity;
+                const double least = 2.0 * std::sqrt(shape.alpha * shape.beta);
+                if (levelHi < least)
+                    continue;  // Q stays below the band whatever the capacitors
+                // g(u) = level at u = (level ± √(level² - 4αβ)) / (2α), the smaller root written
+                // as 2β / (level + √…) so it keeps its digits; as w = u².
+                const auto roots = [&](double level) {
+                    const double root = std::sqrt(std::max(level * level - 4.0 * shape.alpha * shape.beta, 0.0));
+                    const double small = 2.0 * shape.beta / (level + root), large = (level + root) / (2.0 * shape.alpha);
+                    return std::pair{small * small, large * large};
                 };
-                while (crossing > 0 && frequencyAtPair(crossing - 1) <= frequency_)
-                    --crossing;
-                while (crossing < count && frequencyAtPair(crossing) > frequency_)
-                    ++crossing;
-                for (int p = crossing - 1; p >= 0; --p) {
-                    choose(p);
-                    if (!OfferWithinReach(index))
-                        break;
+                const auto [outerLo, outerHi] = std::isfinite(levelHi) ? roots(levelHi) : std::pair{0.0, Infinity};
+                if (levelLo > least) {  // Q too high around the peak: two bands
+                    const auto [innerLo, innerHi] = roots(levelLo);
+                    Pairs(index, kLo * kLo, kHi * kHi, outerLo, innerLo);
+                    Pairs(index, kLo * kLo, kHi * kHi, innerHi, outerHi);
+                } else {
+                    Pairs(index, kLo * kLo, kHi * kHi, outerLo, outerHi);
                 }
-                for (int p = crossing; p < count; ++p) {
-                    choose(p);
-                    if (!OfferWithinReach(index))
-                        break;
+            }
+        }
+    }
+
+    // Every capacitor pair with C1 C2 in [productLo, productHi] and C2/C1 in [ratioLo,
+    // ratioHi], each bound widened by far more than the rounding of the bands.
+    void Pairs(Index& index, double productLo, double productHi, double ratioLo, double ratioHi)
+    {
+        constexpr double Below = 1.0 - BandWidening, Above = 1.0 + BandWidening;
+        productLo *= Below, ratioLo *= Below;
+        productHi *= Above, ratioHi *= Above;
+        if (!(productLo <= productHi && ratioLo <= ratioHi))
+            return;
+        const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
+        const double c1Hi = std::sqrt(productHi / ratioLo) * Above;
+        for (auto i = std::lower_bound(c1s.begin(), c1s.end(), std::sqrt(productLo / ratioHi) * Below);
+             i != c1s.end() && *i <= c1Hi; ++i) {
+            const double c2Lo = std::max(productLo / *i, ratioLo * *i) * Below;
+            const double c2Hi = std::min(productHi / *i, ratioHi * *i) * Above;
+            index[2] = static_cast<int>(i - c1s.begin());
+            for (auto j = std::lower_bound(c2s.begin(), c2s.end(), c2Lo); j != c2s.end() && *j <= c2Hi; ++j) {
+                index[3] = static_cast<int>(j - c2s.begin());
+                Try(index);
+            }
+        }
+    }
+
+    // A few candidates to start with, so that the score to beat is low from the first pair of
+    // resistors on: for a grid of resistor pairs, the capacitors beside those that meet fo and
+    // Q exactly (C1 C2 = (K/fo)², and C2/C1 = u² at the roots of g(u) = N/q).
+    void Seed()
+    {
+        constexpr int Grid = 6;
+        const std::vector<double>&c1s = space_.values[2], &c2s = space_.values[3];
+        const int n1 = int(space_.values[0].size()), n2 = int(space_.values[1].size());
+        const double R3 = Get(space_.base, Field::R3);
+        Index index{};
+        for (index[0] = 0; index[0] < n1; index[0] += std::max(1, n1 / Grid)) {
+            for (index[1] = 0; index[1] < n2; index[1] += std::max(1, n2 / Grid)) {
+                const LadderShape shape = ShapeOf(space_.circuit, space_.values[0][index[0]], space_.values[1][index[1]], R3);
+                const double level = shape.n / q_, product = shape.K() / frequency_;  // √(C1 C2)
+                const double discriminant = level * level - 4.0 * shape.alpha * shape.beta;
+                if (!(discriminant >= 0.0))
+                    continue;
+                for (const double u : {(level - std::sqrt(discriminant)) / (2.0 * shape.alpha),
+                                       (level + std::sqrt(discriminant)) / (2.0 * shape.alpha)}) {
+                    const auto i = std::lower_bound(c1s.begin(), c1s.end(), product / u) - c1s.begin();
+                    const auto j = std::lower_bound(c2s.begin(), c2s.end(), product * u) - c2s.begin();
+                    for (auto a = std::max<std::ptrdiff_t>(i - 1, 0); a <= i && a < std::ssize(c1s); ++a)
+                        for (auto b = std::max<std::ptrdiff_t>(j - 1, 0); b <= j && b < std::ssize(c2s); ++b) {
+                            index[2] = static_cast<int>(a);
+                            index[3] = static_cast<int>(b);
+                            Try(index);
+                        }
                 }
             }
         }
@@ -697,98 +920,133 @@ private:
     mutable unsigned steps_ = 0;
 };
 
-// With the resistors chosen, every ladder's 1/Q is (α sqrt(w) + β / sqrt(w)) / N in the
-// capacitor ratio w = C2/C1, α, β and N depending on the resistors alone (u = R1/R2', R2' =
-// R2||R3, the load's own terms where the loaded low-pass has them):
-//   low-pass      α = sqrt(u) + 1/sqrt(u), β = sqrt(u) [+ sqrt(R1 R2)/R3], N = 1 [or sqrt(1 + (R1 + R2)/R3)]
-//   high-pass, band-pass   α = sqrt(u) + 1/sqrt(u), β = sqrt(u)
-//   second band-pass       α = 1/sqrt(u), β = sqrt(u) + 1/sqrt(u)
-// That is 2 sqrt(αβ) cosh(t/2) / N with t = ln(w / w*), w* = β/α: Q peaks at w* and falls
-// on either side symmetrically in ln w. So over the ratios the capacitors can make, Q is
-// highest at the ratio nearest w* in relative terms (either neighbour of w* in the sorted
-// ratios) and lowest at the smallest or the largest ratio.
-double PeakCapacitorRatio(Circuit circuit, const CircuitValues& v)
+// Every choice of the resistors, each with the capacitors' extreme ratios (Q is lowest at the
+// smallest or the largest C2/C1, see LadderShape) and, where its peak could top the highest Q
+// found so far, every C1 with the two C2 beside w* C1 (for a C1 the highest Q lies at one of
+// them). The choice with the highest peak goes first, so the bound cuts nearly all others.
+// Memory stays with the series' values. Stops (DesignCancelled) when `cancel` is set: with wide
+// windows of a fine series it takes a while. Given `within`, it returns as soon as the range
+// is known to hold that Q: the range so far, not the whole.
+QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nullptr, double within = NaN)
 {
-    const double R1 = Get(v, Field::R1), R2 = Get(v, Field::R2), R3 = Get(v, Field::R3);
-    const double R2p = std::isnan(R3) || circuit == Circuit::LowPass2 ? R2 : (R2 * R3) / (R2 + R3);
-    const double root = std::sqrt(R1 / R2p);
-    double alpha = root + 1.0 / root, beta = root;
-    if (circuit == Circuit::LowPass2 && !std::isnan(R3))
-        beta += std::sqrt(R1 * R2) / R3;
-    if (circuit == Circuit::BandPass2Alt) {
-        alpha = 1.0 / root;
-        beta = root + 1.0 / root;
+    std::vector<int> resistorDims;
+    int c1Dim = -1, c2Dim = -1;
+    for (int d = 0; d < space.Dimensions(); ++d) {
+        if (PartKindOf(space.free[d]) == PartKind::Resistor)
+            resistorDims.push_back(d);
+        else
+            (space.free[d] == Field::C1 ? c1Dim : c2Dim) = d;
     }
-    return beta / alpha;
-}
+    const auto valuesOf = [&](int d, Field field) {
+        return d >= 0 ? space.values[d] : std::vector<double>{Get(space.base, field)};
+    };
+    const std::vector<double> c1s = valuesOf(c1Dim, Field::C1), c2s = valuesOf(c2Dim, Field::C2);
 
-// Every choice of the resistors, and separately every choice of the capacitors sorted by
-// their ratio C2/C1; the Q range follows from the peak above without trying every pair.
-// Stops (DesignCancelled) when `cancel` is set: with wide windows of a fine series it takes
-// seconds.
-QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nullptr)
-{
-    std::vector<int> resistorDims, capacitorDims;
-    for (int d = 0; d < space.Dimensions(); ++d)
-        (PartKindOf(space.free[d]) == PartKind::Resistor ? resistorDims : capacitorDims).push_back(d);
-
-    // Every choice of the given dimensions, in turn, with the others at 0; stops early when
-    // `visit` says so.
-    const auto forEachChoice = [&](const std::vector<int>& dims, const auto& visit) {
+    unsigned steps = 0;
+    const auto checkCancel = [&] {
+        if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
+            throw DesignCancelled();
+    };
+    // Every choice of the resistors, in turn, until `visit` says stop; whether it ran through.
+    const auto forEachResistorChoice = [&](const auto& visit) {
         Index index{};
         while (true) {
-            visit(index);
+            checkCancel();
+            if (!visit(index))
+                return false;
             std::size_t k = 0;
-            while (k < dims.size() && ++index[dims[k]] == int(space.values[dims[k]].size()))
-                index[dims[k++]] = 0;
-            if (k == dims.size())
+            while (k < resistorDims.size() && ++index[resistorDims[k]] == int(space.values[resistorDims[k]].size()))
+                index[resistorDims[k++]] = 0;
+            if (k == resistorDims.size())
+                return true;
+        }
+    };
+    const auto q = [&](CircuitValues v, double c1, double c2) {
+        v[static_cast<int>(Field::C1)] = c1;
+        v[static_cast<int>(Field::C2)] = c2;
+        return Formulas(space.circuit, v, space.plain).Q;
+    };
+    const auto peakOf = [&](const CircuitValues& v) {
+        return ShapeOf(space.circuit, Get(v, Field::R1), Get(v, Field::R2), Get(v, Field::R3));
+    };
+
+    // Q in closed form (LadderShape), another operation order than the formulas': it only
+    // decides which choices the formulas must see, with a margin far above its rounding.
+    constexpr double Above = 1.0 + BoundMargin, Below = 1.0 - BoundMargin;
+    const double uLow = std::sqrt(c2s.front() / c1s.back()), uHigh = std::sqrt(c2s.back() / c1s.front());
+
+    QRange range{Infinity, -Infinity};
+    const auto lowest = [&](const CircuitValues& v, const LadderShape& shape) {
+        if (shape.QAt(uLow, 1.0 / uLow) * Below <= range.min)
+            range.min = std::min(range.min, q(v, c1s.back(), c2s.front()));
+        if (shape.QAt(uHigh, 1.0 / uHigh) * Below <= range.min)
+            range.min = std::min(range.min, q(v, c1s.front(), c2s.back()));
+    };
+    // The highest Q of one choice of the resistors; done early once it reaches `within`.
+    const auto highest = [&](const CircuitValues& v, const LadderShape& shape) {
+        const double ratio = shape.PeakRatio();
+        std::size_t j = 0;
+        for (const double c1 : c1s) {
+            checkCancel();
+            const double wanted = ratio * c1;  // rises with C1: the C2 beside it only move up
+            while (j < c2s.size() && c2s[j] < wanted)
+                ++j;
+            for (std::size_t k = j > 0 ? j - 1 : j; k <= j && k < c2s.size(); ++k) {
+                const double u = std::sqrt(c2s[k] / c1);
+                if (shape.QAt(u, 1.0 / u) * Above >= range.max)
+                    range.max = std::max(range.max, q(v, c1, c2s[k]));
+            }
+            if (range.max >= within)
                 return;
         }
     };
 
-    // The capacitor choices by ratio: their indexes packed small, as there are n² of them.
-    struct Ratio {
-        double w;
-        std::array<std::uint16_t, 2> index;
-    };
-    std::vector<Ratio> ratios;
-    std::size_t count = 1;
-    for (const int d : capacitorDims)
-        count *= space.values[d].size();
-    ratios.reserve(count);
-    forEachChoice(capacitorDims, [&](const Index& index) {
-        const CircuitValues v = space.At(index);
-        Ratio r{Get(v, Field::C2) / Get(v, Field::C1), {}};
-        for (std::size_t k = 0; k < capacitorDims.size(); ++k)
-            r.index[k] = static_cast<std::uint16_t>(index[capacitorDims[k]]);
-        ratios.push_back(r);
+    // The choices whose peak comes near the highest peak so far: the highest Q lies at one of
+    // them unless it falls short of that peak by more than `Near` (coarse series), or there
+    // are too many to keep; then a second pass looks at every choice whose peak tops it.
+    // Peaks are compared squared.
+    constexpr double Near = 1e-4;
+    constexpr std::size_t MostContenders = 4096;
+    std::vector<std::pair<double, Index>> contenders;
+    bool overflow = false;
+    double topPeak = -Infinity;
+    const double withinSquared = within * within;
+    const bool whole = forEachResistorChoice([&](const Index& resistors) {
+        const CircuitValues v = space.At(resistors);
+        const LadderShape shape = peakOf(v);
+        lowest(v, shape);
+        const double peak = shape.PeakQSquared();
+        if (peak >= topPeak * (1.0 - Near)) {
+            if (peak > topPeak) {
+                topPeak = peak;
+                std::erase_if(contenders, [&](const auto& c) { return c.first < topPeak * (1.0 - Near); });
+            }
+            if (contenders.size() < MostContenders)
+                contenders.emplace_back(peak, resistors);
+            else
+                overflow = true;
+        }
+        if (range.max < within && peak * (Above * Above) >= withinSquared)
+            highest(v, shape);
+        return !(range.min <= within && within <= range.max);
     });
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        throw DesignCancelled();
-    std::sort(ratios.begin(), ratios.end(), [](const Ratio& a, const Ratio& b) { return a.w < b.w; });
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        throw DesignCancelled();
-
-    QRange range{Infinity, -Infinity};
-    unsigned steps = 0;
-    forEachChoice(resistorDims, [&](const Index& resistors) {
-        if (cancel && (++steps & 4095) == 0 && cancel->load(std::memory_order_relaxed))
-            throw DesignCancelled();
-        const auto q = [&](const Ratio& ratio) {
-            Index index = resistors;
-            for (std::size_t k = 0; k < capacitorDims.size(); ++k)
-                index[capacitorDims[k]] = ratio.index[k];
-            return ComputeCircuit(space.circuit, space.At(index)).Q;
-        };
-        const double peak = PeakCapacitorRatio(space.circuit, space.At(resistors));
-        const auto above = std::lower_bound(ratios.begin(), ratios.end(), peak,
-                                            [](const Ratio& r, double w) { return r.w < w; });
-        if (above != ratios.end())
-            range.max = std::max(range.max, q(*above));
-        if (above != ratios.begin())
-            range.max = std::max(range.max, q(*(above - 1)));
-        range.min = std::min({range.min, q(ratios.front()), q(ratios.back())});
-    });
+    if (!whole)
+        return range;
+    std::sort(contenders.begin(), contenders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto squared = [](double q) { return q > 0.0 ? q * q : 0.0; };  // none yet: -∞
+    for (const auto& [peak, resistors] : contenders)
+        if (peak * (Above * Above) >= squared(range.max)) {
+            const CircuitValues v = space.At(resistors);
+            highest(v, peakOf(v));
+        }
+    if (overflow || squared(range.max) < topPeak * (1.0 - Near) * (Above * Above))
+        forEachResistorChoice([&](const Index& resistors) {
+            const CircuitValues v = space.At(resistors);
+            const LadderShape shape = peakOf(v);
+            if (shape.PeakQSquared() * (Above * Above) >= squared(range.max))
+                highest(v, shape);
+            return true;
+        });
     return range;
 }
 
@@ -1053,7 +1311,7 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
     const CircuitInfo& info = CircuitOf(request.circuit);
 
     if (!std::isnan(request.q) && !free.empty()) {
-        const QRange reach = ExactQRange(space, request.cancel);
+        const QRange reach = ExactQRange(space, request.cancel, request.q);
         if (request.q < reach.min || request.q > reach.max)
             throw QOutOfReach("Q = " + Number(request.q) + " is out of reach of a passive " +
                                   std::string(info.commandName) + ": with " + WindowsText(request, free) +

@@ -16,138 +16,155 @@ bool Required(double value) { return !std::isnan(value) && value != 0.0; }
 bool Optional(double value) { return value != 0.0; }  // NaN: absent
 
 double Value(const CircuitValues& values, Field field) { return values[static_cast<int>(field)]; }
-Real RealValue(const CircuitValues& values, Field field) { return Value(values, field); }
 
-// Each operator of Real is one checked IEEE operation, so the formulas below fault exactly
-// at the operation that fails and give the same bits as the plain double expressions.
-CircuitResult LowPass1(Real R1, double r2, Real C1)
+// The formulas are written once for two number types. Each operator of Real is one checked
+// IEEE operation, so with Real they fault exactly at the operation that fails; with double
+// they are the same operations unchecked, the same bits wherever none of them faults.
+template <class Number>
+Number PartValue(const CircuitValues& values, Field field) { return Value(values, field); }
+
+inline Real Root(Real x) { return Sqrt(x); }
+inline double Root(double x) { return std::sqrt(x); }
+
+template <class Number>
+CircuitResult LowPass1(Number R1, double r2, Number C1)
 {
     CircuitResult result;
-    Real R;
+    Number R;
     if (std::isnan(r2)) {
         result.H = 1.0;
         R = R1;
     } else {
-        const Real R2 = r2;
+        const Number R2 = r2;
         result.H = R2 / (R1 + R2);
-        const Real product = R1 * R2;
+        const Number product = R1 * R2;
         R = product / (R1 + R2);
     }
     result.F = 1.0 / ((R * TwoPi) * C1);
     return result;
 }
 
-CircuitResult HighPass1(Real R1, double r2, Real C1)
+template <class Number>
+CircuitResult HighPass1(Number R1, double r2, Number C1)
 {
     CircuitResult result;
     result.H = 1.0;
-    Real R = R1;
+    Number R = R1;
     if (!std::isnan(r2)) {
-        const Real R2 = r2;
-        const Real product = R1 * R2;
+        const Number R2 = r2;
+        const Number product = R1 * R2;
         R = product / (R1 + R2);
     }
     result.F = 1.0 / ((R * TwoPi) * C1);
     return result;
 }
 
-CircuitResult LowPass2(Real R1, Real R2, double r3, Real C1, Real C2)
+template <class Number>
+CircuitResult LowPass2(Number R1, Number R2, double r3, Number C1, Number C2)
 {
     CircuitResult result;
-    const Real P = ((R1 * R2) * C1) * C2;
+    const Number P = ((R1 * R2) * C1) * C2;
     if (std::isnan(r3)) {
         result.H = 1.0;
-        const Real w = Sqrt(1.0 / P);
+        const Number w = Root(1.0 / P);
         result.F = w / TwoPi;
-        const Real wP = w * P;
+        const Number wP = w * P;
         result.Q = wP / (((R1 * C2) + (R2 * C2)) + (R1 * C1));
     } else {
-        const Real R3 = r3;
+        const Number R3 = r3;
         result.H = R3 / ((R1 + R2) + R3);
-        const Real w = Sqrt((((R1 + R2) / R3) + 1.0) / P);
+        const Number w = Root((((R1 + R2) / R3) + 1.0) / P);
         result.F = w / TwoPi;
-        const Real wP = w * P;
-        const Real E = (((((C1 * R1) * R2) / R3) + (R1 * C2)) + (R2 * C2)) + (R1 * C1);
+        const Number wP = w * P;
+        const Number E = (((((C1 * R1) * R2) / R3) + (R1 * C2)) + (R2 * C2)) + (R1 * C1);
         result.Q = wP / E;
     }
     return result;
 }
 
 // R2 in parallel with the optional load R3.
-Real FoldLoad(Real R2, double r3)
+template <class Number>
+Number FoldLoad(Number R2, double r3)
 {
     if (std::isnan(r3))
         return R2;
-    const Real R3 = r3;
-    const Real product = R2 * R3;
+    const Number R3 = r3;
+    const Number product = R2 * R3;
     return product / (R2 + R3);
 }
 
-Real LadderS(Real R1, Real R2, Real C1, Real C2)
+template <class Number>
+Number LadderS(Number R1, Number R2, Number C1, Number C2)
 {
-    const Real a = Sqrt((C1 * R1) / (C2 * R2));
-    const Real b = Sqrt((C2 * R1) / (C1 * R2));
-    const Real c = Sqrt((C2 * R2) / (C1 * R1));
+    const Number a = Root((C1 * R1) / (C2 * R2));
+    const Number b = Root((C2 * R1) / (C1 * R2));
+    const Number c = Root((C2 * R2) / (C1 * R1));
     return (a + b) + c;
 }
 
-
 // The rows' compute functions: each reads its circuit's fields.
+template <class Number>
 CircuitResult ComputeLowPass1(const CircuitValues& v)
 {
-    return LowPass1(RealValue(v, Field::R1), Value(v, Field::R2), RealValue(v, Field::C1));
+    return LowPass1<Number>(PartValue<Number>(v, Field::R1), Value(v, Field::R2), PartValue<Number>(v, Field::C1));
 }
 
+template <class Number>
 CircuitResult ComputeHighPass1(const CircuitValues& v)
 {
-    return HighPass1(RealValue(v, Field::R1), Value(v, Field::R2), RealValue(v, Field::C1));
+    return HighPass1<Number>(PartValue<Number>(v, Field::R1), Value(v, Field::R2), PartValue<Number>(v, Field::C1));
 }
 
+template <class Number>
 CircuitResult ComputeLowPass2(const CircuitValues& v)
 {
-    return LowPass2(RealValue(v, Field::R1), RealValue(v, Field::R2), Value(v, Field::R3),
-                    RealValue(v, Field::C1), RealValue(v, Field::C2));
+    return LowPass2<Number>(PartValue<Number>(v, Field::R1), PartValue<Number>(v, Field::R2), Value(v, Field::R3),
+                    PartValue<Number>(v, Field::C1), PartValue<Number>(v, Field::C2));
 }
 
+template <class Number>
 CircuitResult ComputeHighPass2(const CircuitValues& v)
 {
-    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), C2 = RealValue(v, Field::C2);
-    const Real R2p = FoldLoad(RealValue(v, Field::R2), Value(v, Field::R3));
+    const Number R1 = PartValue<Number>(v, Field::R1), C1 = PartValue<Number>(v, Field::C1), C2 = PartValue<Number>(v, Field::C2);
+    const Number R2p = FoldLoad<Number>(PartValue<Number>(v, Field::R2), Value(v, Field::R3));
     CircuitResult result;
     result.H = 1.0;
-    result.F = (1.0 / Sqrt(((R1 * R2p) * C1) * C2)) / TwoPi;
-    result.Q = 1.0 / LadderS(R1, R2p, C1, C2);
+    result.F = (1.0 / Root(((R1 * R2p) * C1) * C2)) / TwoPi;
+    result.Q = 1.0 / LadderS<Number>(R1, R2p, C1, C2);
     return result;
 }
 
+template <class Number>
 CircuitResult ComputeBandPass2(const CircuitValues& v)
 {
-    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), C2 = RealValue(v, Field::C2);
-    const Real R2p = FoldLoad(RealValue(v, Field::R2), Value(v, Field::R3));
-    const Real ratio = R1 / R2p;
+    const Number R1 = PartValue<Number>(v, Field::R1), C1 = PartValue<Number>(v, Field::C1), C2 = PartValue<Number>(v, Field::C2);
+    const Number R2p = FoldLoad<Number>(PartValue<Number>(v, Field::R2), Value(v, Field::R3));
+    const Number ratio = R1 / R2p;
     CircuitResult result;
     result.H = 1.0 / ((ratio * ((C1 / C2) + 1.0)) + 1.0);
-    result.F = (1.0 / Sqrt(((C1 * C2) * R1) * R2p)) / TwoPi;
-    result.Q = 1.0 / LadderS(R1, R2p, C1, C2);
+    result.F = (1.0 / Root(((C1 * C2) * R1) * R2p)) / TwoPi;
+    result.Q = 1.0 / LadderS<Number>(R1, R2p, C1, C2);
     return result;
 }
 
+template <class Number>
 CircuitResult ComputeBandPass2Alt(const CircuitValues& v)
 {
-    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), C2 = RealValue(v, Field::C2);
-    const Real R2p = FoldLoad(RealValue(v, Field::R2), Value(v, Field::R3));
-    const Real c21 = C2 / C1;
-    const Real D = (c21 + (R1 / R2p)) + 1.0;
+    const Number R1 = PartValue<Number>(v, Field::R1), C1 = PartValue<Number>(v, Field::C1), C2 = PartValue<Number>(v, Field::C2);
+    const Number R2p = FoldLoad<Number>(PartValue<Number>(v, Field::R2), Value(v, Field::R3));
+    const Number c21 = C2 / C1;
+    const Number D = (c21 + (R1 / R2p)) + 1.0;
     CircuitResult result;
     result.H = 1.0 / D;
-    result.F = (1.0 / Sqrt(((C1 * C2) * R1) * R2p)) / TwoPi;
-    result.Q = Sqrt((C2 * R1) / (C1 * R2p)) / D;
+    result.F = (1.0 / Root(((C1 * C2) * R1) * R2p)) / TwoPi;
+    result.Q = Root((C2 * R1) / (C1 * R2p)) / D;
     return result;
 }
 
+template <class Number>
 CircuitResult ComputeTwinTNotch(const CircuitValues& v)
 {
-    const Real R1 = RealValue(v, Field::R1), C1 = RealValue(v, Field::C1), k = RealValue(v, Field::K);
+    const Number R1 = PartValue<Number>(v, Field::R1), C1 = PartValue<Number>(v, Field::C1), k = PartValue<Number>(v, Field::K);
     CircuitResult result;
     result.H = 1.0;
     result.F = (1.0 / (C1 * R1)) / TwoPi;
@@ -208,7 +225,8 @@ CircuitValues DeriveTwinTParts(const CircuitValues& values)
 constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_view commandName,
                           std::u16string_view section, bool secondOrder, bool twinT,
                           std::initializer_list<FieldEntry> shown, int kind, int filterTypeCode,
-                          CircuitResult (*compute)(const CircuitValues&), const CircuitNetwork& topology)
+                          CircuitResult (*compute)(const CircuitValues&),
+                          CircuitResult (*computePlain)(const CircuitValues&), const CircuitNetwork& topology)
 {
     using enum ResultField;
     CircuitInfo row{};
@@ -236,6 +254,7 @@ constexpr CircuitInfo Row(Circuit id, std::u16string_view itemText, std::string_
     row.filterTypeCode = filterTypeCode;
     row.totalOrder = secondOrder ? 2 : 1;
     row.compute = compute;
+    row.computePlain = computePlain;
     row.topology = topology;
     row.deriveParts = twinT ? networks::DeriveTwinTParts : nullptr;
     row.designTarget = twinT ? Notch : Frequency;
@@ -260,25 +279,25 @@ constexpr std::array<CircuitInfo, CircuitCount> MakeCircuits()
     const FieldEntry firstOrder[] = {Req(R1, u"1k"), Load(R2), Req(C1, u"0.1u")};
     std::array<CircuitInfo, CircuitCount> rows{{
         Row(Circuit::LowPass1, u"1次のLPF", "1st-lpf", u"1st LPF", false, false,
-            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderLowPass, 1, ComputeLowPass1, networks::LowPass1Network),
+            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderLowPass, 1, ComputeLowPass1<Real>, ComputeLowPass1<double>, networks::LowPass1Network),
         Row(Circuit::HighPass1, u"1次のHPF", "1st-hpf", u"1st HPF", false, false,
-            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderHighPass, 2, ComputeHighPass1, networks::HighPass1Network),
+            {firstOrder[0], firstOrder[1], firstOrder[2]}, FirstOrderHighPass, 2, ComputeHighPass1<Real>, ComputeHighPass1<double>, networks::HighPass1Network),
         Row(Circuit::LowPass2, u"2次のLPF", "2nd-lpf", u"2nd LPF", true, false,
             {Req(R1, u"1k"), Req(R2, u"1k"), Load(R3), Req(C1, u"0.1u"), Req(C2, u"0.1u")},
-            SecondOrderLowPass, 1, ComputeLowPass2, networks::LowPass2Network),
+            SecondOrderLowPass, 1, ComputeLowPass2<Real>, ComputeLowPass2<double>, networks::LowPass2Network),
         Row(Circuit::HighPass2, u"2次のHPF", "2nd-hpf", u"2nd HPF", true, false,
             {Req(R1, u"1k"), Req(R2, u"1k"), Load(R3), Req(C1, u"0.1u"), Req(C2, u"0.1u")},
-            SecondOrderHighPass, 2, ComputeHighPass2, networks::HighPass2Network),
+            SecondOrderHighPass, 2, ComputeHighPass2<Real>, ComputeHighPass2<double>, networks::HighPass2Network),
         Row(Circuit::BandPass2, u"2次のBPF", "2nd-bpf", u"2nd BPF", true, false,
             {Req(R1, u"1k"), Req(R2, u"100k"), Load(R3), Req(C1, u"0.0033u"), Req(C2, u"0.022u")},
-            SecondOrderBandPass, 3, ComputeBandPass2, networks::BandPass2Network),
+            SecondOrderBandPass, 3, ComputeBandPass2<Real>, ComputeBandPass2<double>, networks::BandPass2Network),
         Row(Circuit::BandPass2Alt, u"2次のBPF 2", "2nd-bpf2", u"2nd BPF2", true, false,
             {Req(R1, u"1k"), Req(R2, u"100k"), Load(R3), Req(C1, u"0.022u"), Req(C2, u"0.0047u")},
-            SecondOrderBandPass, 3, ComputeBandPass2Alt, networks::BandPass2AltNetwork),
+            SecondOrderBandPass, 3, ComputeBandPass2Alt<Real>, ComputeBandPass2Alt<double>, networks::BandPass2AltNetwork),
         Row(Circuit::TwinTNotch, u"2次のBEF", "2nd-bef", u"2nd BEF", true, true,
             {Req(R1, u"1k"), Derived(R2), Derived(R3), Req(C1, u"100n"), Derived(C2), Derived(C3),
              Req(K, u"1.0")},
-            SecondOrderNotch, 4, ComputeTwinTNotch, networks::TwinTNetwork),
+            SecondOrderNotch, 4, ComputeTwinTNotch<Real>, ComputeTwinTNotch<double>, networks::TwinTNetwork),
     }};
     int first = 0;
     for (CircuitInfo& row : rows) {
@@ -358,6 +377,11 @@ bool CheckCircuitValues(Circuit circuit, const CircuitValues& values)
 CircuitResult ComputeCircuit(Circuit circuit, const CircuitValues& values)
 {
     return CircuitOf(circuit).compute(values);
+}
+
+CircuitResult ComputeCircuitPlain(Circuit circuit, const CircuitValues& values)
+{
+    return CircuitOf(circuit).computePlain(values);
 }
 
 TwinTComponents ComputeTwinTComponents(const CircuitValues& v)

@@ -103,6 +103,9 @@ struct CircuitInfo {
     // H, f, Q (and fn) from values that passed the check. Arithmetic faults (a zero
     // denominator, the square root of a negative number) throw under the fault mode.
     CircuitResult (*compute)(const CircuitValues& values);
+    // The same formulas unchecked: the same bits wherever no operation faults, for loops
+    // that prove that for themselves (see ComputeCircuitPlain).
+    CircuitResult (*computePlain)(const CircuitValues& values);
     CircuitNetwork topology;
     // Fills in the parts the user does not type (derived fields) where they are NaN, from the
     // typed ones; nullptr where every part is typed.
@@ -154,6 +157,12 @@ bool CheckCircuitValues(Circuit circuit, const CircuitValues& values);
 
 // The circuit's formulas (its row's compute function).
 CircuitResult ComputeCircuit(Circuit circuit, const CircuitValues& values);
+
+// The same formulas in plain doubles, the same operations in the same order: the same bits as
+// ComputeCircuit wherever none of its operations faults, and IEEE defaults where one would.
+// For hot loops that know no operation can fault (every part positive and far from the ends
+// of the double's range: products of four parts and their quotients stay finite and non-zero).
+CircuitResult ComputeCircuitPlain(Circuit circuit, const CircuitValues& values);
 
 // The twin-T's four derived components from R1, C1 and k: R2, R3, C2, C3. The one derivation:
 // with Number = Real every operation is checked (faults throw when on), with double not; the
