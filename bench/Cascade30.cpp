@@ -38,4 +38,18 @@ const std::vector<double>& Cascade30Columns()
     return columns;
 }
 
+SynthesisRequirements EllipticBandPass30()
+{
+    SynthesisRequirements r;
+    r.type = FilterType::BandPass;
+    r.approximation = Approximation::Elliptic;
+    r.ap = 0.0001;
+    r.as = 120.0;
+    r.ws = 2.0;
+    r.frequency = 10e3;
+    r.bandwidth = 100e3;
+    r.order = 30;
+    return r;
+}
+
 }  // namespace zemplo::bench

@@ -6,6 +6,7 @@
 
 #include "ElementFile.h"
 #include "Plot.h"
+#include "Synthesis.h"
 
 namespace zemplo::bench {
 
@@ -20,5 +21,9 @@ inline constexpr PlotRangeTexts Cascade30Ranges{u"-360", u"0", u"100", u"10k", t
 
 // The frequencies of the plot's 428 columns over Cascade30Ranges.
 const std::vector<double>& Cascade30Columns();
+
+// A filter that fills the table: an order-30 elliptic band-pass (Ap 0.0001 dB, As 120 dB,
+// Ws 2, 10 kHz centre, 100 kHz wide), thirty notches with Q up to 890.
+SynthesisRequirements EllipticBandPass30();
 
 }  // namespace zemplo::bench

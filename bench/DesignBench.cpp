@@ -238,35 +238,22 @@ void BM_RealizeCascade30(benchmark::State& state)
 }
 BENCHMARK(BM_RealizeCascade30)->Unit(benchmark::kMillisecond);
 
-// A 30-section elliptic band-pass (order-30 prototype), synthesised here, realised: thirty
-// Tow–Thomas notches, the hardest kind to search. Its gains as synthesised span 1e-3 to 1e21
-// and no single stage reaches them: every H is set to 1, so that the stages realise without
-// the gains distributed across them. The poles' Q reach 900 and the notches' fn/fo lie far
-// from 1, so the windows are a decade wider each way than the default ones.
+// A 30-section elliptic band-pass synthesised here (its gains spread over the sections as
+// synth spreads them), realised: thirty Tow–Thomas notches, the hardest kind to search. The
+// poles' Q reach 900 and the notches' fn/fo lie far from 1, so the windows are a decade
+// wider each way than the default ones.
 void BM_RealizeEllipticBandPass30(benchmark::State& state)
 {
-    SynthesisRequirements requirements;
-    requirements.type = FilterType::BandPass;
-    requirements.approximation = Approximation::Elliptic;
-    requirements.ap = 0.0001;
-    requirements.as = 120.0;
-    requirements.ws = 2.0;
-    requirements.frequency = 10e3;
-    requirements.bandwidth = 100e3;
-    requirements.order = 30;
-    const SynthesisResult synthesis = Synthesize(requirements);
+    const SynthesisResult synthesis = Synthesize(bench::EllipticBandPass30());
     if (!synthesis.cascade || synthesis.cascade->sections.size() != 30) {
         state.SkipWithError(("no 30-section elliptic band-pass: " + synthesis.error).c_str());
         return;
     }
-    std::vector<CascadeElement> sections = synthesis.cascade->sections;
-    for (CascadeElement& s : sections)
-        s.h = 1.0;
     RealizeOptions options;
     options.windows.resistors = {ESeries::E24, 100.0, 10e6};
     options.windows.capacitors = {ESeries::E12, 100e-12, 10e-6};
     for (auto _ : state)
-        benchmark::DoNotOptimize(RealizeCascade(sections, options));
+        benchmark::DoNotOptimize(RealizeCascade(synthesis.cascade->sections, options));
 }
 BENCHMARK(BM_RealizeEllipticBandPass30)->Unit(benchmark::kMillisecond);
 

@@ -22,19 +22,10 @@ void BM_DistributeGainsThirtySections(benchmark::State& state)
 }
 BENCHMARK(BM_DistributeGainsThirtySections)->Unit(benchmark::kMillisecond);
 
-// A whole synthesis that fills the table: an elliptic band-pass of 30 sections, its gains
-// distributed and its requirement checked.
+// A whole synthesis that fills the table, its gains distributed and its requirement checked.
 void BM_SynthesizeThirtySections(benchmark::State& state)
 {
-    SynthesisRequirements r;
-    r.type = FilterType::BandPass;
-    r.approximation = Approximation::Elliptic;
-    r.ap = 0.1;
-    r.as = 100;
-    r.ws = 1.05;
-    r.frequency = 10e3;
-    r.bandwidth = 2e3;
-    r.order = 30;
+    const SynthesisRequirements r = bench::EllipticBandPass30();
     for (auto _ : state)
         benchmark::DoNotOptimize(Synthesize(r));
 }
