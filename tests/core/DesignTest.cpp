@@ -225,6 +225,12 @@ TEST(DesignTest, SameAsEveryCombinationTried)
          {R1, C1}},
         {"more asked for than there are", Request(Circuit::LowPass1, 100.0, NoQ, ESeries::E3, Fixed({{C1, u"1u"}}), 30),
          {R1}},
+        // Reached only by the largest parts: every candidate misses by far, and the capacitor
+        // pairs a resistor pair can take are all those above a product, not every pair.
+        {"low-pass without Q at the window's lowest frequency",
+         Request(Circuit::LowPass2, 0.035, NoQ, ESeries::E6, Fixed({})), {R1, R2, C1, C2}},
+        {"low-pass without Q at the very edge of what the window reaches",
+         Request(Circuit::LowPass2, 0.016, NoQ, ESeries::E3, Fixed({})), {R1, R2, C1, C2}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -741,13 +741,14 @@ private:
         };
         // Every pair whose product lies in [lo, hi] (already widened).
         Index index{};
+        // (A band beyond the products the window holds is cut to them: with no score to beat
+        // yet, or one of 100 %, it is every pair above or below a product, not every pair.)
+        const double leastProduct = cs.front() * cs.front(), mostProduct = cs.back() * cs.back();
         const auto pairsWithin = [&](double lo, double hi) {
-            if (!std::isfinite(hi) || lo <= 0.0) {  // no score to beat yet: every pair
-                for (index[2] = 0; index[2] < n; ++index[2])
-                    for (index[3] = 0; index[3] < n; ++index[3])
-                        Try(index);
+            lo = std::max(lo, leastProduct * (1.0 - 1e-9));
+            hi = std::min(hi, mostProduct * (1.0 + 1e-9));
+            if (!(lo <= hi))
                 return;
-            }
             const int lowest = static_cast<int>(std::floor(std::log10(lo / most))) - 1;
             const int highest = static_cast<int>(std::ceil(std::log10(hi / least))) + 1;
             for (int sum = lowest; sum <= highest; ++sum) {  // X1 + X2
