@@ -279,21 +279,40 @@ ESeries SeriesOption(const std::string& option, const std::string& text)
     return *series;
 }
 
-PartWindow WindowOption(const std::string& option, const std::optional<std::string>& text, PartWindow window)
+namespace {
+
+// A range option's two texts; MIN,MAX is read with the request.
+void SplitRange(const std::string& option, const std::optional<std::string>& text,
+                std::optional<std::u16string>& min, std::optional<std::u16string>& max)
 {
     if (!text)
-        return window;
+        return;
     const std::size_t comma = text->find(',');
-    const double lo = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(0, comma)));
-    const double hi = comma == std::string::npos ? NAN : ParseValue(ToUtf16(text->substr(comma + 1)));
-    if (!(lo > 0.0) || !(hi >= lo) || !std::isfinite(hi))
+    if (comma == std::string::npos)
         throw InputError(option + " " + Quoted(*text) + " is not MIN,MAX with 0 < MIN <= MAX");
-    window.min = lo;
-    window.max = hi;
-    if (ESeriesValues(window.series, lo, hi).empty())
-        throw InputError(option + " " + Quoted(*text) + " holds no " + std::string(ESeriesName(window.series)) +
-                         " value");
-    return window;
+    min = ToUtf16(text->substr(0, comma));
+    max = ToUtf16(text->substr(comma + 1));
+}
+
+}  // namespace
+
+WindowTexts WindowOptionTexts(ESeries resistors, ESeries capacitors, const std::optional<std::string>& rSeries,
+                              const std::optional<std::string>& cSeries, const std::optional<std::string>& rRange,
+                              const std::optional<std::string>& cRange)
+{
+    WindowTexts texts{rSeries ? SeriesOption("--r-series", *rSeries) : resistors,
+                      cSeries ? SeriesOption("--c-series", *cSeries) : capacitors};
+    SplitRange("--r-range", rRange, texts.resistorMin, texts.resistorMax);
+    SplitRange("--c-range", cRange, texts.capacitorMin, texts.capacitorMax);
+    return texts;
+}
+
+std::string QuotedText(std::u16string_view text) { return Quoted(ToUtf8(text)); }
+
+void ReadWindows(const WindowTexts& texts, PartWindow& resistors, PartWindow& capacitors)
+{
+    if (const RequestFault fault = ReadPartWindows(texts, resistors, capacitors))
+        throw InputError(RequestMessage(fault, Circuit::LowPass1, texts, MessageAudience::CommandLine, QuotedText));
 }
 
 }  // namespace zemplo::cli

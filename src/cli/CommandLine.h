@@ -11,6 +11,7 @@
 
 #include "Circuits.h"
 #include "ESeries.h"
+#include "RequestReader.h"
 #include "StepResponse.h"
 
 namespace zemplo::cli {
@@ -68,8 +69,18 @@ std::string UsageText();
 // The series an option names ("E24", "e12"); InputError naming the option otherwise.
 ESeries SeriesOption(const std::string& option, const std::string& text);
 
-// `window` with the range "MIN,MAX" of an option (engineering notation) where one is typed;
-// InputError naming the option when it does not read or holds no value of the series.
-PartWindow WindowOption(const std::string& option, const std::optional<std::string>& text, PartWindow window);
+// The value windows' texts from --r-series, --c-series (read here: InputError naming the
+// option) and --r-range, --c-range "MIN,MAX" (split here, InputError without a comma; the
+// bounds are read with the request), each absent option leaving the given series or the
+// window's own bounds.
+WindowTexts WindowOptionTexts(ESeries resistors, ESeries capacitors, const std::optional<std::string>& rSeries,
+                              const std::optional<std::string>& cSeries, const std::optional<std::string>& rRange,
+                              const std::optional<std::string>& cRange);
+// The windows from their texts; InputError naming the option when a range does not read or
+// holds no value of the series.
+void ReadWindows(const WindowTexts& texts, PartWindow& resistors, PartWindow& capacitors);
+
+// A typed text as messages quote it.
+std::string QuotedText(std::u16string_view text);
 
 }  // namespace zemplo::cli

@@ -13,6 +13,7 @@
 #include "Presentation.h"
 #include "Progress.h"
 #include "Reports.h"
+#include "RequestReader.h"
 #include "Text.h"
 
 namespace zemplo::cli {
@@ -95,22 +96,11 @@ std::vector<Field> TypedFields(const CircuitInfo& info)
 
 std::string Label(Field field) { return ToUtf8(FieldLabel(field)); }
 
-double ReadPositive(const std::string& name, const std::string& text)
-{
-    const double value = ParseValue(ToUtf16(text));
-    if (std::isnan(value))
-        throw InputError(name + " = " + Quoted(text) + " is not a number");
-    if (!(value > 0.0) || !std::isfinite(value))
-        throw InputError(name + " = " + Quoted(text) + " must be a positive number");
-    return value;
-}
-
 DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
 {
-    DesignRequest request;
-    request.circuit = info.id;
+    DesignTexts texts;
+    texts.circuit = info.id;
     const std::vector<Field> typed = TypedFields(info);
-    std::optional<double> frequency;
     std::vector<std::string> seen;
     for (const auto& [name, text] : line.assignments) {
         const std::string lower = LowerAscii(name);
@@ -122,19 +112,19 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
         if (lower == "fa" || lower == "fo" || lower == "fn") {
             if (lower != FrequencyName(info))
                 Usage(std::string(info.commandName) + " takes the target " + FrequencyName(info) + "=, not " + name + "=");
-            frequency = ReadPositive(name, text);
+            texts.frequency = ToUtf16(text);
             continue;
         }
         if (lower == "q") {
             if (!TakesQ(info))
                 Usage(std::string(info.commandName) + " takes no Q target");
-            request.q = ReadPositive(name, text);
+            texts.q = ToUtf16(text);
             continue;
         }
         if (lower == "h") {
             if (!info.designsGain)
                 Usage(std::string(info.commandName) + " takes no gain target");
-            request.gain = ReadPositive(name, text);
+            texts.gain = ToUtf16(text);
             continue;
         }
         std::optional<Field> field;
@@ -151,20 +141,13 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
         const FieldEntry* entry = info.Entry(*field);
         if (entry && entry->role == FieldRole::OptionalLoad && (text.empty() || text == "∞"))
             continue;
-        request.fixed[static_cast<int>(*field)] = ReadPositive(Label(*field), text);
+        texts.fixed[static_cast<int>(*field)] = ToUtf16(text);
     }
-    if (!frequency)
-        Usage(std::string(info.commandName) + " needs the target " + FrequencyName(info) + "=");
-    request.frequency = *frequency;
 
-    if (line.series)
-        request.SetSeries(SeriesOption("--series", *line.series));
-    if (line.rSeries)
-        request.resistors.series = SeriesOption("--r-series", *line.rSeries);
-    if (line.cSeries)
-        request.capacitors.series = SeriesOption("--c-series", *line.cSeries);
-    request.resistors = WindowOption("--r-range", line.rRange, request.resistors);
-    request.capacitors = WindowOption("--c-range", line.cRange, request.capacitors);
+    const ESeries both = line.series ? SeriesOption("--series", *line.series) : ESeries::E24;
+    texts.windows = WindowOptionTexts(line.series ? both : texts.windows.resistorSeries,
+                                      line.series ? both : texts.windows.capacitorSeries, line.rSeries, line.cSeries,
+                                      line.rRange, line.cRange);
     if (line.top) {
         const std::string& text = *line.top;
         int top = 0;
@@ -172,9 +155,18 @@ DesignRequest Request(const DesignLine& line, const CircuitInfo& info)
         if (ec != std::errc() || end != text.data() + text.size() || top < 1 || top > MostCandidates)
             throw InputError("--top " + Quoted(text) + " must be a whole number from 1 to " +
                              std::to_string(MostCandidates));
-        request.top = top;
+        texts.top = top;
     }
-    return request;
+
+    const DesignRequestReading reading = ReadDesignRequest(texts);
+    if (!reading.request) {
+        const std::string message =
+            RequestMessage(reading.fault, info.id, texts.windows, MessageAudience::CommandLine, QuotedText);
+        if (reading.fault.error == RequestError::NoFrequency)
+            Usage(message);
+        throw InputError(message);
+    }
+    return *reading.request;
 }
 
 // ---- Output ---------------------------------------------------------------------------------

@@ -120,12 +120,10 @@ RealizeOptions Options(const RealizeLine& line)
         if (!found)
             Usage("unknown topology " + Quoted(*line.topology) + " (auto sallen-key sallen-key-equal mfb biquad)");
     }
-    if (line.rSeries)
-        options.windows.resistors.series = SeriesOption("--r-series", *line.rSeries);
-    if (line.cSeries)
-        options.windows.capacitors.series = SeriesOption("--c-series", *line.cSeries);
-    options.windows.resistors = WindowOption("--r-range", line.rRange, options.windows.resistors);
-    options.windows.capacitors = WindowOption("--c-range", line.cRange, options.windows.capacitors);
+    PartWindows& windows = options.windows;
+    ReadWindows(WindowOptionTexts(windows.resistors.series, windows.capacitors.series, line.rSeries, line.cSeries,
+                                  line.rRange, line.cRange),
+                windows.resistors, windows.capacitors);
     return options;
 }
 

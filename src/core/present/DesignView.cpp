@@ -12,6 +12,7 @@
 #include "Notation.h"
 #include "Chart.h"
 #include "Presentation.h"
+#include "RequestReader.h"
 #include "Response.h"
 #include "TextFile.h"
 
@@ -30,6 +31,7 @@ constexpr double DeepestShown = 100.0;  // dB below the highest level: a notch i
 double Get(const CircuitValues& values, Field field) { return values[static_cast<int>(field)]; }
 
 std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+std::string ShownTrimmed(std::u16string_view text) { return Utf8(Trimmed(text)); }
 
 // Four significant digits rounded toward the inside of a range: a lower bound up, an upper
 // bound down, so that the value told is one the range holds.
@@ -52,21 +54,6 @@ std::string QBound(double value, bool up)
 
 // A relative error in percent with its sign ("+0.120%"); "-" when there is none.
 std::string Percent(double error) { return std::isfinite(error) ? FormatSignedPercent(error, 3) : "-"; }
-
-// A typed positive number, or the message of what is wrong with it.
-std::optional<double> Positive(std::u16string_view text, const std::string& name, std::string& message)
-{
-    const double value = ParseValue(text);
-    if (std::isnan(value)) {
-        message = name + " の値「" + Utf8(Trimmed(text)) + "」を数値として読めません。";
-        return std::nullopt;
-    }
-    if (!(value > 0.0) || !std::isfinite(value)) {
-        message = name + " は正の数にしてください（「" + Utf8(Trimmed(text)) + "」）。";
-        return std::nullopt;
-    }
-    return value;
-}
 
 // A tolerance in percent, 0 (none) when empty: a fraction from 0 to below 1.
 std::optional<double> Tolerance(std::u16string_view text, const char* name, std::string& message)
@@ -120,75 +107,43 @@ bool TakesGainTarget(Circuit circuit) { return CircuitOf(circuit).designsGain; }
 DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
                          const std::array<std::u16string, FieldCount>& mainTexts, int top)
 {
-    DesignReading reading;
-    DesignRequest& r = reading.request.emplace();
-    r.circuit = circuit;
-    r.top = top;
-    const auto refuse = [&](std::string message) {
-        reading.request.reset();
-        reading.message = std::move(message);
-        return reading;
+    DesignTexts texts;
+    texts.circuit = circuit;
+    texts.top = top;
+    // A blank field is no text: the frequency missing, no Q or H target.
+    const auto given = [](const std::u16string& text) {
+        return Trimmed(text).empty() ? std::nullopt : std::optional<std::u16string>(text);
     };
-    std::string message;
-    const std::string name = TargetName(circuit);
-    if (Trimmed(fields.frequency).empty())
-        return refuse("目標の " + name + "（Hz）を入力してください。");
-    const auto frequency = Positive(fields.frequency, name, message);
-    if (!frequency)
-        return refuse(message);
-    r.frequency = *frequency;
-    if (TakesQTarget(circuit) && !Trimmed(fields.q).empty()) {
-        const auto q = Positive(fields.q, "Q", message);
-        if (!q)
-            return refuse(message);
-        r.q = *q;
-    }
-    if (TakesGainTarget(circuit) && !Trimmed(fields.gain).empty()) {
-        const auto gain = Positive(fields.gain, "H", message);
-        if (!gain)
-            return refuse(message);
-        r.gain = *gain;
-    }
-    for (const auto& [window, series, minText, maxText, name] :
-         {std::tuple{&r.resistors, fields.resistorSeries, &fields.resistorMin, &fields.resistorMax, "R"},
-          {&r.capacitors, fields.capacitorSeries, &fields.capacitorMin, &fields.capacitorMax, "C"}}) {
-        const auto min = Positive(*minText, std::string(name) + " の下限", message);
-        if (!min)
-            return refuse(message);
-        const auto max = Positive(*maxText, std::string(name) + " の上限", message);
-        if (!max)
-            return refuse(message);
-        *window = {series, *min, *max};
-        if (!(*min <= *max) || ESeriesValues(*window).empty())
-            return refuse(std::string(name) + " の範囲 " + Utf8(Trimmed(*minText)) + " ～ " + Utf8(Trimmed(*maxText)) +
-                          " に " + std::string(ESeriesName(series)) + " の値がありません。");
-    }
-    if (TakesK(circuit) && !Trimmed(fields.k).empty()) {
-        const auto k = Positive(fields.k, "k", message);
-        if (!k)
-            return refuse(message);
-        r.fixed[static_cast<int>(Field::K)] = *k;
-    }
+    texts.frequency = given(fields.frequency);
+    texts.q = given(fields.q);
+    texts.gain = given(fields.gain);
+    texts.windows = {fields.resistorSeries, fields.capacitorSeries, fields.resistorMin,
+                     fields.resistorMax,     fields.capacitorMin,    fields.capacitorMax};
+    if (TakesK(circuit))
+        texts.fixed[static_cast<int>(Field::K)] = given(fields.k);
     const CircuitInfo& info = CircuitOf(circuit);
     for (const Field field : DesignParts(circuit)) {
         const int i = static_cast<int>(field);
-        if (!fields.fixed[i])
-            continue;  // free; or, for the load, left out
-        const std::u16string_view text = mainTexts[i];
+        // Free; or, for the load, left out. A load the main window reads as absent (empty,
+        // ∞ or unreadable) stays absent, as the main window computes it.
         const bool load = info.Entry(field)->role == FieldRole::OptionalLoad;
-        if (load && std::isnan(ParseValue(text)))
-            continue;  // an empty or ∞ load stays absent
-        const auto value = Positive(text, "主ウィンドウの " + Utf8(FieldLabel(field)), message);
-        if (!value)
-            return refuse(message);
-        r.fixed[i] = *value;
+        if (fields.fixed[i] && !(load && std::isnan(ParseValue(mainTexts[i]))))
+            texts.fixed[i] = mainTexts[i];
     }
+    DesignReading reading;
+    const DesignRequestReading read = ReadDesignRequest(texts);
+    if (!read.request) {
+        reading.message = RequestMessage(read.fault, circuit, texts.windows, MessageAudience::Window, ShownTrimmed);
+        return reading;
+    }
+    std::string message;
     const auto resistor = Tolerance(fields.toleranceR, "R", message);
-    if (!resistor)
-        return refuse(message);
-    const auto capacitor = Tolerance(fields.toleranceC, "C", message);
-    if (!capacitor)
-        return refuse(message);
+    const auto capacitor = resistor ? Tolerance(fields.toleranceC, "C", message) : std::nullopt;
+    if (!capacitor) {
+        reading.message = message;
+        return reading;
+    }
+    reading.request = read.request;
     reading.tolerances = {*resistor, *capacitor};
     return reading;
 }

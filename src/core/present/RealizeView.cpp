@@ -10,6 +10,7 @@
 #include "ElementKinds.h"
 #include "Format.h"
 #include "Notation.h"
+#include "RequestReader.h"
 #include "SpiceNetlist.h"
 #include "TextFile.h"
 
@@ -22,21 +23,6 @@ std::string KindName(int kind) { return Utf16ToUtf8(ElementKindName(kind)); }
 std::string Percent(double error) { return std::isnan(error) ? "" : FormatSignedPercent(error, 3); }
 
 std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
-
-// A typed positive number, or the message of what is wrong with it.
-std::optional<double> Positive(std::u16string_view text, const std::string& name, std::string& message)
-{
-    const double value = ParseValue(text);
-    if (std::isnan(value)) {
-        message = name + " の値「" + Utf8(Trimmed(text)) + "」を数値として読めません。";
-        return std::nullopt;
-    }
-    if (!(value > 0.0) || !std::isfinite(value)) {
-        message = name + " は正の数にしてください（「" + Utf8(Trimmed(text)) + "」）。";
-        return std::nullopt;
-    }
-    return value;
-}
 
 const char* TypeName(PartType t) { return t == PartType::Resistor ? "R" : t == PartType::Capacitor ? "C" : "opamp"; }
 
@@ -115,27 +101,17 @@ RealizeReading ReadRealizeFields(const RealizeFields& fields)
 {
     RealizeReading reading;
     PartWindows windows;
-    for (const auto& [window, series, minText, maxText, name] :
-         {std::tuple{&windows.resistors, fields.resistorSeries, &fields.resistorMin, &fields.resistorMax, "R"},
-          {&windows.capacitors, fields.capacitorSeries, &fields.capacitorMin, &fields.capacitorMax, "C"}}) {
-        const auto min = Positive(*minText, std::string(name) + " の下限", reading.message);
-        if (!min)
-            return reading;
-        const auto max = Positive(*maxText, std::string(name) + " の上限", reading.message);
-        if (!max)
-            return reading;
-        *window = {series, *min, *max};
-        if (!(*min <= *max) || ESeriesValues(*window).empty()) {
-            reading.message = std::string(name) + " の範囲 " + Utf8(Trimmed(*minText)) + " ～ " +
-                              Utf8(Trimmed(*maxText)) + " に " + std::string(ESeriesName(series)) + " の値がありません。";
-            return reading;
-        }
+    const WindowTexts texts{fields.resistorSeries, fields.capacitorSeries, fields.resistorMin,
+                            fields.resistorMax,    fields.capacitorMin,    fields.capacitorMax};
+    RequestFault fault = ReadPartWindows(texts, windows.resistors, windows.capacitors);
+    if (!fault && !Trimmed(fields.gbw).empty()) {
+        if (const auto gbw = ReadPositive(fields.gbw, RequestValue::Gbw, fault))
+            reading.opAmp.gbwHz = *gbw;
     }
-    if (!Trimmed(fields.gbw).empty()) {
-        const auto gbw = Positive(fields.gbw, "GBW", reading.message);
-        if (!gbw)
-            return reading;
-        reading.opAmp.gbwHz = *gbw;
+    if (fault) {
+        reading.message = RequestMessage(fault, Circuit::LowPass1, texts, MessageAudience::Window,
+                                         [](std::u16string_view text) { return Utf8(Trimmed(text)); });
+        return reading;
     }
     reading.windows = windows;
     return reading;

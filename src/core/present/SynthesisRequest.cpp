@@ -53,12 +53,6 @@ constexpr MessageRow Messages[] = {
      "{name} = {text} is not a whole number from 1 up"},
 };
 
-void Substitute(std::string& text, std::string_view key, std::string_view value)
-{
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
 SynthesisRequestReading Refused(SynthesisRequestError error, SynthesisValue value, FilterType type,
                                 std::u16string text)
 {
@@ -148,11 +142,10 @@ std::string SynthesisRequestMessage(const SynthesisRequestReading& reading, Mess
             continue;
         const ValueWords words = WordsOf(reading.value, reading.type);
         const bool window = audience == MessageAudience::Window;
-        std::string text = window ? row.window : row.commandLine;
-        Substitute(text, "{name}", window ? words.windowName : words.commandName);
-        Substitute(text, "{meaning}", window ? words.windowMeaning : words.commandMeaning);
-        Substitute(text, "{text}", shown);
-        return text;
+        return Fill(window ? row.window : row.commandLine,
+                    {{"{name}", window ? words.windowName : words.commandName},
+                     {"{meaning}", window ? words.windowMeaning : words.commandMeaning},
+                     {"{text}", shown}});
     }
     return {};
 }

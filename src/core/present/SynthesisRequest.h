@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Messages.h"
 #include "Synthesis.h"
 
 namespace zemplo {
@@ -38,8 +39,6 @@ struct SynthesisRequestReading {
     std::u16string text{};                  // what was typed for the value, type or characteristic
 };
 SynthesisRequestReading ReadSynthesisRequest(const SynthesisTexts& texts);
-
-enum class MessageAudience { Window, CommandLine };
 
 // The reading's error in the audience's words; `shown` is the typed text as the audience
 // quotes it (the window: trimmed, inside 「」 from the table; the command line: in quotes).
