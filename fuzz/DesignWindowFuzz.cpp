@@ -87,8 +87,7 @@ void ShowCandidate(FuzzedDataProvider& in, Circuit circuit, const DesignReading&
         FUZZ_CHECK(curve->size() == curves.freq.size());
     FUZZ_CHECK(curves.low.size() == curves.high.size());
     FUZZ_CHECK(curves.low.empty() || curves.low.size() == curves.freq.size());
-    const double width = double(in.ConsumeIntegralInRange(0, 4000)) / 4.0;
-    const double height = double(in.ConsumeIntegralInRange(0, 4000)) / 4.0;
+    const double width = ConsumePictureSize(in), height = ConsumePictureSize(in);
     CheckedVectorCanvas canvas(width, height, {in.ConsumeBool() ? 0.0 : 2.0, 0.0});
     DrawDesignChart(canvas, curves, width, height, in.ConsumeBool() ? DesignChartMode::Level : DesignChartMode::Deviation);
 }

@@ -13,6 +13,13 @@
 
 namespace zemplo::fuzz {
 
+// A picture's size as a widget, an image or an SVG document gives it (any fraction).
+inline double ConsumePictureSize(FuzzedDataProvider& in)
+{
+    return in.ConsumeBool() ? double(in.ConsumeIntegralInRange(0, 5200)) / 2.0
+                            : std::ldexp(double(in.ConsumeIntegralInRange(0, 1 << 24)), -10);
+}
+
 // Any count and values, kinds mostly valid: what a cascade file, the list or a synthesis can
 // leave in the table, and more.
 inline void FillElementTable(FuzzedDataProvider& in)

@@ -23,13 +23,6 @@
 namespace zemplo::fuzz {
 namespace {
 
-// A picture's size as a widget, an image or an SVG document gives it (any fraction).
-double ConsumeSize(FuzzedDataProvider& in)
-{
-    return in.ConsumeBool() ? double(in.ConsumeIntegralInRange(0, 5200)) / 2.0
-                            : std::ldexp(double(in.ConsumeIntegralInRange(0, 1 << 24)), -10);
-}
-
 // Where the mouse is: over the picture or a little beyond it.
 double ConsumePosition(FuzzedDataProvider& in, double size)
 {
@@ -91,7 +84,7 @@ void PhasePlot(FuzzedDataProvider& in)
     if (!s.freq.empty())
         CheckCsv(chart.Csv(), columns);
 
-    const double width = ConsumeSize(in), height = ConsumeSize(in);
+    const double width = ConsumePictureSize(in), height = ConsumePictureSize(in);
     CheckedVectorCanvas canvas(width, height, ConsumeColumns(in));
     const PhaseChart::Layout layout = chart.Draw(canvas, width, height);
     for (int move = 0; move < 4 && in.remaining_bytes() > 0; ++move) {
@@ -130,7 +123,7 @@ void StepPlot(FuzzedDataProvider& in)
         CheckCsv(chart.Csv(), columns);
         FUZZ_CHECK(!StepMeasureLines(chart.Measures()).empty());
     }
-    const double width = ConsumeSize(in), height = ConsumeSize(in);
+    const double width = ConsumePictureSize(in), height = ConsumePictureSize(in);
     CheckedVectorCanvas canvas(width, height, ConsumeColumns(in));
     const StepChart::Layout layout = chart.Draw(canvas, width, height);
     for (int move = 0; move < 4 && in.remaining_bytes() > 0; ++move) {

@@ -87,11 +87,7 @@ ToolWindowSettings ChangedTools(FuzzedDataProvider& in, ToolWindowSettings tools
     tools.circuit = ConsumePlace(in, tools.circuit);
     if (in.ConsumeBool())
         tools.phaseStep = !tools.phaseStep;
-    for (std::u16string* text :
-         {&tools.designTarget, &tools.designQ, &tools.designK, &tools.designGain, &tools.designToleranceR,
-          &tools.designToleranceC, &tools.designSeriesR, &tools.designSeriesC, &tools.designMinR, &tools.designMaxR,
-          &tools.designMinC, &tools.designMaxC, &tools.circuitSeriesR, &tools.circuitSeriesC, &tools.circuitMinR,
-          &tools.circuitMaxR, &tools.circuitMinC, &tools.circuitMaxC, &tools.circuitGbw})
+    for (std::u16string* text : ToolWindowTexts(tools))
         if (in.ConsumeBool())
             *text = ConsumeText(in);
     return tools;
@@ -100,11 +96,7 @@ ToolWindowSettings ChangedTools(FuzzedDataProvider& in, ToolWindowSettings tools
 // The tool windows' values as the file keeps them.
 ToolWindowSettings ToolsAsKept(ToolWindowSettings tools)
 {
-    for (std::u16string* text :
-         {&tools.designTarget, &tools.designQ, &tools.designK, &tools.designGain, &tools.designToleranceR,
-          &tools.designToleranceC, &tools.designSeriesR, &tools.designSeriesC, &tools.designMinR, &tools.designMaxR,
-          &tools.designMinC, &tools.designMaxC, &tools.circuitSeriesR, &tools.circuitSeriesC, &tools.circuitMinR,
-          &tools.circuitMaxR, &tools.circuitMinC, &tools.circuitMaxC, &tools.circuitGbw})
+    for (std::u16string* text : ToolWindowTexts(tools))
         *text = AsKept(*text);
     return tools;
 }

@@ -300,8 +300,9 @@ WindowTexts WindowOptionTexts(ESeries resistors, ESeries capacitors, const std::
                               const std::optional<std::string>& cSeries, const std::optional<std::string>& rRange,
                               const std::optional<std::string>& cRange)
 {
-    WindowTexts texts{rSeries ? SeriesOption("--r-series", *rSeries) : resistors,
-                      cSeries ? SeriesOption("--c-series", *cSeries) : capacitors};
+    WindowTexts texts;
+    texts.resistorSeries = rSeries ? SeriesOption("--r-series", *rSeries) : resistors;
+    texts.capacitorSeries = cSeries ? SeriesOption("--c-series", *cSeries) : capacitors;
     SplitRange("--r-range", rRange, texts.resistorMin, texts.resistorMax);
     SplitRange("--c-range", cRange, texts.capacitorMin, texts.capacitorMax);
     return texts;

@@ -124,7 +124,7 @@ void TCachedChartView::paintEvent(QPaintEvent*)
         QPainter picturePainter(&picture_);
         picturePainter.translate(shift / dpr);
         render::PainterCanvas canvas(picturePainter, font());
-        DrawChart(canvas, width(), height());
+        DrawPicture(canvas, width(), height());
     }
     painter.drawImage(-shift / dpr, picture_);  // within the region to paint
     if (const std::optional<double> value = CursorValue()) {

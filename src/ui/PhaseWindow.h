@@ -47,8 +47,10 @@ protected:
 
     // The value under the mouse (a frequency, a time); nothing off the plots or without a mouse.
     virtual std::optional<double> CursorValue(QPointF mouse) const = 0;
-    // The whole chart, without a cross-hair; remembers where its plots went for the cross-hair.
+    // The whole chart, without a cross-hair (a picture or a document to hand out).
     virtual void DrawChart(VectorCanvas& canvas, double width, double height) const = 0;
+    // The same as the view's picture, remembering where its plots went for the cross-hair.
+    virtual void DrawPicture(VectorCanvas& canvas, double width, double height) = 0;
     virtual void DrawCrossHair(VectorCanvas& canvas, double value) const = 0;
     virtual std::vector<RectF> CrossHairBoxes(double value) const = 0;
     virtual void ForgetLayout() = 0;
@@ -82,6 +84,10 @@ protected:
     }
     void DrawChart(VectorCanvas& canvas, double width, double height) const override
     {
+        chart_.Draw(canvas, width, height);
+    }
+    void DrawPicture(VectorCanvas& canvas, double width, double height) override
+    {
         pictureLayout_ = chart_.Draw(canvas, width, height);
     }
     void DrawCrossHair(VectorCanvas& canvas, double value) const override
@@ -101,7 +107,7 @@ private:
     const typename Chart::Layout& CurrentLayout() const;
 
     const Chart& chart_;
-    mutable typename Chart::Layout pictureLayout_;  // where the plots went in the picture
+    typename Chart::Layout pictureLayout_;  // where the plots went in the picture
     mutable std::optional<typename Chart::Layout> layout_;
     mutable QSize layoutSize_;
 };

@@ -291,6 +291,16 @@ constexpr std::u16string_view OldDesignSeries = u"DesignSeries";
 
 }  // namespace
 
+std::vector<std::u16string*> ToolWindowTexts(ToolWindowSettings& settings)
+{
+    std::vector<std::u16string*> texts;
+    for (const auto& [key, text] : DesignTexts(settings))
+        texts.push_back(text);
+    for (const auto& [key, text] : CircuitTexts(settings))
+        texts.push_back(text);
+    return texts;
+}
+
 ToolWindowSettings LoadToolWindowSettings(const std::filesystem::path& path)
 {
     ToolWindowSettings settings;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <system_error>
 
@@ -110,6 +111,9 @@ struct ToolWindowSettings {
     std::u16string circuitGbw;
     bool operator==(const ToolWindowSettings&) const = default;
 };
+
+// Every field the tool windows keep as typed: the design window's, then the circuit window's.
+std::vector<std::u16string*> ToolWindowTexts(ToolWindowSettings& settings);
 
 // Reads the tool windows' section; missing or unreadable values take their defaults. Never
 // creates the file (the main window's settings do that).
