@@ -33,40 +33,6 @@ constexpr double SchematicMargin = 12.0;
 // The table's first columns; the realisation's values follow.
 enum Column { ColumnIndex, ColumnKind, ColumnTopology, FirstValueColumn };
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint, const std::u16string& text)
-{
-    auto* edit = new QLineEdit(ToQString(text), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setToolTip(QString::fromUtf8(hint));
-    edit->setValidator(new TSingleLineValidator(edit));
-    edit->setMaximumWidth(70);
-    return edit;
-}
-
-QComboBox* MakeSeriesBox(QWidget* parent, const char* name, ESeries chosen)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    for (const ESeries series : DesignSeriesChoices)
-        box->addItem(ToQString(ESeriesName(series)));
-    box->setCurrentText(ToQString(ESeriesName(chosen)));
-    return box;
-}
-
-ESeries SeriesOf(const QComboBox* box) { return DesignSeriesChoices[std::max(0, box->currentIndex())]; }
-
-void ChooseSeries(QComboBox* box, const std::u16string& name)
-{
-    const int index = box->findText(ToQString(name), Qt::MatchFixedString);
-    if (index >= 0)
-        box->setCurrentIndex(index);
-}
-
-std::u16string Text(const QLineEdit* edit) { return edit->text().toStdU16String(); }
-
-const char* const SearchText = "探索(&S)";
-const char* const StopText = "中止(&S)";
-
 }  // namespace
 
 TSchematicView::TSchematicView(QWidget* parent) : QWidget(parent)
@@ -115,13 +81,15 @@ TFormCircuit::TFormCircuit(QWidget* parent) : TToolForm(parent)
 
     const RealizeFields defaults;
     ComboSeriesR = MakeSeriesBox(this, "ComboSeriesR", defaults.resistorSeries);
-    EditMinR = MakeEdit(this, "EditMinR", "抵抗の下限（Ω）", defaults.resistorMin);
-    EditMaxR = MakeEdit(this, "EditMaxR", "抵抗の上限（Ω）", defaults.resistorMax);
+    EditMinR = MakeToolEdit(this, "EditMinR", "抵抗の下限（Ω）", defaults.resistorMin);
+    EditMaxR = MakeToolEdit(this, "EditMaxR", "抵抗の上限（Ω）", defaults.resistorMax);
     ComboSeriesC = MakeSeriesBox(this, "ComboSeriesC", defaults.capacitorSeries);
-    EditMinC = MakeEdit(this, "EditMinC", "コンデンサの下限（F）", defaults.capacitorMin);
-    EditMaxC = MakeEdit(this, "EditMaxC", "コンデンサの上限（F）", defaults.capacitorMax);
-    EditGbw = MakeEdit(this, "EditGbw", "OP アンプの利得帯域幅積（Hz）。空: 理想（利得 10^6）", defaults.gbw);
+    EditMinC = MakeToolEdit(this, "EditMinC", "コンデンサの下限（F）", defaults.capacitorMin);
+    EditMaxC = MakeToolEdit(this, "EditMaxC", "コンデンサの上限（F）", defaults.capacitorMax);
+    EditGbw = MakeToolEdit(this, "EditGbw", "OP アンプの利得帯域幅積（Hz）。空: 理想（利得 10^6）", defaults.gbw);
     EditGbw->setPlaceholderText(QString::fromUtf8("理想"));
+    for (QLineEdit* edit : {EditMinR, EditMaxR, EditMinC, EditMaxC, EditGbw})
+        edit->setMaximumWidth(70);
     ButtonSearch = MakeButton(this, "ButtonSearch", SearchText, "系列の値で各段を実現し直す（実現中は中止）");
 
     auto* fields = new QGridLayout;
@@ -284,8 +252,8 @@ void TFormCircuit::StartRealize()
         StopRealize();
         return;
     }
-    const RealizeReading reading = ReadRealizeFields({SeriesOf(ComboSeriesR), SeriesOf(ComboSeriesC), Text(EditMinR),
-                                                      Text(EditMaxR), Text(EditMinC), Text(EditMaxC), Text(EditGbw)});
+    const RealizeReading reading = ReadRealizeFields({SeriesOf(ComboSeriesR), SeriesOf(ComboSeriesC), EditText(EditMinR),
+                                                      EditText(EditMaxR), EditText(EditMinC), EditText(EditMaxC), EditText(EditGbw)});
     if (!reading.windows) {
         LabelStatus->setText(ToQString(reading.message));
         return;
@@ -313,8 +281,6 @@ void TFormCircuit::StartRealize()
         return;
     }
 
-    if (worker_.joinable())
-        worker_.join();  // the last realisation has delivered its outcome already
     realizing_ = true;
     cancel_ = false;
     ShowRealizing(true);
@@ -325,20 +291,20 @@ void TFormCircuit::StartRealize()
     options.windows = windows_;
     options.sectionTopologies = choices_;
     options.stop = &cancel_;
-    worker_ = std::thread([this, options, cascade = cascade_] {
-        auto outcome = std::make_shared<Outcome>();
-        try {
-            outcome->realization = RealizeCascade(cascade, options);
-        } catch (const RealizeStopped&) {
-            outcome->stopped = true;
-        } catch (const RealizeError& e) {
-            outcome->error = e.what();
-        } catch (const std::exception& e) {
-            outcome->error = e.what();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { Guarded([this, &outcome] { FinishRealize(outcome); }); }, Qt::QueuedConnection);
-    });
+    RunBeside(
+        worker_, this,
+        [options, cascade = cascade_] {
+            Outcome outcome;
+            try {
+                outcome.realization = RealizeCascade(cascade, options);
+            } catch (const RealizeStopped&) {
+                outcome.stopped = true;
+            } catch (const std::exception& e) {
+                outcome.error = e.what();
+            }
+            return outcome;
+        },
+        [this](const std::shared_ptr<Outcome>& outcome) { FinishRealize(outcome); });
 }
 
 void TFormCircuit::ShowRealizing(bool realizing)
@@ -523,7 +489,8 @@ void TFormCircuit::ButtonCopyClick()
     std::string text;
     for (const RealizedSection& s : realization_->sections)
         text += RealizedSectionText(s);
-    text += "\n" + RealizationBom(*realization_, windows_);
+    text += '\n';
+    text += RealizationBom(*realization_, windows_);
     auto* data = new QMimeData;
     data->setImageData(SchematicView->Picture(SchematicView->devicePixelRatioF()));
     data->setText(ToQString(text));
@@ -534,11 +501,11 @@ TFormCircuit::Remembered TFormCircuit::RememberedFields() const
 {
     return {ComboSeriesR->currentText().toStdU16String(),
             ComboSeriesC->currentText().toStdU16String(),
-            Text(EditMinR),
-            Text(EditMaxR),
-            Text(EditMinC),
-            Text(EditMaxC),
-            Text(EditGbw)};
+            EditText(EditMinR),
+            EditText(EditMaxR),
+            EditText(EditMinC),
+            EditText(EditMaxC),
+            EditText(EditGbw)};
 }
 
 void TFormCircuit::RestoreFields(const Remembered& fields)

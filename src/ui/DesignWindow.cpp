@@ -24,39 +24,6 @@ namespace {
 constexpr int CandidateCount = 10;
 constexpr int PlotPoints = 241;  // two decades, 120 points a decade
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setToolTip(QString::fromUtf8(hint));
-    edit->setValidator(new TSingleLineValidator(edit));
-    return edit;
-}
-
-std::u16string Text(const QLineEdit* edit) { return edit->text().toStdU16String(); }
-
-QComboBox* MakeSeriesBox(QWidget* parent, const char* name, ESeries chosen)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    for (const ESeries series : DesignSeriesChoices)
-        box->addItem(ToQString(ESeriesName(series)));
-    box->setCurrentText(ToQString(ESeriesName(chosen)));
-    return box;
-}
-
-ESeries SeriesOf(const QComboBox* box) { return DesignSeriesChoices[std::max(0, box->currentIndex())]; }
-
-void ChooseSeries(QComboBox* box, const std::u16string& name)
-{
-    const int index = box->findText(ToQString(name), Qt::MatchFixedString);
-    if (index >= 0)
-        box->setCurrentIndex(index);
-}
-
-const char* const SearchText = "探索(&S)";
-const char* const StopText = "中止(&S)";
-
 }  // namespace
 
 TDesignPlotView::TDesignPlotView(QWidget* parent) : QWidget(parent)
@@ -96,25 +63,22 @@ TFormDesign::TFormDesign(QWidget* parent) : TToolForm(parent)
     LabelCircuit = new QLabel(this);
     LabelCircuit->setObjectName(QStringLiteral("LabelCircuit"));
     LabelTarget = new QLabel(this);
-    EditTarget = MakeEdit(this, "EditTarget", "目標の周波数（Hz）。Enter で探索");
+    EditTarget = MakeToolEdit(this, "EditTarget", "目標の周波数（Hz）。Enter で探索");
     LabelQ = new QLabel(QStringLiteral("Q"), this);
-    EditQ = MakeEdit(this, "EditQ", "目標の Q（空: Q は問わない）。Enter で探索");
+    EditQ = MakeToolEdit(this, "EditQ", "目標の Q（空: Q は問わない）。Enter で探索");
     LabelK = new QLabel(QStringLiteral("k"), this);
-    EditK = MakeEdit(this, "EditK", "ツインT の k（空: 1）。Enter で探索");
+    EditK = MakeToolEdit(this, "EditK", "ツインT の k（空: 1）。Enter で探索");
     LabelGain = new QLabel(QStringLiteral("H"), this);
-    EditGain = MakeEdit(this, "EditGain", "目標の fo での利得 H（倍）。空: 届く最大。Enter で探索");
+    EditGain = MakeToolEdit(this, "EditGain", "目標の fo での利得 H（倍）。空: 届く最大。Enter で探索");
     const DesignFields defaults;
     ComboSeriesR = MakeSeriesBox(this, "ComboSeriesR", defaults.resistorSeries);
-    EditMinR = MakeEdit(this, "EditMinR", "抵抗の下限（Ω）");
-    EditMaxR = MakeEdit(this, "EditMaxR", "抵抗の上限（Ω）");
-    EditToleranceR = MakeEdit(this, "EditToleranceR", "抵抗の許容差（%）。空: なし");
+    EditMinR = MakeToolEdit(this, "EditMinR", "抵抗の下限（Ω）", defaults.resistorMin);
+    EditMaxR = MakeToolEdit(this, "EditMaxR", "抵抗の上限（Ω）", defaults.resistorMax);
+    EditToleranceR = MakeToolEdit(this, "EditToleranceR", "抵抗の許容差（%）。空: なし");
     ComboSeriesC = MakeSeriesBox(this, "ComboSeriesC", defaults.capacitorSeries);
-    EditMinC = MakeEdit(this, "EditMinC", "コンデンサの下限（F）");
-    EditMaxC = MakeEdit(this, "EditMaxC", "コンデンサの上限（F）");
-    EditToleranceC = MakeEdit(this, "EditToleranceC", "コンデンサの許容差（%）。空: なし");
-    for (const auto& [edit, text] : {std::pair{EditMinR, defaults.resistorMin}, {EditMaxR, defaults.resistorMax},
-                                     {EditMinC, defaults.capacitorMin}, {EditMaxC, defaults.capacitorMax}})
-        edit->setText(ToQString(text));
+    EditMinC = MakeToolEdit(this, "EditMinC", "コンデンサの下限（F）", defaults.capacitorMin);
+    EditMaxC = MakeToolEdit(this, "EditMaxC", "コンデンサの上限（F）", defaults.capacitorMax);
+    EditToleranceC = MakeToolEdit(this, "EditToleranceC", "コンデンサの許容差（%）。空: なし");
     ButtonSearch = MakeButton(this, "ButtonSearch", SearchText, "系列の値から目標に最も近い組み合わせを探す（探索中は中止）");
 
     // Targets on the first row (k and H share a place: no circuit takes both), then a row
@@ -361,18 +325,18 @@ void TFormDesign::StartSearch()
         return;
     }
     DesignFields fields;
-    fields.frequency = Text(EditTarget);
-    fields.q = Text(EditQ);
-    fields.k = Text(EditK);
-    fields.gain = Text(EditGain);
-    fields.toleranceR = Text(EditToleranceR);
-    fields.toleranceC = Text(EditToleranceC);
+    fields.frequency = EditText(EditTarget);
+    fields.q = EditText(EditQ);
+    fields.k = EditText(EditK);
+    fields.gain = EditText(EditGain);
+    fields.toleranceR = EditText(EditToleranceR);
+    fields.toleranceC = EditText(EditToleranceC);
     fields.resistorSeries = SeriesOf(ComboSeriesR);
     fields.capacitorSeries = SeriesOf(ComboSeriesC);
-    fields.resistorMin = Text(EditMinR);
-    fields.resistorMax = Text(EditMaxR);
-    fields.capacitorMin = Text(EditMinC);
-    fields.capacitorMax = Text(EditMaxC);
+    fields.resistorMin = EditText(EditMinR);
+    fields.resistorMax = EditText(EditMaxR);
+    fields.capacitorMin = EditText(EditMinC);
+    fields.capacitorMax = EditText(EditMaxC);
     for (int i = 0; i < FieldCount; ++i)
         fields.fixed[i] = CheckFix[i] && CheckFix[i]->isVisible() && CheckFix[i]->isChecked();
     const DesignReading reading = ReadDesign(*circuit_, fields, state.texts, CandidateCount);
@@ -385,8 +349,6 @@ void TFormDesign::StartSearch()
     request_ = *reading.request;
     fields_ = fields;
     tolerances_ = reading.tolerances;
-    if (worker_.joinable())
-        worker_.join();  // the last search has delivered its outcome already
     searching_ = true;
     cancel_ = false;
     progress_ = 0;
@@ -397,20 +359,22 @@ void TFormDesign::StartSearch()
     DesignRequest request = request_;
     request.cancel = &cancel_;
     request.progress = &progress_;
-    worker_ = std::thread([this, request] {
-        auto outcome = std::make_shared<Outcome>();
-        try {
-            outcome->candidates = DesignCircuit(request);
-            if (TakesGainTarget(request.circuit))
-                outcome->gainTarget = GainTarget(request);
-        } catch (const DesignCancelled&) {
-            outcome->cancelled = true;
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { Guarded([this, &outcome] { FinishSearch(outcome); }); }, Qt::QueuedConnection);
-    });
+    RunBeside(
+        worker_, this,
+        [request] {
+            Outcome outcome;
+            try {
+                outcome.candidates = DesignCircuit(request);
+                if (TakesGainTarget(request.circuit))
+                    outcome.gainTarget = GainTarget(request);
+            } catch (const DesignCancelled&) {
+                outcome.cancelled = true;
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        },
+        [this](const std::shared_ptr<Outcome>& outcome) { FinishSearch(outcome); });
 }
 
 void TFormDesign::FinishSearch(const std::shared_ptr<Outcome>& outcome)
@@ -503,18 +467,18 @@ void TFormDesign::ButtonApplyClick()
 
 TFormDesign::Remembered TFormDesign::RememberedFields() const
 {
-    return {Text(EditTarget),
-            Text(EditQ),
-            Text(EditK),
-            Text(EditGain),
-            Text(EditToleranceR),
-            Text(EditToleranceC),
+    return {EditText(EditTarget),
+            EditText(EditQ),
+            EditText(EditK),
+            EditText(EditGain),
+            EditText(EditToleranceR),
+            EditText(EditToleranceC),
             ComboSeriesR->currentText().toStdU16String(),
             ComboSeriesC->currentText().toStdU16String(),
-            Text(EditMinR),
-            Text(EditMaxR),
-            Text(EditMinC),
-            Text(EditMaxC)};
+            EditText(EditMinR),
+            EditText(EditMaxR),
+            EditText(EditMinC),
+            EditText(EditMaxC)};
 }
 
 void TFormDesign::RestoreFields(const Remembered& fields)

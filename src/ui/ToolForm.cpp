@@ -4,6 +4,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "DesignView.h"
 #include "Dialogs.h"
 #include "ScreenGeometry.h"
 
@@ -71,6 +72,36 @@ void TToolForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     TForm::keyPressEvent(event);
+}
+
+QLineEdit* MakeToolEdit(QWidget* parent, const char* name, const char* hint, const std::u16string& text)
+{
+    auto* edit = new QLineEdit(ToQString(text), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToolTip(QString::fromUtf8(hint));
+    edit->setValidator(new TSingleLineValidator(edit));
+    return edit;
+}
+
+std::u16string EditText(const QLineEdit* edit) { return edit->text().toStdU16String(); }
+
+QComboBox* MakeSeriesBox(QWidget* parent, const char* name, ESeries chosen)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const ESeries series : DesignSeriesChoices)
+        box->addItem(ToQString(ESeriesName(series)));
+    box->setCurrentText(ToQString(ESeriesName(chosen)));
+    return box;
+}
+
+ESeries SeriesOf(const QComboBox* box) { return DesignSeriesChoices[std::max(0, box->currentIndex())]; }
+
+void ChooseSeries(QComboBox* box, const std::u16string& name)
+{
+    const int index = box->findText(ToQString(name), Qt::MatchFixedString);
+    if (index >= 0)
+        box->setCurrentIndex(index);
 }
 
 }  // namespace zemplo::ui
