@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Design.h"
+#include "DesignView.h"
 #include "ESeries.h"
 #include "Exit.h"
 #include "Format.h"
@@ -330,7 +331,7 @@ void RunDesign(const std::vector<std::string>& args)
         const Progress progress("design search");
         candidates = DesignCircuit(request);
     } catch (const DesignError& e) {
-        throw InputError(e.what());
+        throw InputError(DesignFailureMessage(request, e, MessageAudience::CommandLine));
     }
     std::string text;
     if (line.json) {

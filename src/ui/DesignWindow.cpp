@@ -402,7 +402,7 @@ void TFormDesign::FinishSearch(const std::shared_ptr<Outcome>& outcome)
         try {
             std::rethrow_exception(outcome->error);
         } catch (const DesignError& error) {
-            const std::string message = DesignFailureMessage(request_, error);
+            const std::string message = DesignFailureMessage(request_, error, MessageAudience::Window);
             LabelStatus->setText(QString::fromUtf8("候補なし"));
             Warn(message);
             return;

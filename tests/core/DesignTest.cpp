@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Design.h"
+#include "DesignView.h"
 #include "ESeries.h"
 #include "FpFault.h"
 #include "Network.h"
@@ -586,7 +587,9 @@ TEST(DesignTest, RequestsThatCannotBeDesigned)
             DesignCircuit(row.request);
             ADD_FAILURE() << "no error";
         } catch (const DesignError& e) {
-            EXPECT_NE(std::string(e.what()).find(row.said), std::string::npos) << e.what();
+            // What zemplo-calc says: the failure's own words, or the range reached.
+            const std::string said = DesignFailureMessage(row.request, e, MessageAudience::CommandLine);
+            EXPECT_NE(said.find(row.said), std::string::npos) << said;
         }
     }
 }
@@ -618,7 +621,7 @@ TEST(DesignTest, AQOutOfReachOfTheFixedPartsStatesTheRange)
         EXPECT_LE(e.maxQ, 1.0 / (2.0 * std::sqrt(2.0)));
         EXPECT_GT(e.maxQ, 0.35);
         EXPECT_GT(e.minQ, 0.0);
-        const std::string said = e.what();
+        const std::string said = DesignFailureMessage(request, e, MessageAudience::CommandLine);
         EXPECT_NE(said.find("2nd-hpf"), std::string::npos) << said;
         EXPECT_NE(said.find("with the fixed parts and E24 capacitors in 100p … 10u its Q lies between"),
                   std::string::npos)

@@ -132,7 +132,7 @@ TEST(DesignViewTest, AQOutOfReachIsToldWithTheRangeThatIsPossible)
         DesignCircuit(request);
         FAIL() << "a passive RC low-pass has no Q of 0.707";
     } catch (const QOutOfReach& error) {
-        const std::string message = DesignFailureMessage(request, error);
+        const std::string message = DesignFailureMessage(request, error, MessageAudience::Window);
         EXPECT_TRUE(Contains(message, "Q = 0.707 は受動回路の 2次のLPF では実現できません")) << message;
         // The highest Q lies just below 1/2: told rounded down, so that it is reachable. The
         // lowest, 1e-7, is written as a field takes it, not as "1e-07".
@@ -146,7 +146,7 @@ TEST(DesignViewTest, AQOutOfReachIsToldWithTheRangeThatIsPossible)
         DesignCircuit(request);
         FAIL();
     } catch (const QOutOfReach& error) {
-        EXPECT_TRUE(Contains(DesignFailureMessage(request, error), "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）と固定した部品で"));
+        EXPECT_TRUE(Contains(DesignFailureMessage(request, error, MessageAudience::Window), "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）と固定した部品で"));
     }
 }
 
@@ -160,9 +160,29 @@ TEST(DesignViewTest, AFrequencyOutOfReachIsToldWithTheRangeThatIsPossible)
         FAIL() << "no parts make a low-pass of 12 nHz";
     } catch (const DesignError& error) {
         // 1 / (2 pi 1 MOhm 10 uF) to 1 / (2 pi 100 Ohm 100 pF).
-        EXPECT_EQ(DesignFailureMessage(request, error),
+        EXPECT_EQ(DesignFailureMessage(request, error, MessageAudience::Window),
                   "fa = 1.2e-08 Hz は 1次のLPF では作れません。E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）で作れる fa は "
                   "0.01592 ～ 1.591e+07 Hz です。");
+    }
+}
+
+// Fixed parts whose product leaves the numbers' range: told in the window's words, with
+// the parts, as zemplo-calc tells it in its own.
+TEST(DesignViewTest, FixedPartsBeyondTheNumbersAreToldInEachAudiencesWords)
+{
+    DesignRequest request;
+    request.circuit = Circuit::TwinTNotch;
+    request.frequency = 1.0;
+    request.fixed[int(Field::R1)] = 1e200;
+    request.fixed[int(Field::C1)] = 1e200;
+    try {
+        DesignCircuit(request);
+        FAIL() << "R1 C1 = 1e400 overflows";
+    } catch (const PartsOverflow& error) {
+        EXPECT_EQ(DesignFailureMessage(request, error, MessageAudience::Window),
+                  "固定した部品（R1 = 1e+200, C1 = 1e+200）では fn が数の範囲を超えます。");
+        EXPECT_EQ(DesignFailureMessage(request, error, MessageAudience::CommandLine),
+                  "the fixed parts (R1 = 1e+200, C1 = 1e+200) put fn out of the range of the numbers");
     }
 }
 

@@ -1051,17 +1051,8 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
     return range;
 }
 
-// Six significant digits, rounded toward the inside of the reachable range (`direction`
-// -1 down for its top, +1 up for its bottom), so the text never claims more than is reached.
-std::string Number(double value, int direction = 0)
-{
-    if (direction != 0 && value > 0.0 && std::isfinite(value)) {
-        const double unit = std::pow(10.0, std::floor(std::log10(value)) - 5.0);
-        const double steps = value / unit;
-        value = (direction < 0 ? std::floor(steps) : std::ceil(steps)) * unit;
-    }
-    return FormatSignificant(value, 6);
-}
+// Six significant digits.
+std::string Number(double value) { return FormatSignificant(value, 6); }
 
 // The target's name: fa, fo, or fn of the twin-T.
 std::string_view FrequencyName(Circuit circuit)
@@ -1113,22 +1104,6 @@ CircuitValues CheckedParts(const DesignRequest& request)
     if (info.twinT && std::isnan(Get(parts, Field::K)))
         parts[static_cast<int>(Field::K)] = 1.0;
     return parts;
-}
-
-// "E24 resistors in 100 … 1M and E12 capacitors in 100p … 10u", of the kinds among `free`,
-// with the fixed parts where there are any.
-std::string WindowsText(const DesignRequest& request, const std::vector<Field>& free)
-{
-    std::string text;
-    for (const auto& [window, kind, name] : {std::tuple{&request.resistors, PartKind::Resistor, " resistors in "},
-                                              {&request.capacitors, PartKind::Capacitor, " capacitors in "}}) {
-        const PartKind wanted = kind;  // a structured binding: not every compiler lets a lambda take it
-        if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == wanted; }))
-            continue;
-        text += (text.empty() ? "" : " and ") + std::string(ESeriesName(window->series)) + name +
-                FormatEngCompact(window->min) + " … " + FormatEngCompact(window->max);
-    }
-    return (AnyFixed(request.fixed) ? "the fixed parts and " : "") + text;
 }
 
 // ---- The highest gain of the band-pass ladders -----------------------------------------------
@@ -1239,18 +1214,6 @@ Interval PartInterval(const DesignRequest& request, const CircuitValues& parts, 
     return {w.min, w.max};
 }
 
-// Fixed parts whose products leave the range of the numbers: the frequency they give
-// would read 0 or infinity.
-std::string OverflowMessage(const DesignRequest& request)
-{
-    std::string parts;
-    for (int i = 0; i < FieldCount; ++i)
-        if (!std::isnan(request.fixed[i]))
-            parts += (parts.empty() ? "" : ", ") + Label(static_cast<Field>(i)) + " = " + Number(request.fixed[i]);
-    return "the fixed parts (" + parts + ") put " + std::string(FrequencyName(request.circuit)) +
-           " out of the range of the numbers";
-}
-
 }  // namespace
 
 CircuitValues DesignRequest::NoValues()
@@ -1314,10 +1277,7 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
     if (!std::isnan(request.q) && !free.empty()) {
         const QRange reach = ExactQRange(space, request.cancel, request.q);
         if (request.q < reach.min || request.q > reach.max)
-            throw QOutOfReach("Q = " + Number(request.q) + " is out of reach of a passive " +
-                                  std::string(info.commandName) + ": with " + WindowsText(request, free) +
-                                  " its Q lies between " + Number(reach.min, +1) + " and " + Number(reach.max, -1),
-                              reach.min, reach.max);
+            throw QOutOfReach(reach.min, reach.max);
     }
 
     // The frequency falls as any part grows: the corners of the windows bound what can be
@@ -1328,19 +1288,15 @@ std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request)
         const double highest = ComputeCircuit(request.circuit, space.At(whole.lo)).F;
         const double lowest = ComputeCircuit(request.circuit, space.At(whole.hi)).F;
         if (!Positive(highest) || !Positive(lowest))
-            throw DesignError(OverflowMessage(request));
+            throw PartsOverflow();
         // The twin-T's notch as built lies near its fn; the search ranks how near.
         const double slack = info.twinT ? 2.0 : 1.0;
         if (!(request.frequency >= lowest / slack && request.frequency <= highest * slack))
-            throw FrequencyOutOfReach(std::string(FrequencyName(request.circuit)) + " = " + Number(request.frequency) +
-                                          " Hz is out of reach: with " + WindowsText(request, free) +
-                                          " it lies between " + Number(lowest, +1) + " and " + Number(highest, -1) +
-                                          " Hz",
-                                      lowest, highest);
+            throw FrequencyOutOfReach(lowest, highest);
     }
 
     if (free.empty() && !Positive(ComputeCircuit(request.circuit, parts).F))
-        throw DesignError(OverflowMessage(request));
+        throw PartsOverflow();
 
     const Targets targets{request.frequency, request.q, GainTarget(request)};
     std::vector<DesignCandidate> candidates;

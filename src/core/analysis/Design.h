@@ -90,20 +90,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The failures a user meets with a sound request. What the windows and zemplo-calc say of
+// them, with the request's values, is theirs to word (the design view's message table).
+
 // A Q target outside what the circuit reaches with the fixed parts and the windows.
 class QOutOfReach : public DesignError {
 public:
-    QOutOfReach(const std::string& message, double minQ, double maxQ)
-        : DesignError(message), minQ(minQ), maxQ(maxQ) {}
+    QOutOfReach(double minQ, double maxQ) : DesignError("the target Q is out of reach"), minQ(minQ), maxQ(maxQ) {}
     double minQ, maxQ;
 };
 
 // A target frequency outside what the circuit reaches with the fixed parts and the windows.
 class FrequencyOutOfReach : public DesignError {
 public:
-    FrequencyOutOfReach(const std::string& message, double lowest, double highest)
-        : DesignError(message), lowest(lowest), highest(highest) {}
+    FrequencyOutOfReach(double lowest, double highest)
+        : DesignError("the target frequency is out of reach"), lowest(lowest), highest(highest) {}
     double lowest, highest;
+};
+
+// Fixed parts whose products leave the range of the numbers: the frequency would read 0 or ∞.
+class PartsOverflow : public DesignError {
+public:
+    PartsOverflow() : DesignError("the fixed parts put the frequency out of the range of the numbers") {}
 };
 
 // A window that holds no value of its series, or a range that is not one.
@@ -147,7 +155,7 @@ double GainTarget(const DesignRequest& request);
 // parts within the windows is considered; branches are cut only where a bound proves they
 // cannot place. With every part fixed the one candidate. The twin-T is scored as built: its
 // derived parts snapped to the series, its notch where the built network's level is lowest.
-// Throws DesignError (QOutOfReach, FrequencyOutOfReach, WindowError).
+// Throws DesignError (QOutOfReach, FrequencyOutOfReach, PartsOverflow, WindowError).
 std::vector<DesignCandidate> DesignCircuit(const DesignRequest& request);
 
 // The twin-T built from `parts` (all six and k): where its level is lowest near `fn`, and

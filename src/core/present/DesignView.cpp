@@ -11,6 +11,7 @@
 #include "Network.h"
 #include "Notation.h"
 #include "Chart.h"
+#include "Messages.h"
 #include "Presentation.h"
 #include "RequestReader.h"
 #include "Response.h"
@@ -33,22 +34,22 @@ double Get(const CircuitValues& values, Field field) { return values[static_cast
 std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
 std::string ShownTrimmed(std::u16string_view text) { return Utf8(Trimmed(text)); }
 
-// Four significant digits rounded toward the inside of a range: a lower bound up, an upper
-// bound down, so that the value told is one the range holds.
-std::string Bound(double value, bool up)
+// `digits` significant digits rounded toward the inside of a range: a lower bound up, an
+// upper bound down, so that the value told is one the range holds.
+std::string Bound(double value, int digits, bool up)
 {
     if (!(value != 0.0) || !std::isfinite(value))
-        return FormatSignificant(value, 4);
-    const double scale = std::pow(10.0, std::floor(std::log10(std::abs(value))) - 3.0);
+        return FormatSignificant(value, digits);
+    const double scale = std::pow(10.0, std::floor(std::log10(std::abs(value))) - (digits - 1));
     const double m = value / scale;
     const double rounded = (up ? std::ceil(m - 1e-9) : std::floor(m + 1e-9)) * scale;
-    return FormatSignificant(rounded, 4);
+    return FormatSignificant(rounded, digits);
 }
 
 // A bound of the reachable Q as the Q field is typed: "100n" rather than "1e-07".
 std::string QBound(double value, bool up)
 {
-    const std::string text = Bound(value, up);
+    const std::string text = Bound(value, 4, up);
     return text.find('e') == std::string::npos ? text : EngineeringText(ParseValue(Utf8ToUtf16(text)), 4);
 }
 
@@ -148,40 +149,112 @@ DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
     return reading;
 }
 
-// "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）", of the kinds the design chooses, with
-// the fixed parts where there are any.
-std::string WindowsText(const DesignRequest& request)
+namespace {
+
+// The words of the failures a sound request meets, for each audience. In the templates
+// {target} is the request's value, {min} and {max} the reachable range rounded inward,
+// {windows} the windows of the parts the design chooses (and the fixed parts), {parts} the
+// fixed parts with their values, {name} the target frequency's name, {item} and {circuit}
+// the circuit's names in the window and on the command line.
+enum class Failure { QOutOfReach, FrequencyOutOfReach, PartsOverflow, Other };
+
+struct FailureRow {
+    Failure failure;
+    const char* window;
+    const char* commandLine;
+};
+
+constexpr FailureRow FailureMessages[] = {
+    {Failure::QOutOfReach, "Q = {target} は受動回路の {item} では実現できません。{windows}で実現できる Q は {min} ～ {max} です。",
+     "Q = {target} is out of reach of a passive {circuit}: with {windows} its Q lies between {min} and {max}"},
+    {Failure::FrequencyOutOfReach,
+     "{name} = {target} Hz は {item} では作れません。{windows}で作れる {name} は {min} ～ {max} Hz です。",
+     "{name} = {target} Hz is out of reach: with {windows} it lies between {min} and {max} Hz"},
+    {Failure::PartsOverflow, "固定した部品（{parts}）では {name} が数の範囲を超えます。",
+     "the fixed parts ({parts}) put {name} out of the range of the numbers"},
+    {Failure::Other, "設計できません（{what}）。", "{what}"},
+};
+
+// How each audience writes the numbers and the windows.
+struct FailureWords {
+    int digits;                               // significant digits of a value
+    const char* resistors;                    // "{series}", "{min}", "{max}" of a window
+    const char* capacitors;
+    const char* and_;                         // between the two kinds
+    const char* fixedBefore, *fixedAfter;     // the fixed parts, where there are any
+};
+
+constexpr FailureWords WindowWords{4, "{series} の R（{min} ～ {max}）", "{series} の C（{min} ～ {max}）", "と ", "",
+                                   "と固定した部品"};
+constexpr FailureWords CommandLineWords{6, "{series} resistors in {min} … {max}", "{series} capacitors in {min} … {max}",
+                                        " and ", "the fixed parts and ", ""};
+
+// "E24 の R（100 ～ 1M）と E12 の C（100p ～ 10u）" or "E24 resistors in 100 … 1M and …", of
+// the kinds the design chooses, with the fixed parts where there are any.
+std::string WindowsText(const DesignRequest& request, const FailureWords& words)
 {
     const std::vector<Field> free = DesignFreeFields(request.circuit, request.fixed);
     std::string text;
-    for (const auto& [window, kind, name] : {std::tuple{&request.resistors, PartKind::Resistor, " の R（"},
-                                              {&request.capacitors, PartKind::Capacitor, " の C（"}}) {
+    for (const auto& [window, kind, pattern] : {std::tuple{&request.resistors, PartKind::Resistor, words.resistors},
+                                                 {&request.capacitors, PartKind::Capacitor, words.capacitors}}) {
         const PartKind wanted = kind;  // a structured binding: not every compiler lets a lambda take it
         if (std::none_of(free.begin(), free.end(), [&](Field f) { return PartKindOf(f) == wanted; }))
             continue;
-        text += (text.empty() ? "" : "と ") + std::string(ESeriesName(window->series)) + name +
-                FormatEngCompact(window->min) + " ～ " + FormatEngCompact(window->max) + "）";
+        text += (text.empty() ? "" : words.and_) + Fill(pattern, {{"{series}", ESeriesName(window->series)},
+                                                                 {"{min}", FormatEngCompact(window->min)},
+                                                                 {"{max}", FormatEngCompact(window->max)}});
     }
     bool anyFixed = false;
     for (const Field field : DesignParts(request.circuit))
         anyFixed = anyFixed || !std::isnan(Get(request.fixed, field));
-    return text + (anyFixed ? "と固定した部品" : "");
+    return anyFixed ? words.fixedBefore + text + words.fixedAfter : text;
 }
 
-std::string DesignFailureMessage(const DesignRequest& request, const DesignError& error)
+}  // namespace
+
+std::string DesignFailureMessage(const DesignRequest& request, const DesignError& error, MessageAudience audience)
 {
+    const bool window = audience == MessageAudience::Window;
+    const FailureWords& words = window ? WindowWords : CommandLineWords;
     const CircuitInfo& info = CircuitOf(request.circuit);
-    if (const auto* q = dynamic_cast<const QOutOfReach*>(&error))
-        return "Q = " + FormatSignificant(request.q, 4) + " は受動回路の " + Utf8(info.itemText) + " では実現できません。" +
-               WindowsText(request) + "で実現できる Q は " + QBound(q->minQ, true) + " ～ " + QBound(q->maxQ, false) +
-               " です。";
-    if (const auto* f = dynamic_cast<const FrequencyOutOfReach*>(&error)) {
-        const std::string name = TargetName(request.circuit);
-        return name + " = " + FormatSignificant(request.frequency, 4) + " Hz は " + Utf8(info.itemText) + " では作れません。" +
-               WindowsText(request) + "で作れる " + name + " は " + Bound(f->lowest, true) + " ～ " +
-               Bound(f->highest, false) + " Hz です。";
+    Failure failure = Failure::Other;
+    double target = request.frequency, min = NaN, max = NaN;
+    std::string low, high;
+    if (const auto* q = dynamic_cast<const QOutOfReach*>(&error)) {
+        failure = Failure::QOutOfReach;
+        target = request.q;
+        // The window writes the bounds as the Q field takes them ("100n").
+        low = window ? QBound(q->minQ, true) : Bound(q->minQ, words.digits, true);
+        high = window ? QBound(q->maxQ, false) : Bound(q->maxQ, words.digits, false);
+    } else if (const auto* f = dynamic_cast<const FrequencyOutOfReach*>(&error)) {
+        failure = Failure::FrequencyOutOfReach;
+        min = f->lowest;
+        max = f->highest;
+    } else if (dynamic_cast<const PartsOverflow*>(&error)) {
+        failure = Failure::PartsOverflow;
     }
-    return std::string("設計できません（") + error.what() + "）。";
+    if (failure == Failure::FrequencyOutOfReach) {
+        low = Bound(min, words.digits, true);
+        high = Bound(max, words.digits, false);
+    }
+    std::string parts;
+    for (int i = 0; i < FieldCount; ++i)
+        if (!std::isnan(request.fixed[i]))
+            parts += (parts.empty() ? "" : ", ") + Utf8(FieldLabel(static_cast<Field>(i))) + " = " +
+                     FormatSignificant(request.fixed[i], words.digits);
+    for (const FailureRow& row : FailureMessages)
+        if (row.failure == failure)
+            return Fill(window ? row.window : row.commandLine,
+                        {{"{target}", FormatSignificant(target, words.digits)},
+                         {"{min}", low},
+                         {"{max}", high},
+                         {"{windows}", WindowsText(request, words)},
+                         {"{parts}", parts},
+                         {"{name}", TargetName(request.circuit)},
+                         {"{item}", Utf8(info.itemText)},
+                         {"{circuit}", info.commandName},
+                         {"{what}", error.what()}});
+    return error.what();
 }
 
 std::vector<std::string> CandidateHeadings(Circuit circuit, bool qTarget)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Design.h"
+#include "Messages.h"
 #include "Tolerance.h"
 #include "VectorCanvas.h"
 
@@ -49,9 +50,9 @@ struct DesignReading {
 DesignReading ReadDesign(Circuit circuit, const DesignFields& fields,
                          const std::array<std::u16string, FieldCount>& mainTexts, int top);
 
-// What the window says when the search refuses the request: for a Q out of reach, the Q
-// range the circuit has with the fixed parts and the series.
-std::string DesignFailureMessage(const DesignRequest& request, const DesignError& error);
+// What the window or zemplo-calc says when the search refuses the request: for a Q or a
+// frequency out of reach, the range the circuit has with the fixed parts and the series.
+std::string DesignFailureMessage(const DesignRequest& request, const DesignError& error, MessageAudience audience);
 
 // The candidate table: headings, and one row of cells per candidate (parts, the built
 // frequency and its error in percent, Q and its error, the twin-T's notch and depth).
