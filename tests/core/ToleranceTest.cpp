@@ -209,6 +209,49 @@ TEST(ToleranceTest, ClosedFormIsTheNetworkAnalysis)
 // the closed form only chooses which variants to evaluate. Frequencies from far below to
 // far above each circuit's own, 0 and the extremes of the doubles included, where the
 // screen must step aside.
+// The envelope against every variant as its contract lists them (the nominal parts, every
+// corner, the samples), each evaluated by the network analysis: bit for bit, NaN where every
+// variant gave NaN.
+void ExpectEveryVariantsEnvelope(const LevelEnvelope& envelope, Circuit circuit, const CircuitValues& parts, double Rs,
+                                 Tolerances tolerances, const std::vector<double>& frequencies, int samples,
+                                 std::uint64_t seed)
+{
+    std::vector<CircuitValues> variants = {parts};
+    std::vector<std::pair<int, double>> varying;
+    for (const Field part : NetworkParts(circuit)) {
+        const double t = IsResistor(part) ? tolerances.resistor : tolerances.capacitor;
+        if (!std::isnan(parts[int(part)]) && t > 0.0)
+            varying.push_back({int(part), t});
+    }
+    for (unsigned corner = 0; corner < 1u << varying.size(); ++corner) {
+        CircuitValues v = parts;
+        for (std::size_t i = 0; i < varying.size(); ++i)
+            v[varying[i].first] *= (corner >> i & 1) ? 1.0 + varying[i].second : 1.0 - varying[i].second;
+        variants.push_back(v);
+    }
+    SplitMix64 draws(seed);
+    for (int sample = 0; sample < samples; ++sample) {
+        CircuitValues v = parts;
+        for (const auto& [field, t] : varying)
+            v[field] = parts[field] * (1.0 + t * (2.0 * draws.Uniform() - 1.0));
+        variants.push_back(v);
+    }
+    for (std::size_t k = 0; k < frequencies.size(); ++k) {
+        double lowest = INFINITY, highest = -INFINITY;
+        for (const CircuitValues& v : variants) {
+            const double level = NetworkResponse(circuit, v, Rs, frequencies[k]).levelDb;
+            lowest = std::min(lowest, level);  // NaN passed over: std::min keeps the first
+            highest = std::max(highest, level);
+        }
+        if (lowest == INFINITY)
+            lowest = highest = Absent;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(envelope.minDb[k]), std::bit_cast<std::uint64_t>(lowest))
+            << "f = " << frequencies[k] << ": " << envelope.minDb[k] << " against " << lowest;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(envelope.maxDb[k]), std::bit_cast<std::uint64_t>(highest))
+            << "f = " << frequencies[k] << ": " << envelope.maxDb[k] << " against " << highest;
+    }
+}
+
 TEST(ToleranceTest, EnvelopeIsThatOfEveryVariant)
 {
     struct Case {
@@ -237,43 +280,34 @@ TEST(ToleranceTest, EnvelopeIsThatOfEveryVariant)
                                  std::to_string(c.tolerances.capacitor));
                     const LevelEnvelope envelope =
                         ToleranceEnvelope(row.circuit, parts, Rs, c.tolerances, frequencies, c.samples, c.seed);
-                    // Every variant as the envelope's contract lists them.
-                    std::vector<CircuitValues> variants = {parts};
-                    std::vector<std::pair<int, double>> varying;
-                    for (const Field part : NetworkParts(row.circuit)) {
-                        const double t = IsResistor(part) ? c.tolerances.resistor : c.tolerances.capacitor;
-                        if (!std::isnan(parts[int(part)]) && t > 0.0)
-                            varying.push_back({int(part), t});
-                    }
-                    for (unsigned corner = 0; corner < 1u << varying.size(); ++corner) {
-                        CircuitValues v = parts;
-                        for (std::size_t i = 0; i < varying.size(); ++i)
-                            v[varying[i].first] *= (corner >> i & 1) ? 1.0 + varying[i].second : 1.0 - varying[i].second;
-                        variants.push_back(v);
-                    }
-                    SplitMix64 draws(c.seed);
-                    for (int sample = 0; sample < c.samples; ++sample) {
-                        CircuitValues v = parts;
-                        for (const auto& [field, t] : varying)
-                            v[field] = parts[field] * (1.0 + t * (2.0 * draws.Uniform() - 1.0));
-                        variants.push_back(v);
-                    }
-                    for (std::size_t k = 0; k < frequencies.size(); ++k) {
-                        double lowest = INFINITY, highest = -INFINITY;
-                        for (const CircuitValues& v : variants) {
-                            const double level = NetworkResponse(row.circuit, v, Rs, frequencies[k]).levelDb;
-                            lowest = std::min(lowest, level);  // NaN passed over: std::min keeps the first
-                            highest = std::max(highest, level);
-                        }
-                        if (lowest == INFINITY)
-                            lowest = highest = Absent;
-                        // Bit for bit, NaN where every variant gave NaN.
-                        ASSERT_EQ(std::bit_cast<std::uint64_t>(envelope.minDb[k]), std::bit_cast<std::uint64_t>(lowest))
-                            << "f = " << frequencies[k] << ": " << envelope.minDb[k] << " against " << lowest;
-                        ASSERT_EQ(std::bit_cast<std::uint64_t>(envelope.maxDb[k]), std::bit_cast<std::uint64_t>(highest))
-                            << "f = " << frequencies[k] << ": " << envelope.maxDb[k] << " against " << highest;
-                    }
+                    ExpectEveryVariantsEnvelope(envelope, row.circuit, parts, Rs, c.tolerances, frequencies,
+                                                c.samples, c.seed);
                 }
+            }
+        }
+    }
+}
+
+// The twin-T's screen passes over whole blocks of frequencies with a margin bounded over the
+// box of parts: dense frequencies through and around the notch (where that bound gives up
+// and each variant's own margin decides), balanced and unbalanced, with tolerances from tight
+// to wide, must still give the envelope of every variant.
+TEST(ToleranceTest, TwinTEnvelopeAcrossTheNotchIsThatOfEveryVariant)
+{
+    const CircuitValues balanced = TwinTParts(Parts({10e3, Absent, Absent, 10e-9, Absent, Absent, 1.0}));
+    const CircuitValues unbalanced = Parts({10e3, 4.7e3, 22e3, 10e-9, 22e-9, 3.3e-9, Absent});
+    const double fn = 1.0 / (TwoPi * 10e3 * 10e-9);
+    std::vector<double> frequencies = Decades(fn / 100.0, fn * 100.0, 100);
+    for (int i = -160; i < 160; ++i)
+        frequencies.push_back(fn * (1.0 + i / 2000.0));
+    for (const CircuitValues& parts : {balanced, unbalanced}) {
+        for (const Tolerances tolerances : {Tolerances{0.001, 0.001}, Tolerances{0.01, 0.02}, Tolerances{0.05, 0.1}}) {
+            for (const double Rs : {0.0, 600.0}) {
+                SCOPED_TRACE("R2 " + std::to_string(parts[int(Field::R2)]) + " R " +
+                             std::to_string(tolerances.resistor) + " Rs " + std::to_string(Rs));
+                const LevelEnvelope envelope =
+                    ToleranceEnvelope(Circuit::TwinTNotch, parts, Rs, tolerances, frequencies, 400, 9);
+                ExpectEveryVariantsEnvelope(envelope, Circuit::TwinTNotch, parts, Rs, tolerances, frequencies, 400, 9);
             }
         }
     }

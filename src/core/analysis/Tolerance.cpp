@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Network.h"
 #include "Units.h"
@@ -133,59 +137,203 @@ struct Candidate {
 };
 
 struct Screen {
+    static constexpr std::size_t Block = 16;  // frequencies tested at once
     std::vector<double> x;                     // omega^2
-    // The nodal solve's loss (the twin-T): it grows with the spread of the admittances, the
-    // largest over the smallest of 1/R and omega C over the box (and 1/Rs).
-    std::vector<double> spread;
+    // The nodal solve's loss (the twin-T) times ErrorMargin: the loss grows with the spread of
+    // the admittances, the largest over the smallest of 1/R and omega C over the box (and 1/Rs).
+    std::vector<double> margin;
     std::vector<double> lowestHigh, highestLow;  // min over variants of the upper bounds, max of the lower
+    // The same within the range the screen trusts: a level beyond them is clearly no extreme
+    // and clearly trusted.
+    std::vector<double> blockBelow, blockAbove;
+    // The twin-T's margin over every variant in the box, as factors of |H|^2: its level is
+    // within g (1 -/+ c) wherever the numerator cannot vanish (nothing there: -inf and inf).
+    std::vector<double> shrink, grow;
     std::vector<std::vector<Candidate>> minimum, maximum;
     std::vector<char> everyVariant;            // the screen gave up here
 
-    std::vector<double> square, error;  // of the variant at hand, per frequency
+    // The shape of a variant's |H|^2: the twin-T's margin takes the nodal solve's loss; a
+    // ladder's polynomials often stop short of the third power (a zero coefficient adds an
+    // exact zero, so leaving it out keeps the bits).
+    struct Form {
+        bool nodal;
+        int degree;     // of the denominator: 1, 2 or 3
+        bool constant;  // the numerator's A and B have no x term
+    };
+    static Form FormOf(const SquaredMagnitude& m, bool nodal)
+    {
+        if (nodal)
+            return {true, 3, false};
+        const auto& d = m.denominator;
+        return {false, d[3] != 0.0 ? 3 : d[2] != 0.0 ? 2 : 1, m.even[1] == 0.0 && m.odd[1] == 0.0};
+    }
 
-    // Two passes: |H|^2 and its margin at every frequency without a branch, then the rare
-    // variant that may be an extreme (or that the screen cannot judge) the slow way.
-    // Two passes: |H|^2 and its margin at every frequency without a branch, then the rare
-    // variant that may be an extreme (or that the screen cannot judge) the slow way.
-    template <bool Nodal>
+    static double Abs(double v) { return std::abs(v); }
+#if defined(__SSE2__)
+    static __m128d Abs(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+#endif
+
+    // |H|^2 of a variant and its margin at x (one point or the lanes of several: the same
+    // operations in the same order, so the same bits).
+    template <Form F, class T>
+    void Square(const SquaredMagnitude& m, T xk, T marginK, T& g, T& e) const
+    {
+        const auto& d = m.denominator;
+        T denominator;
+        if constexpr (F.degree == 3)
+            denominator = ((d[3] * xk + d[2]) * xk + d[1]) * xk + d[0];
+        else if constexpr (F.degree == 2)
+            denominator = (d[2] * xk + d[1]) * xk + d[0];
+        else
+            denominator = d[1] * xk + d[0];
+        const T inverse = 1.0 / denominator;
+        if constexpr (F.constant) {
+            g = (m.even[0] * m.even[0] + xk * (m.odd[0] * m.odd[0])) * inverse;
+            e = ErrorMargin * g;
+        } else {
+            const T s = m.even[1] * xk, t = m.odd[1] * xk;
+            const T a = m.even[0] + s, b = m.odd[0] + t;
+            const T numerator = a * a + xk * (b * b);
+            g = numerator * inverse;
+            if constexpr (F.nodal) {
+                // The numerator's terms by their magnitudes (|e1 x| = |e1| x: x >= 0): near
+                // the notch they cancel.
+                const T p = std::abs(m.even[0]) + Abs(s), q = std::abs(m.odd[0]) + Abs(t);
+                e = (marginK * inverse) * ((p * p + xk * (q * q)) + numerator);
+            } else {
+                e = ErrorMargin * g;
+            }
+        }
+    }
+
+    void Include(const SquaredMagnitude& m, const CircuitValues& parts, bool nodal)
+    {
+        const Form form = FormOf(m, nodal);
+        if (form.nodal)
+            return Include<Form{true, 3, false}>(m, parts);
+        switch (form.degree * 2 + form.constant) {
+        case 2: return Include<Form{false, 1, false}>(m, parts);
+        case 3: return Include<Form{false, 1, true}>(m, parts);
+        case 4: return Include<Form{false, 2, false}>(m, parts);
+        case 5: return Include<Form{false, 2, true}>(m, parts);
+        case 6: return Include<Form{false, 3, false}>(m, parts);
+        default: return Include<Form{false, 3, true}>(m, parts);
+        }
+    }
+
+    // One pass over the frequencies, a block at a time: a block where the variant is
+    // clearly no extreme at any point (as nearly every one is) is passed over with one test;
+    // in the others each point is computed again and the rare one that may be an extreme (or
+    // that the screen cannot judge) is judged the slow way.
+    template <Form F>
     void Include(const SquaredMagnitude& m, const CircuitValues& parts)
     {
         const std::size_t count = x.size();
-        double *g = square.data(), *e = error.data();
-        for (std::size_t k = 0; k < count; ++k) {
-            const double xk = x[k];
-            const double inverse = 1.0 / m.Denominator(xk);
-            g[k] = m.Numerator(xk) * inverse;
-            if constexpr (Nodal) {
-                const double a = std::abs(m.even[0]) + std::abs(m.even[1]) * xk;
-                const double b = std::abs(m.odd[0]) + std::abs(m.odd[1]) * xk;
-                e[k] = (ErrorMargin * spread[k]) * ((a * a + xk * (b * b)) * inverse + g[k]);
-            } else {
-                e[k] = ErrorMargin * g[k];
-            }
-        }
-        // Blocks that need no judging are passed over with one test, without a branch per point.
-        const double *below = lowestHigh.data(), *above = highestLow.data();
-        auto clear = [&](std::size_t k) {
-            return (g[k] - e[k] > below[k]) & (g[k] + e[k] < above[k]) & (g[k] >= SmallestSquare) &
-                   (g[k] <= LargestSquare) & (e[k] <= 0.25 * g[k]);
-        };
-        constexpr std::size_t Block = 16;
+        const double *xs = x.data(), *margins = margin.data(), *below = lowestHigh.data(), *above = highestLow.data();
         for (std::size_t start = 0; start < count; start += Block) {
             const std::size_t end = std::min(count, start + Block);
-            bool allClear = true;
-            for (std::size_t k = start; k < end; ++k)
-                allClear &= clear(k);
-            if (allClear)
+            if (end - start == Block && BlockClear<F>(m, start))
                 continue;
             for (std::size_t k = start; k < end; ++k) {
-                if (!clear(k))
-                    Judge(k, g[k], e[k], parts);
+                double g, e;
+                Square<F>(m, xs[k], margins[k], g, e);
+                const bool clear = (g - e > below[k]) & (g + e < above[k]) & (g >= SmallestSquare) &
+                                   (g <= LargestSquare) & (e <= 0.25 * g);
+                if (!clear)
+                    Judge(k, g, e, parts);
+            }
+        }
+    }
+
+#if defined(__SSE2__)
+    // Two frequencies at once in SSE2's lanes (a GCC and Clang vector type, whose arithmetic
+    // is the scalar one lane by lane); the tests stay in the lanes until the block's end.
+    template <Form F>
+    bool BlockClear(const SquaredMagnitude& m, std::size_t start) const
+    {
+        __m128d clear = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+        for (std::size_t k = start; k < start + Block; k += 2) {
+            __m128d g, e;
+            Square<F>(m, _mm_loadu_pd(x.data() + k), _mm_loadu_pd(margin.data() + k), g, e);
+            // The bounds clamped to the trusted range: what passes them is trusted too; e <= g / 4
+            // holds of itself (and of the twin-T's box margin, see BoundTwinTMargin).
+            const __m128d below = _mm_loadu_pd(blockBelow.data() + k), above = _mm_loadu_pd(blockAbove.data() + k);
+            if constexpr (F.nodal) {
+                // The box's margin in place of the variant's (which is then not computed).
+                clear = _mm_and_pd(clear, _mm_cmpgt_pd(_mm_mul_pd(g, _mm_loadu_pd(shrink.data() + k)), below));
+                clear = _mm_and_pd(clear, _mm_cmplt_pd(_mm_mul_pd(g, _mm_loadu_pd(grow.data() + k)), above));
+            } else {
+                clear = _mm_and_pd(clear, _mm_cmpgt_pd(_mm_sub_pd(g, e), below));
+                clear = _mm_and_pd(clear, _mm_cmplt_pd(_mm_add_pd(g, e), above));
+            }
+        }
+        return _mm_movemask_pd(clear) == 3;
+    }
+#else
+    template <Form F>
+    bool BlockClear(const SquaredMagnitude& m, std::size_t start) const
+    {
+        bool clear = true;
+        for (std::size_t k = start; k < start + Block; ++k) {
+            double g, e;
+            Square<F>(m, x[k], margin[k], g, e);
+            if constexpr (F.nodal)
+                clear &= (g * shrink[k] > blockBelow[k]) & (g * grow[k] < blockAbove[k]);
+            else
+                clear &= (g - e > blockBelow[k]) & (g + e < blockAbove[k]);
+        }
+        return clear;
+    }
+#endif
+
+    // shrink and grow for the twin-T from its numerator at the box's corners (`low`, `high`):
+    // each coefficient is a sum of products of parts, least at one corner and greatest at
+    // the other. Where the numerator cannot vanish over the box, the variant's margin
+    // e = M (|A| + |B| terms + N) / D is at most c g with c = M (1 + max |..| / min N): then
+    // g (1 - c) > bound implies g - e > bound, and so on. The allowances cover the roundings
+    // of these bounds and of samples that stray an ulp beyond the box.
+    void BoundTwinTMargin(const SquaredMagnitude& low, const SquaredMagnitude& high)
+    {
+        constexpr double Epsilon = 0x1p-53;
+        const double infinity = std::numeric_limits<double>::infinity();
+        shrink.assign(x.size(), -infinity);
+        grow.assign(x.size(), infinity);
+        const auto lo = [](double a, double b) { return std::min(a, b); };
+        const auto hi = [](double a, double b) { return std::max(a, b); };
+        const double e0[2] = {lo(low.even[0], high.even[0]), hi(low.even[0], high.even[0])};
+        const double e1[2] = {lo(low.even[1], high.even[1]), hi(low.even[1], high.even[1])};
+        const double o0[2] = {lo(low.odd[0], high.odd[0]), hi(low.odd[0], high.odd[0])};
+        const double o1[2] = {lo(low.odd[1], high.odd[1]), hi(low.odd[1], high.odd[1])};
+        const double pe0 = hi(std::abs(e0[0]), std::abs(e0[1])), pe1 = hi(std::abs(e1[0]), std::abs(e1[1]));
+        const double po0 = hi(std::abs(o0[0]), std::abs(o0[1])), po1 = hi(std::abs(o1[0]), std::abs(o1[1]));
+        // How far an interval of A or B keeps from 0 (0 where it may vanish).
+        const auto distance = [](double from, double to) { return from > 0.0 ? from : to < 0.0 ? -to : 0.0; };
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const double xk = x[k];
+            if (!std::isfinite(xk) || !std::isfinite(margin[k]))
+                continue;
+            const double p = pe0 + pe1 * xk, q = po0 + po1 * xk;  // |A| and |B| at most
+            const double slackA = 64.0 * Epsilon * p, slackB = 64.0 * Epsilon * q;
+            const double a = distance(e0[0] + e1[0] * xk - slackA, e0[1] + e1[1] * xk + slackA);
+            const double b = distance(o0[0] + o1[0] * xk - slackB, o0[1] + o1[1] * xk + slackB);
+            const double least = (a * a + xk * (b * b)) * (1.0 - 64.0 * Epsilon);
+            const double most = (p * p + xk * (q * q)) * (1.0 + 64.0 * Epsilon);
+            const double c = margin[k] * (1.0 + most / least) * (1.0 + 1e-6) + 64.0 * Epsilon;
+            if (c <= 0.2) {
+                shrink[k] = 1.0 - c;
+                grow[k] = 1.0 + c;
             }
         }
     }
 
     void Judge(std::size_t k, double g, double error, const CircuitValues& parts)
+    {
+        JudgeBounds(k, g, error, parts);
+        blockBelow[k] = std::max(lowestHigh[k], SmallestSquare);
+        blockAbove[k] = std::min(highestLow[k], LargestSquare);
+    }
+
+    void JudgeBounds(std::size_t k, double g, double error, const CircuitValues& parts)
     {
         if (everyVariant[k])
             return;
@@ -206,6 +354,8 @@ struct Screen {
         everyVariant[k] = 1;
         lowestHigh[k] = -std::numeric_limits<double>::infinity();
         highestLow[k] = std::numeric_limits<double>::infinity();
+        blockBelow[k] = SmallestSquare;
+        blockAbove[k] = LargestSquare;
     }
 
     // A variant that may be the extreme: `near` is its bound on the extreme's side, `far` on
@@ -290,10 +440,10 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
         screen.x.resize(count);
         screen.lowestHigh.assign(count, infinity);
         screen.highestLow.assign(count, -infinity);
+        screen.blockBelow.assign(count, infinity);
+        screen.blockAbove.assign(count, -infinity);
         screen.minimum.resize(count);
         screen.maximum.resize(count);
-        screen.square.resize(count);
-        screen.error.resize(count);
         const bool nodal = !CircuitOf(circuit).topology.IsLadder();
         double conductanceMin = Rs > 0.0 ? 1.0 / Rs : infinity, conductanceMax = Rs > 0.0 ? 1.0 / Rs : 0.0;
         double capacitanceMin = infinity, capacitanceMax = 0.0;
@@ -311,15 +461,29 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
                 capacitanceMax = std::max(capacitanceMax, high);
             }
         }
-        screen.spread.assign(count, 1.0);
+        screen.margin.assign(count, ErrorMargin);
         for (std::size_t k = 0; k < count; ++k) {
             const double omega = TwoPi * frequencies[k];
             screen.x[k] = omega * omega;
-            if (nodal)
-                screen.spread[k] = std::max(conductanceMax, omega * capacitanceMax) /
-                                   std::min(conductanceMin, omega * capacitanceMin);
-            if (!std::isfinite(screen.x[k]) || !(screen.spread[k] < infinity))
+            const double spread = nodal ? std::max(conductanceMax, omega * capacitanceMax) /
+                                              std::min(conductanceMin, omega * capacitanceMin)
+                                        : 1.0;
+            screen.margin[k] = ErrorMargin * spread;
+            if (!std::isfinite(screen.x[k]) || !(spread < infinity))
                 screen.GiveUp(k);
+        }
+        if (nodal) {
+            CircuitValues low = parts, high = parts;
+            for (const Varying& v : varying) {
+                low[v.field] = v.nominal * (1.0 - v.tolerance);
+                high[v.field] = v.nominal * (1.0 + v.tolerance);
+            }
+            const std::optional<SquaredMagnitude> lowest = ClosedFormSquaredMagnitude(circuit, low, Rs);
+            const std::optional<SquaredMagnitude> highest = ClosedFormSquaredMagnitude(circuit, high, Rs);
+            if (lowest && highest)
+                screen.BoundTwinTMargin(*lowest, *highest);
+            else
+                screen.BoundTwinTMargin({}, {});  // never used: every variant fails alike
         }
         forEachVariant([&](const CircuitValues& variant) {
             const std::optional<SquaredMagnitude> m = ClosedFormSquaredMagnitude(circuit, variant, Rs);
@@ -327,10 +491,8 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
                 for (std::size_t k = 0; k < count; ++k)
                     screen.GiveUp(k);
             }
-            else if (nodal)
-                screen.Include<true>(*m, variant);
             else
-                screen.Include<false>(*m, variant);
+                screen.Include(*m, variant, nodal);
         });
         // The few that may be extreme, as the analysis gives them. Each must lie within its
         // bounds (allowing for the rounding of the logarithm); where one does not, the
