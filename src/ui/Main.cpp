@@ -398,6 +398,7 @@ void TFormMain::ResetPlot()
     DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
         zemplo::ResetPlot(canvas, ranges, warn);
     });
+    plotHasCurve_ = false;
     emit plotRedrawn(false);
 }
 
@@ -406,6 +407,7 @@ void TFormMain::RedrawPlot()
     DrawPlot([](Canvas& canvas, const PlotRangeTexts& ranges, const ZeroFrequencyWarning& warn) {
         zemplo::RedrawPlot(canvas, ranges, warn);
     });
+    plotHasCurve_ = true;
     emit plotRedrawn(true);
 }
 

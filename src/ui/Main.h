@@ -99,6 +99,9 @@ public:
     void Button1Click();
     void ResetPlot();
     void RedrawPlot();
+    // Whether the plot as last drawn shows the element table's curve (RedrawPlot) or only
+    // its frame (ResetPlot).
+    bool PlotHasCurve() const { return plotHasCurve_; }
     // Writes the four range fields for `range` and redraws, as a calculation does.
     void ApplyRange(const PlotRange& range);
     // Writes the given texts into the value fields (by Field; an empty text leaves its field)
@@ -140,6 +143,7 @@ private:
 
     std::array<TLabeledEdit*, 7> valueFields_{};  // indexed by Field
     std::optional<std::pair<int, int>> storedPlace_;  // top, left as the settings gave them
+    bool plotHasCurve_ = false;
     // The range fields as the element list found them, put back when it is cancelled (a
     // synthesis or an opened file frames the plot anew).
     std::array<QString, 4> rangeAtBackup_;

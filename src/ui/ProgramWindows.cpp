@@ -12,6 +12,7 @@
 #include "Main.h"
 #include "PhaseWindow.h"
 #include "Settings.h"
+#include "ToolForm.h"
 
 namespace zemplo::ui {
 
@@ -25,16 +26,8 @@ TProgramWindows::TProgramWindows(std::filesystem::path settingsFile)
     // Each element window opens over the one it is reached from.
     edit_->SetOpener(main_.get());
     dataIn_->SetOpener(edit_.get());
-    phase_ = std::make_unique<TFormPhase>();
-    phase_->SetOpener(main_.get());
-    phase_->SetKeepClear(main_->ImageGraph);
-    design_ = std::make_unique<TFormDesign>();
-    design_->SetOpener(main_.get());
-    design_->SetKeepClear(main_->ImageGraph);
-    circuit_ = std::make_unique<TFormCircuit>();
-    circuit_->SetOpener(main_.get());
-    circuit_->SetKeepClear(main_->ImageGraph);
-    ConnectToolWindows();
+    stored_ = LoadToolWindowSettings(settingsFile_);
+    ConnectWindows();
 }
 
 TProgramWindows::~TProgramWindows()
@@ -50,57 +43,89 @@ TProgramWindows::~TProgramWindows()
     editor_.reset();
 }
 
-void TProgramWindows::ConnectToolWindows()
+void TProgramWindows::PrepareToolWindow(TToolForm& tool, const WindowPlace& place) const
 {
-    const ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
-    phase_->SetStoredPlace(settings.phase);
-    phase_->RestoreStepShown(settings.phaseStep);
-    design_->SetStoredPlace(settings.design);
-    design_->RestoreFields({settings.designTarget, settings.designQ, settings.designK, settings.designGain,
-                            settings.designToleranceR, settings.designToleranceC, settings.designSeriesR,
-                            settings.designSeriesC, settings.designMinR, settings.designMaxR, settings.designMinC,
-                            settings.designMaxC});
-    circuit_->SetStoredPlace(settings.circuit);
-    circuit_->RestoreFields({settings.circuitSeriesR, settings.circuitSeriesC, settings.circuitMinR,
-                             settings.circuitMaxR, settings.circuitMinC, settings.circuitMaxC, settings.circuitGbw});
-    main_->installEventFilter(this);
+    tool.SetOpener(main_.get());
+    tool.SetKeepClear(main_->ImageGraph);
+    tool.SetStoredPlace(place);
+    tool.setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
+}
 
+TFormPhase& TProgramWindows::Phase() const
+{
+    if (!phase_) {
+        phase_ = std::make_unique<TFormPhase>();
+        PrepareToolWindow(*phase_, stored_.phase);
+        phase_->RestoreStepShown(stored_.phaseStep);
+        // It follows the main window's plot from the one shown now.
+        phase_->PlotRedrawn(main_->PlotHasCurve());
+        ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, phase_.get(), &TFormPhase::PlotRedrawn);
+    }
+    return *phase_;
+}
+
+TFormDesign& TProgramWindows::Design() const
+{
+    if (!design_) {
+        design_ = std::make_unique<TFormDesign>();
+        PrepareToolWindow(*design_, stored_.design);
+        design_->RestoreFields({stored_.designTarget, stored_.designQ, stored_.designK, stored_.designGain,
+                                stored_.designToleranceR, stored_.designToleranceC, stored_.designSeriesR,
+                                stored_.designSeriesC, stored_.designMinR, stored_.designMaxR, stored_.designMinC,
+                                stored_.designMaxC});
+        // It works on the circuit selected in the main window; a candidate it applies is
+        // written into the main window's value fields and computed as 計算実行 does.
+        design_->SetMainSource([main = main_.get()] {
+            MainCircuitState state;
+            state.circuit = main->CircuitIndex();
+            for (int i = 0; i < FieldCount; ++i)
+                state.texts[i] = main->ValueField(i)->text().toStdU16String();
+            return state;
+        });
+        ConnectGuarded(design_.get(), &TFormDesign::candidateApplied, main_.get(), &TFormMain::ApplyValues);
+        ConnectGuarded(main_->ComboBox1, &QComboBox::currentIndexChanged, design_.get(), &TFormDesign::CircuitChanged);
+    }
+    return *design_;
+}
+
+TFormCircuit& TProgramWindows::Circuit() const
+{
+    if (!circuit_) {
+        circuit_ = std::make_unique<TFormCircuit>();
+        PrepareToolWindow(*circuit_, stored_.circuit);
+        circuit_->RestoreFields({stored_.circuitSeriesR, stored_.circuitSeriesC, stored_.circuitMinR,
+                                 stored_.circuitMaxR, stored_.circuitMinC, stored_.circuitMaxC, stored_.circuitGbw});
+        circuit_->PlotRedrawn(main_->PlotHasCurve());
+        ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, circuit_.get(), &TFormCircuit::PlotRedrawn);
+    }
+    return *circuit_;
+}
+
+void TProgramWindows::ConnectWindows()
+{
+    main_->installEventFilter(this);
     // Closing the main window ends the program, whatever else is open.
-    for (QWidget* tool : {static_cast<QWidget*>(dataIn_.get()), static_cast<QWidget*>(edit_.get()),
-                          static_cast<QWidget*>(phase_.get()), static_cast<QWidget*>(design_.get()),
-                          static_cast<QWidget*>(circuit_.get())})
+    for (QWidget* tool : {static_cast<QWidget*>(dataIn_.get()), static_cast<QWidget*>(edit_.get())})
         tool->setAttribute(Qt::WA_QuitOnClose, false);
 
     editor_->Connect(&TElementEditor::cascadeShown, main_.get(), &TFormMain::ApplyRange);
-    // A fault while the chart follows is reported here, once; the main window's handler goes on.
-    ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, phase_.get(), &TFormPhase::PlotRedrawn);
-    ConnectGuarded(main_.get(), &TFormMain::plotRedrawn, circuit_.get(), &TFormCircuit::PlotRedrawn);
-
     ConnectGuarded(main_->Em1, &QAction::triggered, edit_.get(), &TFormEdit::ShowList);
-    ConnectGuarded(main_->Gm1, &QAction::triggered, phase_.get(), &TFormPhase::ShowWindow);
-    ConnectGuarded(main_->Dm1, &QAction::triggered, design_.get(), &TFormDesign::ShowWindow);
-    ConnectGuarded(main_->Rm1, &QAction::triggered, circuit_.get(), &TFormCircuit::ShowWindow);
-    ConnectGuarded(edit_.get(), &TFormEdit::circuitRequested, circuit_.get(), &TFormCircuit::ShowWindow);
-
-    // The design window works on the circuit selected in the main window; a candidate it
-    // applies is written into the main window's value fields and computed as 計算実行 does.
-    design_->SetMainSource([main = main_.get()] {
-        MainCircuitState state;
-        state.circuit = main->CircuitIndex();
-        for (int i = 0; i < FieldCount; ++i)
-            state.texts[i] = main->ValueField(i)->text().toStdU16String();
-        return state;
-    });
-    ConnectGuarded(design_.get(), &TFormDesign::candidateApplied, main_.get(), &TFormMain::ApplyValues);
-    ConnectGuarded(main_->ComboBox1, &QComboBox::currentIndexChanged, design_.get(), &TFormDesign::CircuitChanged);
+    // A fault while a tool window follows is reported here, once; the main window's handler goes on.
+    ConnectGuarded(main_->Gm1, &QAction::triggered, this, [this] { Phase().ShowWindow(); });
+    ConnectGuarded(main_->Dm1, &QAction::triggered, this, [this] { Design().ShowWindow(); });
+    ConnectGuarded(main_->Rm1, &QAction::triggered, this, [this] { Circuit().ShowWindow(); });
+    ConnectGuarded(edit_.get(), &TFormEdit::circuitRequested, this, [this] { Circuit().ShowWindow(); });
 }
 
 bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close && watched == main_.get()) {
         Guarded([this] { SaveToolWindows(); });
-        design_->StopSearch();  // the program ends: nobody waits for its candidates
-        circuit_->StopRealize();
+        // The program ends: nobody waits for candidates or parts.
+        if (design_)
+            design_->StopSearch();
+        if (circuit_)
+            circuit_->StopRealize();
     }
     return false;
 }
@@ -109,14 +134,20 @@ bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)
 // used; a run that never opened one leaves the settings file as the main window writes it.
 void TProgramWindows::SaveToolWindows() const
 {
-    if (!phase_->WasShown() && !design_->WasShown() && !circuit_->WasShown())
+    const auto shown = [](const auto& tool) { return tool && tool->WasShown(); };
+    if (!shown(phase_) && !shown(design_) && !shown(circuit_))
         return;
     ToolWindowSettings settings = LoadToolWindowSettings(settingsFile_);
-    settings.phase = phase_->Place();
-    settings.phaseStep = phase_->StepShown();
-    settings.design = design_->Place();
-    settings.circuit = circuit_->Place();
-    if (circuit_->WasShown()) {
+    // A window never made keeps its place as the file holds it.
+    if (phase_) {
+        settings.phase = phase_->Place();
+        settings.phaseStep = phase_->StepShown();
+    }
+    if (design_)
+        settings.design = design_->Place();
+    if (circuit_)
+        settings.circuit = circuit_->Place();
+    if (shown(circuit_)) {
         const TFormCircuit::Remembered fields = circuit_->RememberedFields();
         settings.circuitSeriesR = fields.seriesR;
         settings.circuitSeriesC = fields.seriesC;
@@ -126,7 +157,7 @@ void TProgramWindows::SaveToolWindows() const
         settings.circuitMaxC = fields.maxC;
         settings.circuitGbw = fields.gbw;
     }
-    if (design_->WasShown()) {
+    if (shown(design_)) {
         const TFormDesign::Remembered fields = design_->RememberedFields();
         settings.designTarget = fields.target;
         settings.designQ = fields.q;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "Settings.h"
+
 namespace zemplo::ui {
 
 class TElementEditor;
@@ -19,11 +21,14 @@ class TFormDesign;
 class TFormEdit;
 class TFormMain;
 class TFormPhase;
+class TToolForm;
 
 class TProgramWindows : public QObject {
 public:
-    // Creates the element editor, then the main window and the others hidden, each reading
-    // and keeping its settings in `settingsFile`.
+    // Creates the element editor, then the main window and the element windows hidden, each
+    // reading and keeping its settings in `settingsFile`. The phase, design and circuit
+    // windows are made when first asked for (their menu items, or the accessors below): a
+    // start that opens none of them builds none.
     explicit TProgramWindows(std::filesystem::path settingsFile);
     ~TProgramWindows() override;
 
@@ -31,15 +36,18 @@ public:
     TFormMain& Main() const { return *main_; }
     TFormDataIn& DataIn() const { return *dataIn_; }
     TFormEdit& Edit() const { return *edit_; }
-    TFormPhase& Phase() const { return *phase_; }
-    TFormDesign& Design() const { return *design_; }
-    TFormCircuit& Circuit() const { return *circuit_; }
+    TFormPhase& Phase() const;
+    TFormDesign& Design() const;
+    TFormCircuit& Circuit() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ConnectToolWindows();
+    void ConnectWindows();
+    // Places the window made when first asked for beside the main window, with its stored
+    // place, as a window that does not keep the program running.
+    void PrepareToolWindow(TToolForm& tool, const WindowPlace& place) const;
     void SaveToolWindows() const;
 
     std::filesystem::path settingsFile_;
@@ -47,9 +55,11 @@ private:
     std::unique_ptr<TFormMain> main_;
     std::unique_ptr<TFormDataIn> dataIn_;
     std::unique_ptr<TFormEdit> edit_;
-    std::unique_ptr<TFormPhase> phase_;
-    std::unique_ptr<TFormDesign> design_;
-    std::unique_ptr<TFormCircuit> circuit_;
+    ToolWindowSettings stored_;  // the tool windows' section as the program started
+    // Made when first asked for.
+    mutable std::unique_ptr<TFormPhase> phase_;
+    mutable std::unique_ptr<TFormDesign> design_;
+    mutable std::unique_ptr<TFormCircuit> circuit_;
 };
 
 }  // namespace zemplo::ui

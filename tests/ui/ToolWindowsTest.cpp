@@ -877,6 +877,40 @@ TEST_F(ToolWindowsTest, AFaultInThePhaseWindowIsReportedOnceThroughTheGuard)
     EXPECT_TRUE(FormPhase->isVisible());  // the program goes on
 }
 
+// A start builds none of the phase, design and circuit windows; the one first asked for
+// after a calculation shows the plot as it is then, and follows it from there.
+TEST_F(ToolWindowsTest, AToolWindowIsMadeWhenFirstOpenedWithThePlotAsItIsThen)
+{
+    DestroyWindows();
+    windows = std::make_unique<TProgramWindows>(IniPath());
+    main = FormMain = &windows->Main();
+    const auto made = [](const char* name) {
+        const QWidgetList all = QApplication::topLevelWidgets();
+        return std::any_of(all.begin(), all.end(), [&](QWidget* w) { return w->objectName() == name; });
+    };
+    EXPECT_FALSE(made("FormPhase"));
+    EXPECT_FALSE(made("FormDesign"));
+    EXPECT_FALSE(made("FormCircuit"));
+
+    ShowMain();
+    Calculate();
+    Choose("Gm1");
+    EXPECT_TRUE(made("FormPhase"));
+    EXPECT_FALSE(made("FormDesign"));
+    TFormPhase& phase = windows->Phase();
+    ASSERT_TRUE(phase.isVisible());
+    EXPECT_TRUE(phase.Chart().HasCurve());
+    EXPECT_EQ(phase.Chart().Frame(), (ChartFrame{PlotState.FreqMin, PlotState.FreqMax, true}));
+    main->CheckBoxLog->click();
+    EXPECT_FALSE(phase.Chart().Frame().logScale);
+
+    // The design window made now works on the main window's circuit.
+    Choose("Dm1");
+    ASSERT_TRUE(made("FormDesign"));
+    EXPECT_TRUE(windows->Design().isVisible());
+    EXPECT_EQ(windows->Design().LabelCircuit->text(), QString::fromUtf8("回路: ") + main->ComboBox1->currentText());
+}
+
 TEST_F(ToolWindowsTest, ThePhaseWindowIsWhereItWasLeftAtTheNextStart)
 {
     ShowMain();
