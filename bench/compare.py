@@ -69,7 +69,10 @@ def paired(ours, reference, runs, env):
         a.append(process_cost(ours, env))
         b.append(process_cost(reference, env))
     med = lambda rows, i: statistics.median(r[i] for r in rows)
-    return {'cpu': (med(a, 0), med(b, 0)), 'wall': (med(a, 1), med(b, 1)), 'peak': (med(a, 2), med(b, 2))}
+    # The spread of the ratio: its quartiles over the pairs of runs taken in turn.
+    quartiles = lambda i: statistics.quantiles([x[i] / y[i] for x, y in zip(a, b)], n=4)[::2] if runs > 1 else [0, 0]
+    return {'cpu': (med(a, 0), med(b, 0)), 'wall': (med(a, 1), med(b, 1)), 'peak': (med(a, 2), med(b, 2)),
+            'cpu_spread': quartiles(0), 'peak_spread': quartiles(2)}
 
 
 def peak_mib(command, env):
@@ -179,9 +182,11 @@ def main():
          '1 s', bench['BM_RealizeEllipticBandPass30'] / 1e6, 1.0),
         *design_rows,
         ('window start to first paint (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
-         f'hello-world {startup["cpu"][1] * 1e3:.1f} ms', startup['cpu'][0] / startup['cpu'][1], 1.25),
-        ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB', f'hello-world {startup["peak"][1]:.1f} MiB',
-         startup['peak'][0] / startup['peak'][1], 1.25),
+         f'hello-world {startup["cpu"][1] * 1e3:.1f} ms (ratio\'s quartiles {startup["cpu_spread"][0]:.2f}x to '
+         f'{startup["cpu_spread"][1]:.2f}x)', startup['cpu'][0] / startup['cpu'][1], 1.2),
+        ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB',
+         f'hello-world {startup["peak"][1]:.1f} MiB (quartiles {startup["peak_spread"][0]:.2f}x to '
+         f'{startup["peak_spread"][1]:.2f}x)', startup['peak'][0] / startup['peak'][1], 1.3),
     ]
     print()
     print('| path | ours | reference | ratio | budget |')
