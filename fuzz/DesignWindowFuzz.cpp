@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         candidates = DesignCircuit(*reading.request);
     } catch (const DesignError& error) {
-        FUZZ_CHECK(!DesignFailureMessage(*reading.request, error).empty());
+        FUZZ_CHECK(!DesignFailureMessage(*reading.request, error, MessageAudience::Window).empty());
+        FUZZ_CHECK(!DesignFailureMessage(*reading.request, error, MessageAudience::CommandLine).empty());
         return 0;
     }
     FUZZ_CHECK(int(candidates.size()) <= top);

@@ -1054,17 +1054,6 @@ QRange ExactQRange(const PartSpace& space, const std::atomic<bool>* cancel = nul
 // Six significant digits.
 std::string Number(double value) { return FormatSignificant(value, 6); }
 
-// The target's name: fa, fo, or fn of the twin-T.
-std::string_view FrequencyName(Circuit circuit)
-{
-    return CircuitOf(circuit).DesignTargetLabel();
-}
-
-bool AnyFixed(const CircuitValues& fixed)
-{
-    return std::any_of(fixed.begin(), fixed.end(), [](double v) { return !std::isnan(v); });
-}
-
 // The request's parts as the search uses them; throws for what cannot be designed.
 CircuitValues CheckedParts(const DesignRequest& request)
 {
