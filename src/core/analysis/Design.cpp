@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <tuple>
 #include <map>
@@ -395,30 +396,52 @@ bool SameValues(const Scored& a, const Scored& b)
     return true;
 }
 
-// The best `top`, a candidate offered again (a decade copy's representative) kept once.
+// The best `top`, a candidate offered again (a decade copy's representative) kept once. The
+// order is a list of pointers into stable storage (at most top + 1 entries, the one dropped
+// last reused): with a long top list (up to 1000) an insertion moves 8 bytes an entry, not a
+// whole candidate.
 class Ranking {
 public:
     explicit Ranking(std::size_t top) : top_(top) {}
 
-    double Threshold() const { return best_.size() < top_ ? Infinity : best_.back().score; }
+    double Threshold() const { return order_.size() < top_ ? Infinity : order_.back()->score; }
 
     void Offer(const Scored& s)
     {
-        if (best_.size() == top_ && !RanksBefore(s, best_.back()))
+        if (order_.size() == top_ && !RanksBefore(s, *order_.back()))
             return;
-        const auto at = std::lower_bound(best_.begin(), best_.end(), s, RanksBefore);
-        if (at != best_.end() && SameValues(*at, s))
+        const auto at = std::lower_bound(order_.begin(), order_.end(), s,
+                                         [](const Scored* a, const Scored& b) { return RanksBefore(*a, b); });
+        if (at != order_.end() && SameValues(**at, s))
             return;
-        best_.insert(at, s);
-        if (best_.size() > top_)
-            best_.pop_back();
+        Scored* slot = spare_;
+        if (slot) {
+            *slot = s;
+            spare_ = nullptr;
+        } else {
+            slot = &storage_.emplace_back(s);
+        }
+        order_.insert(at, slot);
+        if (order_.size() > top_) {
+            spare_ = order_.back();
+            order_.pop_back();
+        }
     }
 
-    std::vector<Scored> Take() { return std::move(best_); }
+    std::vector<Scored> Take() const
+    {
+        std::vector<Scored> taken;
+        taken.reserve(order_.size());
+        for (const Scored* s : order_)
+            taken.push_back(*s);
+        return taken;
+    }
 
 private:
     std::size_t top_;
-    std::vector<Scored> best_;
+    std::deque<Scored> storage_;
+    std::vector<Scored*> order_;  // best first
+    Scored* spare_ = nullptr;
 };
 
 // ---- The search ----------------------------------------------------------------------------
