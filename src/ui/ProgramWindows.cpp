@@ -21,11 +21,6 @@ TProgramWindows::TProgramWindows(std::filesystem::path settingsFile)
 {
     main_ = std::make_unique<TFormMain>(*editor_);
     SetApplicationMainWindow(main_.get());
-    dataIn_ = std::make_unique<TFormDataIn>(*editor_);
-    edit_ = std::make_unique<TFormEdit>(*editor_);
-    // Each element window opens over the one it is reached from.
-    edit_->SetOpener(main_.get());
-    dataIn_->SetOpener(edit_.get());
     stored_ = LoadToolWindowSettings(settingsFile_);
     ConnectWindows();
 }
@@ -49,6 +44,31 @@ void TProgramWindows::PrepareToolWindow(TToolForm& tool, const WindowPlace& plac
     tool.SetKeepClear(main_->ImageGraph);
     tool.SetStoredPlace(place);
     tool.setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
+}
+
+// The list and entry windows show the editor's state, which lives on without them: the list
+// loads itself from ElementTable each time it opens, and the entry window is reached only from
+// the list. So both are made together when the list is first asked for.
+TFormEdit& TProgramWindows::Edit() const
+{
+    if (!edit_) {
+        dataIn_ = std::make_unique<TFormDataIn>(*editor_);
+        edit_ = std::make_unique<TFormEdit>(*editor_);
+        // Each element window opens over the one it is reached from; closing either leaves
+        // the program running.
+        edit_->SetOpener(main_.get());
+        dataIn_->SetOpener(edit_.get());
+        for (QWidget* window : {static_cast<QWidget*>(dataIn_.get()), static_cast<QWidget*>(edit_.get())})
+            window->setAttribute(Qt::WA_QuitOnClose, false);
+        ConnectGuarded(edit_.get(), &TFormEdit::circuitRequested, this, [this] { Circuit().ShowWindow(); });
+    }
+    return *edit_;
+}
+
+TFormDataIn& TProgramWindows::DataIn() const
+{
+    Edit();
+    return *dataIn_;
 }
 
 TFormPhase& TProgramWindows::Phase() const
@@ -104,17 +124,12 @@ TFormCircuit& TProgramWindows::Circuit() const
 void TProgramWindows::ConnectWindows()
 {
     main_->installEventFilter(this);
-    // Closing the main window ends the program, whatever else is open.
-    for (QWidget* tool : {static_cast<QWidget*>(dataIn_.get()), static_cast<QWidget*>(edit_.get())})
-        tool->setAttribute(Qt::WA_QuitOnClose, false);
-
     editor_->Connect(&TElementEditor::cascadeShown, main_.get(), &TFormMain::ApplyRange);
-    ConnectGuarded(main_->Em1, &QAction::triggered, edit_.get(), &TFormEdit::ShowList);
+    ConnectGuarded(main_->Em1, &QAction::triggered, this, [this] { Edit().ShowList(); });
     // A fault while a tool window follows is reported here, once; the main window's handler goes on.
     ConnectGuarded(main_->Gm1, &QAction::triggered, this, [this] { Phase().ShowWindow(); });
     ConnectGuarded(main_->Dm1, &QAction::triggered, this, [this] { Design().ShowWindow(); });
     ConnectGuarded(main_->Rm1, &QAction::triggered, this, [this] { Circuit().ShowWindow(); });
-    ConnectGuarded(edit_.get(), &TFormEdit::circuitRequested, this, [this] { Circuit().ShowWindow(); });
 }
 
 bool TProgramWindows::eventFilter(QObject* watched, QEvent* event)

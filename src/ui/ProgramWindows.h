@@ -25,17 +25,16 @@ class TToolForm;
 
 class TProgramWindows : public QObject {
 public:
-    // Creates the element editor, then the main window and the element windows hidden, each
-    // reading and keeping its settings in `settingsFile`. The phase, design and circuit
-    // windows are made when first asked for (their menu items, or the accessors below): a
-    // start that opens none of them builds none.
+    // Creates the element editor and the main window, which reads and keeps its settings in
+    // `settingsFile`. Every other window is made when first asked for (its menu item, or the
+    // accessors below): a start that opens none of them builds none.
     explicit TProgramWindows(std::filesystem::path settingsFile);
     ~TProgramWindows() override;
 
     TElementEditor& Editor() const { return *editor_; }
     TFormMain& Main() const { return *main_; }
-    TFormDataIn& DataIn() const { return *dataIn_; }
-    TFormEdit& Edit() const { return *edit_; }
+    TFormDataIn& DataIn() const;
+    TFormEdit& Edit() const;
     TFormPhase& Phase() const;
     TFormDesign& Design() const;
     TFormCircuit& Circuit() const;
@@ -53,10 +52,10 @@ private:
     std::filesystem::path settingsFile_;
     std::unique_ptr<TElementEditor> editor_;
     std::unique_ptr<TFormMain> main_;
-    std::unique_ptr<TFormDataIn> dataIn_;
-    std::unique_ptr<TFormEdit> edit_;
     ToolWindowSettings stored_;  // the tool windows' section as the program started
     // Made when first asked for.
+    mutable std::unique_ptr<TFormDataIn> dataIn_;
+    mutable std::unique_ptr<TFormEdit> edit_;
     mutable std::unique_ptr<TFormPhase> phase_;
     mutable std::unique_ptr<TFormDesign> design_;
     mutable std::unique_ptr<TFormCircuit> circuit_;

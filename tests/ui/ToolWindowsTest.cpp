@@ -879,7 +879,7 @@ TEST_F(ToolWindowsTest, AFaultInThePhaseWindowIsReportedOnceThroughTheGuard)
 
 // A start builds none of the phase, design and circuit windows; the one first asked for
 // after a calculation shows the plot as it is then, and follows it from there.
-TEST_F(ToolWindowsTest, AToolWindowIsMadeWhenFirstOpenedWithThePlotAsItIsThen)
+TEST_F(ToolWindowsTest, EveryWindowButTheMainIsMadeWhenFirstOpenedWithThePlotAsItIsThen)
 {
     DestroyWindows();
     windows = std::make_unique<TProgramWindows>(IniPath());
@@ -888,9 +888,8 @@ TEST_F(ToolWindowsTest, AToolWindowIsMadeWhenFirstOpenedWithThePlotAsItIsThen)
         const QWidgetList all = QApplication::topLevelWidgets();
         return std::any_of(all.begin(), all.end(), [&](QWidget* w) { return w->objectName() == name; });
     };
-    EXPECT_FALSE(made("FormPhase"));
-    EXPECT_FALSE(made("FormDesign"));
-    EXPECT_FALSE(made("FormCircuit"));
+    for (const char* name : {"FormEdit", "FormDataIn", "FormPhase", "FormDesign", "FormCircuit"})
+        EXPECT_FALSE(made(name)) << name;
 
     ShowMain();
     Calculate();
@@ -909,6 +908,19 @@ TEST_F(ToolWindowsTest, AToolWindowIsMadeWhenFirstOpenedWithThePlotAsItIsThen)
     ASSERT_TRUE(made("FormDesign"));
     EXPECT_TRUE(windows->Design().isVisible());
     EXPECT_EQ(windows->Design().LabelCircuit->text(), QString::fromUtf8("回路: ") + main->ComboBox1->currentText());
+
+    // The list is made loaded from the table, with the entry window it opens.
+    ElementTable.Type[FirstElementSlot] = SecondOrderLowPass;
+    ElementTable.ElementCountValue() = 1;
+    Choose("Em1");
+    ASSERT_TRUE(made("FormEdit"));
+    ASSERT_TRUE(made("FormDataIn"));
+    EXPECT_TRUE(windows->Edit().isVisible());
+    EXPECT_EQ(ElementTableBackup, ElementTable);
+    EXPECT_EQ(windows->Edit().StringGrid1->model()->index(0, 0).data().toString(), QStringLiteral("2nd-Ord LPF"));
+    windows->Editor().EditRow(1);
+    EXPECT_TRUE(windows->DataIn().isVisible());
+    EXPECT_EQ(windows->DataIn().ComboBoxType->currentText(), QStringLiteral("2nd-Ord LPF"));
 }
 
 TEST_F(ToolWindowsTest, ThePhaseWindowIsWhereItWasLeftAtTheNextStart)
