@@ -48,31 +48,39 @@ def numpy_sweep(repeat):
     return float(out.split()[0])
 
 
-def process_cost(command, env):
-    """One whole run: processor seconds (user + system), wall seconds, peak resident MiB."""
+def process_cost(command, env, reports=False):
+    """One whole run: processor seconds (user + system), wall seconds, peak resident MiB, and the
+    processor seconds up to the first paint where the program `reports` them (else the whole run's)."""
     start = time.monotonic()
     with open(os.devnull, 'wb') as null:
-        child = subprocess.Popen(command, stdout=null, stderr=null, env=env)
+        child = subprocess.Popen(command, stdout=subprocess.PIPE if reports else null, stderr=null, env=env)
+        out = child.stdout.read() if reports else b''
         _, status, usage = os.wait4(child.pid, 0)
+        if reports:
+            child.stdout.close()
     wall = time.monotonic() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f'bench: {" ".join(command)} failed')
-    return usage.ru_utime + usage.ru_stime, wall, usage.ru_maxrss / 1024.0
+    cpu = usage.ru_utime + usage.ru_stime
+    reported = [line.split()[1] for line in out.decode(errors='replace').splitlines()
+                if line.startswith('first-paint-cpu ')]
+    return cpu, wall, usage.ru_maxrss / 1024.0, float(reported[0]) if reported else cpu
 
 
-def paired(ours, reference, runs, env):
+def paired(ours, reference, runs, env, reports=False):
     """Both commands in turn, after one warm-up each; medians of each figure."""
-    process_cost(ours, env)
-    process_cost(reference, env)
+    process_cost(ours, env, reports)
+    process_cost(reference, env, reports)
     a, b = [], []
     for _ in range(runs):
-        a.append(process_cost(ours, env))
-        b.append(process_cost(reference, env))
+        a.append(process_cost(ours, env, reports))
+        b.append(process_cost(reference, env, reports))
     med = lambda rows, i: statistics.median(r[i] for r in rows)
     # The spread of the ratio: its quartiles over the pairs of runs taken in turn.
     quartiles = lambda i: statistics.quantiles([x[i] / y[i] for x, y in zip(a, b)], n=4)[::2] if runs > 1 else [0, 0]
     return {'cpu': (med(a, 0), med(b, 0)), 'wall': (med(a, 1), med(b, 1)), 'peak': (med(a, 2), med(b, 2)),
-            'cpu_spread': quartiles(0), 'peak_spread': quartiles(2)}
+            'first': (med(a, 3), med(b, 3)), 'cpu_spread': quartiles(0), 'peak_spread': quartiles(2),
+            'first_spread': quartiles(3)}
 
 
 def peak_mib(command, env):
@@ -138,7 +146,7 @@ def main():
     table_peak, table_base = streamed_table_peak(calc, env, 3 if quick else 5)
     print('== window start-up against a Qt Widgets hello-world', flush=True)
     startup = paired([os.path.join(build, 'bench', 'zemplo_first_paint')],
-                     [os.path.join(build, 'bench', 'hello_first_paint')], 5 if quick else 15, env)
+                     [os.path.join(build, 'bench', 'hello_first_paint')], 5 if quick else 15, env, reports=True)
 
     loop = bench['BM_ProductLoop30']
     sweep = bench['BM_Sweep30']
@@ -181,7 +189,10 @@ def main():
         ('realize a 30-section elliptic band-pass', f'{bench["BM_RealizeEllipticBandPass30"] / 1e3:.0f} ms',
          '1 s', bench['BM_RealizeEllipticBandPass30'] / 1e6, 1.0),
         *design_rows,
-        ('window start to first paint (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
+        ('window start to first paint (CPU)', f'{startup["first"][0] * 1e3:.1f} ms',
+         f'hello-world {startup["first"][1] * 1e3:.1f} ms (ratio\'s quartiles {startup["first_spread"][0]:.2f}x to '
+         f'{startup["first_spread"][1]:.2f}x)', startup['first'][0] / startup['first'][1], 1.2),
+        ('window start, first paint and exit: the whole process (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
          f'hello-world {startup["cpu"][1] * 1e3:.1f} ms (ratio\'s quartiles {startup["cpu_spread"][0]:.2f}x to '
          f'{startup["cpu_spread"][1]:.2f}x)', startup['cpu'][0] / startup['cpu'][1], 1.2),
         ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB',
