@@ -158,13 +158,7 @@ namespace {
 // the circuit's names in the window and on the command line.
 enum class Failure { QOutOfReach, FrequencyOutOfReach, PartsOverflow, Other };
 
-struct FailureRow {
-    Failure failure;
-    const char* window;
-    const char* commandLine;
-};
-
-constexpr FailureRow FailureMessages[] = {
+constexpr MessageRow<Failure> FailureMessages[] = {
     {Failure::QOutOfReach, "Q = {target} は受動回路の {item} では実現できません。{windows}で実現できる Q は {min} ～ {max} です。",
      "Q = {target} is out of reach of a passive {circuit}: with {windows} its Q lies between {min} and {max}"},
     {Failure::FrequencyOutOfReach,
@@ -242,19 +236,18 @@ std::string DesignFailureMessage(const DesignRequest& request, const DesignError
         if (!std::isnan(request.fixed[i]))
             parts += (parts.empty() ? "" : ", ") + Utf8(FieldLabel(static_cast<Field>(i))) + " = " +
                      FormatSignificant(request.fixed[i], words.digits);
-    for (const FailureRow& row : FailureMessages)
-        if (row.failure == failure)
-            return Fill(window ? row.window : row.commandLine,
-                        {{"{target}", FormatSignificant(target, words.digits)},
-                         {"{min}", low},
-                         {"{max}", high},
-                         {"{windows}", WindowsText(request, words)},
-                         {"{parts}", parts},
-                         {"{name}", TargetName(request.circuit)},
-                         {"{item}", Utf8(info.itemText)},
-                         {"{circuit}", info.commandName},
-                         {"{what}", error.what()}});
-    return error.what();
+    const char* pattern = Words(FailureMessages, failure, audience);
+    if (!pattern)
+        return error.what();
+    return Fill(pattern, {{"{target}", FormatSignificant(target, words.digits)},
+                          {"{min}", low},
+                          {"{max}", high},
+                          {"{windows}", WindowsText(request, words)},
+                          {"{parts}", parts},
+                          {"{name}", TargetName(request.circuit)},
+                          {"{item}", Utf8(info.itemText)},
+                          {"{circuit}", info.commandName},
+                          {"{what}", error.what()}});
 }
 
 std::vector<std::string> CandidateHeadings(Circuit circuit, bool qTarget)

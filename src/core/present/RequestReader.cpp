@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "Notation.h"
 #include "TextFile.h"
@@ -16,29 +17,22 @@ bool IsResistorBound(RequestValue value)
     return value == RequestValue::ResistorMin || value == RequestValue::ResistorMax;
 }
 
-// Each error's words. In the templates {name} is the value's name, {text} what was typed as
-// the audience shows it, {circuit} the circuit's command name; for a window bound {kind}
-// (R or C), {min} and {max} the bounds as typed, {range} both as the command line takes
-// them, {option} its option and {series} the series.
-struct MessageRow {
-    RequestError error;
-    bool bound;
-    const char* window;
-    const char* commandLine;
-};
-
-constexpr MessageRow Messages[] = {
-    {RequestError::NoFrequency, false, "目標の {name}（Hz）を入力してください。", "{circuit} needs the target {name}="},
-    {RequestError::Unreadable, false, "{name} の値「{text}」を数値として読めません。", "{name} = {text} is not a number"},
-    {RequestError::NotPositive, false, "{name} は正の数にしてください（「{text}」）。",
+// Each error's words, for a value or (true) a window bound. In the templates {name} is the
+// value's name, {text} what was typed as the audience shows it, {circuit} the circuit's
+// command name; for a window bound {kind} (R or C), {min} and {max} the bounds as typed,
+// {range} both as the command line takes them, {option} its option and {series} the series.
+constexpr MessageRow<std::pair<RequestError, bool>> Messages[] = {
+    {{RequestError::NoFrequency, false}, "目標の {name}（Hz）を入力してください。", "{circuit} needs the target {name}="},
+    {{RequestError::Unreadable, false}, "{name} の値「{text}」を数値として読めません。", "{name} = {text} is not a number"},
+    {{RequestError::NotPositive, false}, "{name} は正の数にしてください（「{text}」）。",
      "{name} = {text} must be a positive number"},
-    {RequestError::Unreadable, true, "{name} の値「{text}」を数値として読めません。",
+    {{RequestError::Unreadable, true}, "{name} の値「{text}」を数値として読めません。",
      "{option} {range} is not MIN,MAX with 0 < MIN <= MAX"},
-    {RequestError::NotPositive, true, "{name} は正の数にしてください（「{text}」）。",
+    {{RequestError::NotPositive, true}, "{name} は正の数にしてください（「{text}」）。",
      "{option} {range} is not MIN,MAX with 0 < MIN <= MAX"},
-    {RequestError::ReversedWindow, true, "{kind} の範囲 {min} ～ {max} に {series} の値がありません。",
+    {{RequestError::ReversedWindow, true}, "{kind} の範囲 {min} ～ {max} に {series} の値がありません。",
      "{option} {range} is not MIN,MAX with 0 < MIN <= MAX"},
-    {RequestError::EmptyWindow, true, "{kind} の範囲 {min} ～ {max} に {series} の値がありません。",
+    {{RequestError::EmptyWindow, true}, "{kind} の範囲 {min} ～ {max} に {series} の値がありません。",
      "{option} {range} holds no {series} value"},
 };
 
@@ -156,26 +150,22 @@ DesignRequestReading ReadDesignRequest(const DesignTexts& texts)
 std::string RequestMessage(const RequestFault& fault, Circuit circuit, const WindowTexts& windows,
                            MessageAudience audience, std::string (*show)(std::u16string_view))
 {
-    const bool bound = IsBound(fault.value);
-    for (const MessageRow& row : Messages) {
-        if (row.error != fault.error || row.bound != bound)
-            continue;
-        const bool window = audience == MessageAudience::Window;
-        const bool resistor = IsResistorBound(fault.value);
-        const std::u16string min = (resistor ? windows.resistorMin : windows.capacitorMin).value_or(u"");
-        const std::u16string max = (resistor ? windows.resistorMax : windows.capacitorMax).value_or(u"");
-        return Fill(window ? row.window : row.commandLine,
-                    {{"{name}", NameOf(fault, circuit, window)},
-                     {"{circuit}", CircuitOf(circuit).commandName},
-                     {"{text}", show(fault.text)},
-                     {"{kind}", resistor ? "R" : "C"},
-                     {"{min}", show(min)},
-                     {"{max}", show(max)},
-                     {"{range}", show(min + u"," + max)},
-                     {"{option}", resistor ? "--r-range" : "--c-range"},
-                     {"{series}", ESeriesName(resistor ? windows.resistorSeries : windows.capacitorSeries)}});
-    }
-    return {};
+    const char* pattern = Words(Messages, std::pair{fault.error, IsBound(fault.value)}, audience);
+    if (!pattern)
+        return {};
+    const bool window = audience == MessageAudience::Window;
+    const bool resistor = IsResistorBound(fault.value);
+    const std::u16string min = (resistor ? windows.resistorMin : windows.capacitorMin).value_or(u"");
+    const std::u16string max = (resistor ? windows.resistorMax : windows.capacitorMax).value_or(u"");
+    return Fill(pattern, {{"{name}", NameOf(fault, circuit, window)},
+                          {"{circuit}", CircuitOf(circuit).commandName},
+                          {"{text}", show(fault.text)},
+                          {"{kind}", resistor ? "R" : "C"},
+                          {"{min}", show(min)},
+                          {"{max}", show(max)},
+                          {"{range}", show(min + u"," + max)},
+                          {"{option}", resistor ? "--r-range" : "--c-range"},
+                          {"{series}", ESeriesName(resistor ? windows.resistorSeries : windows.capacitorSeries)}});
 }
 
 }  // namespace zemplo

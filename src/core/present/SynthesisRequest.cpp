@@ -36,13 +36,7 @@ ValueWords WordsOf(SynthesisValue value, FilterType type)
 
 // Each error's words. In the templates {name} and {meaning} are the value's, {text} what was
 // typed as the audience shows it.
-struct MessageRow {
-    SynthesisRequestError error;
-    const char* window;
-    const char* commandLine;
-};
-
-constexpr MessageRow Messages[] = {
+constexpr MessageRow<SynthesisRequestError> Messages[] = {
     {SynthesisRequestError::NoFilterType, "フィルタ形式を選んでください（LPF, HPF, BPF, BEF, Normalized LPF）。",
      "unknown filter type {text} (lpf hpf bpf bef normalized-lpf)"},
     {SynthesisRequestError::NoCharacteristic, "振幅特性を選んでください（W-W, T-W, W-T, T-T, Bessel）。",
@@ -137,17 +131,14 @@ SynthesisRequestReading ReadSynthesisRequest(const SynthesisTexts& texts)
 std::string SynthesisRequestMessage(const SynthesisRequestReading& reading, MessageAudience audience,
                                     std::string_view shown)
 {
-    for (const MessageRow& row : Messages) {
-        if (row.error != reading.error)
-            continue;
-        const ValueWords words = WordsOf(reading.value, reading.type);
-        const bool window = audience == MessageAudience::Window;
-        return Fill(window ? row.window : row.commandLine,
-                    {{"{name}", window ? words.windowName : words.commandName},
-                     {"{meaning}", window ? words.windowMeaning : words.commandMeaning},
-                     {"{text}", shown}});
-    }
-    return {};
+    const char* pattern = Words(Messages, reading.error, audience);
+    if (!pattern)
+        return {};
+    const ValueWords words = WordsOf(reading.value, reading.type);
+    const bool window = audience == MessageAudience::Window;
+    return Fill(pattern, {{"{name}", window ? words.windowName : words.commandName},
+                          {"{meaning}", window ? words.windowMeaning : words.commandMeaning},
+                          {"{text}", shown}});
 }
 
 }  // namespace zemplo
