@@ -324,19 +324,20 @@ void TFormDesign::StartSearch()
         Warn("主ウィンドウで回路を選んでください。");
         return;
     }
-    DesignFields fields;
-    fields.frequency = EditText(EditTarget);
-    fields.q = EditText(EditQ);
-    fields.k = EditText(EditK);
-    fields.gain = EditText(EditGain);
-    fields.toleranceR = EditText(EditToleranceR);
-    fields.toleranceC = EditText(EditToleranceC);
-    fields.resistorSeries = SeriesOf(ComboSeriesR);
-    fields.capacitorSeries = SeriesOf(ComboSeriesC);
-    fields.resistorMin = EditText(EditMinR);
-    fields.resistorMax = EditText(EditMaxR);
-    fields.capacitorMin = EditText(EditMinC);
-    fields.capacitorMax = EditText(EditMaxC);
+    // The fields as the settings keep them; the series as the boxes choose them.
+    const Remembered typed = RememberedFields();
+    DesignFields fields{.frequency = typed.target,
+                        .q = typed.q,
+                        .k = typed.k,
+                        .gain = typed.gain,
+                        .toleranceR = typed.toleranceR,
+                        .toleranceC = typed.toleranceC,
+                        .resistorSeries = SeriesOf(ComboSeriesR),
+                        .capacitorSeries = SeriesOf(ComboSeriesC),
+                        .resistorMin = typed.minR,
+                        .resistorMax = typed.maxR,
+                        .capacitorMin = typed.minC,
+                        .capacitorMax = typed.maxC};
     for (int i = 0; i < FieldCount; ++i)
         fields.fixed[i] = CheckFix[i] && CheckFix[i]->isVisible() && CheckFix[i]->isChecked();
     const DesignReading reading = ReadDesign(*circuit_, fields, state.texts, CandidateCount);
