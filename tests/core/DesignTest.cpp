@@ -258,14 +258,16 @@ TEST(DesignTest, SameAsEveryCombinationTried)
             EXPECT_EQ(c.built.F, built.F);
             EXPECT_EQ(c.built.Q, built.Q);
             EXPECT_EQ(c.frequencyError, built.F / row.request.frequency - 1.0);
-            if (std::isnan(row.request.q))
+            if (std::isnan(row.request.q)) {
                 EXPECT_TRUE(std::isnan(c.qError));
-            else
+            } else {
                 EXPECT_EQ(c.qError, built.Q / row.request.q - 1.0);
+            }
             const double gain = GainTarget(row.request);
             EXPECT_EQ(std::isnan(gain), !CircuitOf(row.request.circuit).designsGain);
-            if (!std::isnan(gain))
+            if (!std::isnan(gain)) {
                 EXPECT_EQ(c.gainError, built.H / gain - 1.0);
+            }
         }
     }
 }

@@ -483,7 +483,10 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
             if (lowest && highest)
                 screen.BoundTwinTMargin(*lowest, *highest);
             else
-                screen.BoundTwinTMargin({}, {});  // never used: every variant fails alike
+                // A corner without a closed form (a required part missing, or one that
+                // underflows to 0 at its lower end): no box bound, so every block is judged
+                // by each variant's own margin.
+                screen.BoundTwinTMargin({}, {});
         }
         forEachVariant([&](const CircuitValues& variant) {
             const std::optional<SquaredMagnitude> m = ClosedFormSquaredMagnitude(circuit, variant, Rs);
