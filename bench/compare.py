@@ -68,19 +68,30 @@ def process_cost(command, env, reports=False):
 
 
 def paired(ours, reference, runs, env, reports=False):
-    """Both commands in turn, after one warm-up each; medians of each figure."""
+    """Both commands in turn, after one warm-up each; medians of each figure. Each pair runs on
+    one processor, the pairs on each processor in turn: left to itself the scheduler here put
+    the two commands of a pair on different processors, one always on the same (and the two
+    processors of this machine differ by a quarter in speed)."""
+    processors = sorted(os.sched_getaffinity(0))
     process_cost(ours, env, reports)
     process_cost(reference, env, reports)
     a, b = [], []
-    for _ in range(runs):
-        a.append(process_cost(ours, env, reports))
-        b.append(process_cost(reference, env, reports))
+    try:
+        for i in range(runs):
+            os.sched_setaffinity(0, {processors[i % len(processors)]})  # the commands inherit it
+            a.append(process_cost(ours, env, reports))
+            b.append(process_cost(reference, env, reports))
+    finally:
+        os.sched_setaffinity(0, processors)
     med = lambda rows, i: statistics.median(r[i] for r in rows)
-    # The spread of the ratio: its quartiles over the pairs of runs taken in turn.
-    quartiles = lambda i: statistics.quantiles([x[i] / y[i] for x, y in zip(a, b)], n=4)[::2] if runs > 1 else [0, 0]
+    # The ratio is the median of the pairs' ratios (a pair shares its processor), its spread
+    # their quartiles.
+    ratios = lambda i: [x[i] / y[i] for x, y in zip(a, b)]
+    quartiles = lambda i: statistics.quantiles(ratios(i), n=4)[::2] if runs > 1 else [0, 0]
     return {'cpu': (med(a, 0), med(b, 0)), 'wall': (med(a, 1), med(b, 1)), 'peak': (med(a, 2), med(b, 2)),
-            'first': (med(a, 3), med(b, 3)), 'cpu_spread': quartiles(0), 'peak_spread': quartiles(2),
-            'first_spread': quartiles(3)}
+            'first': (med(a, 3), med(b, 3)), 'cpu_ratio': statistics.median(ratios(0)),
+            'peak_ratio': statistics.median(ratios(2)), 'first_ratio': statistics.median(ratios(3)),
+            'cpu_spread': quartiles(0), 'peak_spread': quartiles(2), 'first_spread': quartiles(3)}
 
 
 def peak_mib(command, env):
@@ -183,7 +194,7 @@ def main():
          f'plain loop {bench["BM_PhasePlainLoop30"]:.0f} us',
          bench['BM_PhaseResample30'] / bench['BM_PhasePlainLoop30'], 1.5),
         ('zemplo-calc --sweep, whole process (CPU)', f'{calc_vs_spice["cpu"][0] * 1e3:.1f} ms',
-         f'ngspice -b {calc_vs_spice["cpu"][1] * 1e3:.1f} ms', calc_vs_spice['cpu'][0] / calc_vs_spice['cpu'][1],
+         f'ngspice -b {calc_vs_spice["cpu"][1] * 1e3:.1f} ms', calc_vs_spice['cpu_ratio'],
          0.25),
         *tolerance_rows,
         ('realize a 30-section elliptic band-pass', f'{bench["BM_RealizeEllipticBandPass30"] / 1e3:.0f} ms',
@@ -191,13 +202,13 @@ def main():
         *design_rows,
         ('window start to first paint (CPU)', f'{startup["first"][0] * 1e3:.1f} ms',
          f'hello-world {startup["first"][1] * 1e3:.1f} ms (ratio\'s quartiles {startup["first_spread"][0]:.2f}x to '
-         f'{startup["first_spread"][1]:.2f}x)', startup['first'][0] / startup['first'][1], 1.2),
+         f'{startup["first_spread"][1]:.2f}x)', startup['first_ratio'], 1.2),
         ('window start, first paint and exit: the whole process (CPU)', f'{startup["cpu"][0] * 1e3:.1f} ms',
          f'hello-world {startup["cpu"][1] * 1e3:.1f} ms (ratio\'s quartiles {startup["cpu_spread"][0]:.2f}x to '
-         f'{startup["cpu_spread"][1]:.2f}x)', startup['cpu'][0] / startup['cpu'][1], 1.2),
+         f'{startup["cpu_spread"][1]:.2f}x)', startup['cpu_ratio'], 1.2),
         ('window start: peak memory', f'{startup["peak"][0]:.1f} MiB',
          f'hello-world {startup["peak"][1]:.1f} MiB (quartiles {startup["peak_spread"][0]:.2f}x to '
-         f'{startup["peak_spread"][1]:.2f}x)', startup['peak'][0] / startup['peak'][1], 1.3),
+         f'{startup["peak_spread"][1]:.2f}x)', startup['peak_ratio'], 1.3),
     ]
     print()
     print('| path | ours | reference | ratio | budget |')
