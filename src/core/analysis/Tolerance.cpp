@@ -288,16 +288,23 @@ struct Screen {
 
     // shrink and grow for the twin-T from its numerator at the box's corners (`low`, `high`):
     // each coefficient is a sum of products of parts, least at one corner and greatest at
-    // the other. Where the numerator cannot vanish over the box, the variant's margin
+    // the other. A corner without a closed form (a required part missing, or one that
+    // underflows to 0 at its lower end) gives no bound: every block is then judged by each
+    // variant's own margin. Where the numerator cannot vanish over the box, the variant's margin
     // e = M (|A| + |B| terms + N) / D is at most c g with c = M (1 + max |..| / min N): then
     // g (1 - c) > bound implies g - e > bound, and so on. The allowances cover the roundings
     // of these bounds and of samples that stray an ulp beyond the box.
-    void BoundTwinTMargin(const SquaredMagnitude& low, const SquaredMagnitude& high)
+    void BoundTwinTMargin(const std::optional<SquaredMagnitude>& lowCorner,
+                          const std::optional<SquaredMagnitude>& highCorner)
     {
         constexpr double Epsilon = 0x1p-53;
         const double infinity = std::numeric_limits<double>::infinity();
         shrink.assign(x.size(), -infinity);
         grow.assign(x.size(), infinity);
+        if (!lowCorner || !highCorner)
+            return;
+        const SquaredMagnitude& low = *lowCorner;
+        const SquaredMagnitude& high = *highCorner;
         const auto lo = [](double a, double b) { return std::min(a, b); };
         const auto hi = [](double a, double b) { return std::max(a, b); };
         const double e0[2] = {lo(low.even[0], high.even[0]), hi(low.even[0], high.even[0])};
@@ -478,15 +485,8 @@ LevelEnvelope ToleranceEnvelope(Circuit circuit, const CircuitValues& parts, dou
                 low[v.field] = v.nominal * (1.0 - v.tolerance);
                 high[v.field] = v.nominal * (1.0 + v.tolerance);
             }
-            const std::optional<SquaredMagnitude> lowest = ClosedFormSquaredMagnitude(circuit, low, Rs);
-            const std::optional<SquaredMagnitude> highest = ClosedFormSquaredMagnitude(circuit, high, Rs);
-            if (lowest && highest)
-                screen.BoundTwinTMargin(*lowest, *highest);
-            else
-                // A corner without a closed form (a required part missing, or one that
-                // underflows to 0 at its lower end): no box bound, so every block is judged
-                // by each variant's own margin.
-                screen.BoundTwinTMargin({}, {});
+            screen.BoundTwinTMargin(ClosedFormSquaredMagnitude(circuit, low, Rs),
+                                    ClosedFormSquaredMagnitude(circuit, high, Rs));
         }
         forEachVariant([&](const CircuitValues& variant) {
             const std::optional<SquaredMagnitude> m = ClosedFormSquaredMagnitude(circuit, variant, Rs);
